@@ -1,0 +1,82 @@
+#pragma once
+// A timeline of numbered frames (from 1) with labels, frame actions, child
+// instances on frame spans and optionally a sound laid along its frames.
+//
+// Moves from code (jumps and steps) take effect at once: the playhead moves,
+// the children are brought in line with the new frame, the entered frame's
+// action runs and then the frame-1 actions of the children created, all
+// before the call returns. Play takes effect on the next tick. The tick rules
+// are written out in stage.h.
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/display_object.h"
+
+namespace rt {
+
+class Clip : public DisplayObject {
+public:
+    Clip(Stage& stage, Clip* parent, const SymbolDef& symbol, const Placement* placement);
+    ~Clip() override;
+
+    int currentFrame() const { return frame_; }
+    int totalFrames() const { return def().frameCount; }
+    bool isPlaying() const { return playing_; }
+    // The label standing on the current frame itself, or null.
+    const std::string* currentLabel() const;
+    // Frame of a label, or 0 when the clip lacks it.
+    int frameOfLabel(std::string_view label) const;
+    bool hasSound() const { return def().sound.has_value(); }
+
+    void play();
+    void stop();
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(std::string_view label);
+    void gotoAndStop(int frame);
+    void gotoAndStop(std::string_view label);
+    // One frame forward or back, leaving the clip stopped. At the end it moves
+    // nothing and runs nothing (but still stops).
+    void nextFrame();
+    void prevFrame();
+
+    // Children in display order (bottom first).
+    const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
+    // The first child with this instance name, or null.
+    DisplayObject* child(std::string_view name) const;
+    Clip* childClip(std::string_view name) const;
+    // Dotted path below this clip ("timerr.delaytime"); null when any step is missing.
+    DisplayObject* find(std::string_view path) const;
+    Clip* findClip(std::string_view path) const;
+
+    // Values that the system keeps on the clip that uses them (the recorder's
+    // buffers, the quiz's expected answers). Freed with the clip.
+    std::any& state() { return state_; }
+
+    const ClipDef& def() const { return symbol_->clip(); }
+    Rect localBounds() const override;
+
+private:
+    friend class Stage;
+    enum class Run { Now, Deferred };
+    // Moves the playhead to `frame` (1..totalFrames) and updates the children.
+    // With Run::Now the entered frame's action and the new children's frame-1
+    // actions run before returning; with Run::Deferred (the tick) they are
+    // marked pending for the tick's action phase.
+    void enterFrame(int frame, Run run);
+    void syncChildren(Run run);
+    void runPendingActionTree();  // this clip's action, then its new children's
+    bool gotoLabel(std::string_view label, int& frame) const;
+
+    int frame_ = 1;
+    bool playing_ = true;
+    bool actionPending_ = false;
+    std::uint64_t createdOnTick_ = 0;
+    std::vector<std::unique_ptr<DisplayObject>> children_;
+    std::any state_;
+};
+
+}  // namespace rt

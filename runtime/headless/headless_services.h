@@ -1,0 +1,119 @@
+#pragma once
+// Headless implementations of every service: deterministic, no devices, the
+// clock stepped by the caller. Tests and course-sim run on these; they also
+// record what the system asked of them so that scenarios can check it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/services.h"
+
+namespace rt {
+
+class HeadlessPlatform final : public Platform {
+public:
+    void setDisplayState(DisplayState state) override { displayState = state; }
+    void setStageAlign(StageAlign a) override { align = a; }
+    void setStageScaleMode(StageScaleMode m) override { scaleMode = m; }
+    void setKeepAwake(bool on) override { keepAwake = on; }
+    void setCursor(Cursor c) override { cursor = c; }
+    void exit(int code) override { exited = true; exitCode = code; }
+
+    DisplayState displayState = DisplayState::Normal;
+    StageAlign align = StageAlign::TopLeft;
+    StageScaleMode scaleMode = StageScaleMode::ExactFit;
+    bool alignSet = false, scaleSet = false;
+    bool keepAwake = false;
+    Cursor cursor = Cursor::Arrow;
+    bool exited = false;
+    int exitCode = 0;
+};
+
+class HeadlessWebOpener final : public WebOpener {
+public:
+    void open(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+class HeadlessLog final : public DebugLog {
+public:
+    void write(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+class HeadlessMicrophone final : public Microphone {
+public:
+    explicit HeadlessMicrophone(EventQueue& events) : events_(events) {}
+    MicPermission permission() const override { return permission_; }
+    void requestPermission() override { ++requests; }
+    bool available() const override { return present; }
+    void setSilenceLevel(double level) override { silenceLevel = level; }
+    void setGain(double g) override { gain = g; }
+    void setRate(int r) override { rate = r; }
+    void start() override;
+    void stop() override { capturing_ = false; }
+    bool capturing() const override { return capturing_; }
+
+    // Test and course-sim side.
+    void setPermission(MicPermission p) { permission_ = p; }
+    // If capturing, queues one block of n samples; the k-th sample since
+    // start (k from 1) has the value k / 16777216.
+    void feed(std::size_t n);
+
+    bool present = true;
+    int requests = 0;
+    double silenceLevel = -1, gain = -1;
+    int rate = -1;
+
+private:
+    EventQueue& events_;
+    MicPermission permission_ = MicPermission::Unknown;
+    bool capturing_ = false;
+    std::uint64_t delivered_ = 0;
+};
+
+class HeadlessAudio final : public AudioOutput {
+public:
+    explicit HeadlessAudio(EventQueue& events) : events_(events) {}
+    void setVolume(double v) override { volume_ = v; }
+    double volume() const override { return volume_; }
+    void setFrameRate(double fps) override { frameRate = fps; }
+    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override { audible = playing; }
+    ChannelId startGenerated(SampleFeeder feeder) override;
+    void stopChannel(ChannelId channel) override;
+
+    // The output asks the newest running channel for its next block. After an
+    // empty block it queues SoundComplete for that channel (once).
+    std::vector<float> pull();
+
+    std::vector<FrameSoundPlay> audible;
+    double frameRate = 60;
+
+private:
+    struct Channel {
+        SampleFeeder feeder;
+        bool completed = false;
+    };
+    EventQueue& events_;
+    double volume_ = 1;
+    ChannelId lastChannel_ = 0;
+    std::map<ChannelId, Channel> channels_;
+};
+
+// Everything a headless run needs, wired together.
+struct HeadlessServices {
+    EventQueue events;
+    HeadlessPlatform platform;
+    HeadlessAudio audio{events};
+    HeadlessMicrophone microphone{events};
+    HeadlessWebOpener web;
+    HeadlessLog log;
+
+    Services services() {
+        return Services{&platform, &audio, &microphone, &web, &log, &events};
+    }
+};
+
+}  // namespace rt

@@ -1,0 +1,31 @@
+#pragma once
+// The default microphone. Captured blocks arrive as PlatformEvent::MicBlock on
+// the event queue, on the one thread, never by a callback of the device.
+
+namespace rt {
+
+enum class MicPermission { Unknown, Granted, Denied };
+
+class Microphone {
+public:
+    virtual ~Microphone() = default;
+
+    virtual MicPermission permission() const = 0;
+    // Asks the platform; the answer comes later as PlatformEvent::MicPermission.
+    virtual void requestPermission() = 0;
+    // False when the device has no microphone at all.
+    virtual bool available() const = 0;
+
+    // Silence level 0..100 (0: nothing counts as silence), gain 0..100 (50 is
+    // unity), rate in kHz (44 means 44,100 samples a second).
+    virtual void setSilenceLevel(double level) = 0;
+    virtual void setGain(double gain) = 0;
+    virtual void setRate(int kiloHertz) = 0;
+
+    // Starts and stops the delivery of blocks of mono 32-bit float samples.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool capturing() const = 0;
+};
+
+}  // namespace rt

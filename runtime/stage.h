@@ -1,0 +1,143 @@
+#pragma once
+// The stage: the root timeline and everything on it, the frame clock's tick,
+// and the delivery of input and platform events.
+//
+// ONE TICK, in this order (Stage::tick):
+//  (a) Advance. Every clip that was playing when the tick began moves one
+//      frame, parents before children (display-list pre-order). Past its last
+//      frame a clip wraps to frame 1. A clip of one frame never moves.
+//  (b) Children. A clip that moved brings its children in line with its new
+//      frame: instances no longer placed leave and are destroyed; instances
+//      placed anew are created on their frame 1, playing unless the content
+//      creates them stopped, and do not move again in this tick; an instance
+//      placed on both frames stays the same instance, state and handlers kept.
+//  (c) Actions. The actions of every frame entered in (a) and (b) run in
+//      display-list order, a parent before its children. A clip that an
+//      earlier action of this tick moved by a jump or step has lost its
+//      pending action: that move already ran the action of the frame entered.
+//  (d) Sound and drawing. The frame-bound sounds are handed to the audio
+//      output; the frame is drawn by whoever draws (the device backend).
+//
+// JUMPS AND STEPS, from an action or a handler, move the playhead at once,
+// update the clip's children the same way, run the entered frame's action and
+// then the frame-1 actions of the children created, inside the calling step.
+// A jump to the frame the playhead already stands on runs nothing; with play
+// it simply plays on. Play takes effect on the next tick.
+//
+// EVENTS (input, lifecycle, microphone, audio output) wait in one queue and
+// are handled one at a time between ticks, each handler to its end
+// (Stage::processEvents).
+//
+// A jump to a label the clip lacks writes one line naming the clip and the
+// label to standard error; the clip stays where it was.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/action_registry.h"
+#include "runtime/clip.h"
+#include "runtime/library.h"
+#include "runtime/services.h"
+
+namespace rt {
+
+struct KeyEvent {
+    Key key = Key::Other;
+    std::string name;
+    bool defaultPrevented = false;
+    void preventDefault() { defaultPrevented = true; }
+};
+
+class Stage {
+public:
+    Stage(const Library& library, const ActionRegistry& actions, Services services);
+    ~Stage();
+
+    // Creates the root timeline on frame 1 and runs the frame-1 actions.
+    void start();
+    void tick();
+    // Handles every queued event, one at a time.
+    void processEvents();
+    std::uint64_t tickCount() const { return ticks_; }
+
+    Clip& root();
+    const Library& library() const { return library_; }
+    Services& services() { return services_; }
+    bool exited() const { return exited_; }
+    int exitCode() const { return exitCode_; }
+
+    // --- application lifecycle and keys: handlers known by key ---------------
+    void onActivate(std::string_view key, std::function<void()> fn);
+    void onDeactivate(std::string_view key, std::function<void()> fn);
+    void onKeyDown(std::string_view key, std::function<void(KeyEvent&)> fn);
+    void onMicBlock(std::function<void(const std::vector<float>&)> fn);
+    void onSoundComplete(ChannelId channel, std::function<void()> fn);
+    void clearSoundComplete(ChannelId channel);
+    std::uint64_t cancelledKeys() const { return cancelledKeys_; }
+
+    // Ends the run with `code` (through the platform).
+    void exit(int code);
+
+    // --- pointer -----------------------------------------------------------------
+    // Stage coordinates. Moves give roll and pointer over/out events; a press
+    // and a release on the same control give a click, delivered to the
+    // innermost control hit and then to each of its ancestors.
+    void pointerMove(double x, double y);
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    // A tap delivered straight to `target` (as a tap on it would be), if it
+    // can take input now. Used by course-sim's `click`.
+    void clickObject(DisplayObject& target);
+    void pointerOnto(DisplayObject& target);   // course-sim `over`
+    void pointerOffOf(DisplayObject& target);  // course-sim `out`
+    // The topmost object that takes input at a stage point, or null.
+    DisplayObject* hitTest(double x, double y);
+    // Can take input now: on stage, visible with all its ancestors, mouse
+    // enabled itself and in every ancestor... (children of a mouse-disabled
+    // clip are skipped by hit tests).
+    bool canTakeInput(const DisplayObject& object) const;
+    // The editable field that typed text goes to (set by a tap on it).
+    TextField* focusedField() const;
+
+    // Stage-space transform of an object (for hit tests and drawing).
+    struct Matrix {
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        Matrix then(const Matrix& outer) const;
+        Matrix inverted() const;
+        void apply(double& x, double& y) const;
+    };
+    Matrix worldMatrix(const DisplayObject& object) const;
+
+    // Called by display objects when something visible changed, so that a
+    // device backend redraws only then.
+    void markDirty() { dirty_ = true; }
+    bool takeDirty() { bool d = dirty_; dirty_ = false; return d; }
+
+    // Internal to the runtime: used by Clip.
+    std::uint64_t nextObjectId() { return ++lastId_; }
+    void runAction(Clip& clip);
+    void retire(std::unique_ptr<DisplayObject> object);
+    std::unique_ptr<DisplayObject> instantiate(Clip* parent, const Placement& placement);
+
+private:
+    void dispatch(PlatformEvent& event);
+    void freeRetired();
+    void syncSounds();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    const Library& library_;
+    const ActionRegistry& actions_;
+    Services services_;
+    std::uint64_t ticks_ = 0;
+    std::uint64_t lastId_ = 0;
+    std::uint64_t cancelledKeys_ = 0;
+    bool exited_ = false;
+    int exitCode_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace rt

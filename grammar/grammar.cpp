@@ -1,1 +1,7 @@
-// placeholder until the subsystem lands
+#include "grammar/grammar.h"
+
+namespace grammar {
+
+void install(rt::ActionRegistry&, rt::Requirements&) {}
+
+}  // namespace grammar

@@ -1,1 +1,7 @@
-// placeholder until the subsystem lands
+#include "lessons/lessons.h"
+
+namespace lessons {
+
+void install(rt::ActionRegistry&, rt::Requirements&) {}
+
+}  // namespace lessons

@@ -1,1 +1,7 @@
-// placeholder until the subsystem lands
+#include "practice/practice.h"
+
+namespace practice {
+
+void install(rt::ActionRegistry&, rt::Requirements&) {}
+
+}  // namespace practice

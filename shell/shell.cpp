@@ -1,1 +1,7 @@
-// placeholder until the subsystem lands
+#include "shell/shell.h"
+
+namespace shell {
+
+void install(rt::ActionRegistry&, rt::Requirements&, const Settings&) {}
+
+}  // namespace shell

@@ -1,0 +1,12 @@
+#pragma once
+// Installs the practice subsystem: binds its frame-action names and declares what
+// it needs of the content.
+
+#include "runtime/action_registry.h"
+#include "runtime/requirements.h"
+
+namespace practice {
+
+void install(rt::ActionRegistry& actions, rt::Requirements& needs);
+
+}  // namespace practice

@@ -1,0 +1,94 @@
+#pragma once
+// The course source: the human-editable text in content/course/ from which
+// course-build makes the default package.
+//
+// Every file is a list of records. A record starts with a header line
+// `[kind id...]` and holds `key: value` lines; a line indented by at least
+// two spaces continues the previous value (joined with a newline). Keys may
+// repeat; their order is kept. Blank lines and lines starting with `#` are
+// skipped. The files and records are documented in content/course/README.md.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/result.h"
+
+namespace build {
+
+struct Speaker {
+    std::string label;  // "l3woman1", or "nophoto" for a lesson's narrator
+    std::string name;   // shown in the about credits and on the portrait
+    std::string voice;  // flite voice: slt, rms, awb or kal16
+    double pitch = 0;   // target mean pitch in Hz; 0 keeps the voice's own
+    double rate = 1;    // duration stretch (1 = the voice's own pace)
+    std::string look;   // portrait description: drawn by the builder
+};
+
+struct DialogueLine {
+    int number = 0;  // 1..280, course order
+    int lesson = 0;  // 1..10
+    std::string speaker;
+    std::string text;
+    std::string sourceFile;
+    int sourceLine = 0;
+};
+
+struct VocabularyItem {
+    std::string word, meaning, example;
+};
+
+struct Lesson {
+    int number = 0;
+    std::string title;    // shown by lessontitel
+    std::string scene;    // lessonmovie page: the scene
+    std::string goals;    // lessonmovie page: what the learner practises
+    std::string summary;  // what conver1 shows for the lesson
+    std::vector<Speaker> speakers;
+    std::vector<DialogueLine> lines;
+    std::vector<VocabularyItem> vocabulary;
+    std::string sourceFile;
+};
+
+struct Slide {
+    std::string deck;  // gramar1..gramar6
+    int number = 0;    // 1-based
+    std::string heading;
+    std::string body;
+};
+
+// One segment of a grammar narration clip. `start` is "frame2" or a segment
+// label "l1".."l6".
+struct NarrationSegment {
+    std::string clip;  // l1, l2, l3, l4p1, l4p2, l4p3, l5, l6
+    std::string start;
+    std::string text;
+    std::string voice = "slt";
+};
+
+struct QuizItem {
+    int number = 0;  // 1..10, 12..21, 23..32
+    std::string prompt;  // the direct speech to report, with its frame of reference
+    std::string answer;  // expected answer, exact
+};
+
+struct CourseSource {
+    std::string title;
+    std::string level;
+    std::string about;    // the about panel's text
+    std::string credits;  // credits, voices and their licences
+    std::vector<Lesson> lessons;  // 10, in order
+    std::vector<Slide> slides;
+    std::vector<NarrationSegment> narration;
+    std::vector<QuizItem> quiz;
+    std::map<int, std::string> quizDividers;  // 11, 22 -> text
+
+    std::vector<const DialogueLine*> allLines() const;  // 1..280 in order
+    const Speaker* speaker(int lesson, const std::string& label) const;
+};
+
+// Reads and checks the course source in `dir`. Faults name the file and line
+// (and the lesson and line number where that is the point).
+rt::Result<CourseSource> loadCourseSource(const std::string& dir);
+
+}  // namespace build

@@ -57,11 +57,11 @@ struct Slide {
     std::string body;
 };
 
-// One segment of a grammar narration clip. `start` is "frame2" or a segment
-// label "l1".."l6".
+// One segment of a grammar narration clip: the stretch that ends at its
+// turn frame or final frame. Segments are numbered from 1 in frame order.
 struct NarrationSegment {
     std::string clip;  // l1, l2, l3, l4p1, l4p2, l4p3, l5, l6
-    std::string start;
+    int segment = 0;
     std::string text;
     std::string voice = "slt";
 };

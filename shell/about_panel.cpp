@@ -1,0 +1,21 @@
+#include "shell/about_panel.h"
+
+#include "runtime/clip.h"
+
+namespace shell {
+
+void aboutRestFrame(rt::Clip& panel, const rt::FrameAction&) { panel.stop(); }
+
+void aboutOpenFrame(rt::Clip& panel, const rt::FrameAction&) {
+    rt::Clip* exit = panel.childClip("exitt3");
+    if (!exit) return;
+    // The exit lives inside the panel, so the panel outlives its handlers.
+    rt::Clip* self = &panel;
+    exit->setButtonMode(true);
+    exit->on(rt::EventType::RollOver, "shell.rollOver", [exit](rt::DisplayObject&) { exit->play(); });
+    exit->on(rt::EventType::PointerOut, "shell.pointerOut", [exit](rt::DisplayObject&) { exit->play(); });
+    exit->on(rt::EventType::Click, "shell.click", [self](rt::DisplayObject&) { self->gotoAndPlay(kAboutOpenFrame); });
+    panel.stop();
+}
+
+}  // namespace shell

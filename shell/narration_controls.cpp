@@ -1,0 +1,26 @@
+#include "shell/narration_controls.h"
+
+#include "runtime/clip.h"
+#include "runtime/stage.h"
+
+namespace shell {
+
+bool haltNarration(rt::Stage& stage) {
+    for (const char* name : kNarrationTracks) {
+        rt::Clip* track = stage.root().findClip(name);
+        if (!track) return false;
+        track->stop();
+    }
+    return true;
+}
+
+bool rewindNarration(rt::Stage& stage) {
+    for (const char* name : kNarrationTracks) {
+        rt::Clip* track = stage.root().findClip(name);
+        if (!track) return false;
+        track->gotoAndStop(1);
+    }
+    return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,120 @@
+#include "app/course.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "content/package_loader.h"
+#include "grammar/grammar.h"
+#include "lessons/lessons.h"
+#include "practice/practice.h"
+#include "runtime/standard_actions.h"
+#include "shell/web_address.h"
+
+#ifndef COURSE_DEFAULT_PACKAGE_DIR
+#define COURSE_DEFAULT_PACKAGE_DIR ""
+#endif
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An environment variable's value, or `fallback` when it is unset or empty.
+std::string environmentOr(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(value) : std::string(fallback);
+}
+
+bool isPackageDir(const fs::path& dir) {
+    std::error_code ignored;
+    return fs::is_regular_file(dir / "manifest.json", ignored);
+}
+
+// The folder of the running executable, or empty when the system will not say.
+fs::path executableDir() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path();
+}
+
+}  // namespace
+
+rt::Result<shell::Settings> settingsFromEnvironment() {
+    shell::Settings settings{environmentOr(kSocialUrlVariable, kDefaultSocialPageUrl),
+                             environmentOr(kWebsiteUrlVariable, kDefaultWebsiteUrl)};
+    rt::ErrorList faults;
+    const std::pair<const char*, const std::string*> checked[] = {
+        {kSocialUrlVariable, &settings.socialPageUrl},
+        {kWebsiteUrlVariable, &settings.websiteUrl},
+    };
+    for (const auto& [variable, address] : checked) {
+        if (!shell::isWebAddress(*address)) {
+            faults.add(std::string("setting ") + variable + ": \"" + *address +
+                       "\" is not an http:// or https:// address");
+        }
+    }
+    if (!faults.empty()) {
+        std::string message = faults.joined();
+        message.pop_back();
+        return rt::Error{message};
+    }
+    return settings;
+}
+
+Course::Course(rt::Library library, Options options)
+    : library_(std::move(library)), options_(std::move(options)) {}
+
+Course::~Course() = default;
+
+rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, rt::Services services) {
+    rt::Result<shell::Settings> settings = settingsFromEnvironment();
+    if (!settings) return settings.error();
+    Options options;
+    options.settings = std::move(settings).value();
+    return open(packageDir, services, options);
+}
+
+rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, rt::Services services,
+                                                 const Options& options) {
+    rt::Result<rt::Library> loaded = content::loadPackage(packageDir);
+    if (!loaded) return loaded.error();
+
+    std::unique_ptr<Course> course(new Course(std::move(loaded).value(), options));
+    rt::Requirements needs;
+    rt::bindStandardActions(course->actions_);
+    if (options.subsystems == Subsystems::All) {
+        shell::install(course->actions_, needs, options.settings);
+        lessons::install(course->actions_, needs);
+        grammar::install(course->actions_, needs);
+        practice::install(course->actions_, needs);
+    }
+    rt::ErrorList faults = needs.check(course->library_, course->actions_);
+    if (!faults.empty()) {
+        std::string message = faults.joined();
+        message.pop_back();
+        return rt::Error{message};
+    }
+
+    if (services.audio) services.audio->setFrameRate(course->library_.frameRate);
+    course->stage_ = std::make_unique<rt::Stage>(course->library_, course->actions_, services);
+    course->stage_->start();
+    return course;
+}
+
+std::string defaultPackageDir() {
+    if (const char* chosen = std::getenv(kPackageVariable); chosen && *chosen) return chosen;
+
+    const fs::path built = COURSE_DEFAULT_PACKAGE_DIR;
+    if (!built.empty() && isPackageDir(built)) return built.string();
+
+    if (fs::path dir = executableDir(); !dir.empty()) {
+        const fs::path installed = dir / ".." / "share" / "graded-course" / "package";
+        if (isPackageDir(installed)) return installed.lexically_normal().string();
+    }
+    return built.empty() ? std::string("package") : built.string();
+}
+
+}  // namespace app

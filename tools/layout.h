@@ -1,0 +1,81 @@
+#pragma once
+// The home screen's layout at 1280x720, shared by the structure modules so
+// that every instance lands in its own region. Regions are in stage units;
+// an instance is placed at its region's top-left corner and draws within its
+// width and height.
+//
+//   +--------------------------------------------------------------+
+//   | course title                                          exitb  |  header
+//   +--------------+--------------------------------+--------------+
+//   | launchers    | lessontitel                    | lesson menu  |
+//   | (2 x 2)      | conver1                        | (2 x 5)      |
+//   |              |          persons               |              |
+//   | lessonmovie  |                                | delay row    |
+//   | pervl nextl  | txtcon                         | swatches     |
+//   +--------------+--------------------------------+--------------+
+//   | about web web   prevb playb puseb stopb nextb  volume clock color s1a |
+//   +--------------------------------------------------------------+
+//
+// Layers (placeOnRoot): 0 backdrop, 10 lesson area, 20 home controls,
+// 30 launchers and menus, 40 panels, 50 grammar section.
+
+namespace build::layout {
+
+struct Region {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+inline constexpr double kStageWidth = 1280;
+inline constexpr double kStageHeight = 720;
+
+// --- layers --------------------------------------------------------------------
+inline constexpr int kBackdropLayer = 0;
+inline constexpr int kLessonLayer = 10;
+inline constexpr int kControlLayer = 20;
+inline constexpr int kLauncherLayer = 30;
+inline constexpr int kPanelLayer = 40;
+inline constexpr int kGrammarLayer = 50;
+
+// --- the root timeline -----------------------------------------------------------
+inline constexpr int kRootFrames = 203;
+inline constexpr int kHomeFrame = 203;
+
+// Line 1's action runs when txtcon first comes into view, and starts its
+// narration: txtcon comes in near the end of the intro, once the lesson area
+// has faded in. The narration tracks, persons, lessontitel and conver1 are
+// on stage before it (their frame 1 actions have run by then), and each of
+// these stays one placement through the home frame.
+inline constexpr int kNarrationTracksFirstFrame = 1;  // silent at rest, never seen
+inline constexpr int kLessonAreaFirstFrame = 150;     // persons, lessontitel, conver1, lessonmovie
+inline constexpr int kTxtconFirstFrame = 180;
+// timerr is hidden by the set-up on frame 1, so it stands from frame 1.
+inline constexpr int kTimerrFirstFrame = 1;
+// The panels and the grammar section stand on every frame of the root.
+inline constexpr int kPanelsFirstFrame = 1;
+
+// --- the cards the screen is made of ---------------------------------------------
+inline constexpr Region kHeader{16, 16, 1248, 64};
+inline constexpr Region kLeftCard{16, 96, 288, 500};
+inline constexpr Region kCenterCard{320, 96, 640, 500};
+inline constexpr Region kRightCard{976, 96, 288, 500};
+inline constexpr Region kBottomBar{16, 612, 1248, 92};
+
+// --- the lesson area (center card) -----------------------------------------------
+inline constexpr Region kLessonTitleRegion{336, 104, 608, 48};  // lessontitel
+inline constexpr Region kConverRegion{336, 152, 608, 36};       // conver1
+inline constexpr Region kPersonsRegion{520, 196, 240, 220};     // persons
+inline constexpr Region kTxtconRegion{336, 424, 608, 164};      // txtcon
+
+// --- the delay-setting row (right card) ------------------------------------------
+inline constexpr Region kPrevtRegion{988, 484, 56, 56};
+inline constexpr Region kTimerrRegion{1052, 484, 136, 56};  // timerr: shows the setting
+inline constexpr Region kNexttRegion{1196, 484, 56, 56};
+
+// --- panels ----------------------------------------------------------------------
+// voc, quizehome, Recordd and aboutt open over the middle of the screen; a
+// closed panel draws nothing.
+inline constexpr Region kPanelRegion{160, 60, 960, 600};
+// The grammar section covers the whole stage when open.
+inline constexpr Region kGrammarRegion{0, 0, 1280, 720};
+
+}  // namespace build::layout

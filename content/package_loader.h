@@ -1,0 +1,30 @@
+#pragma once
+// Reads a content package (a folder holding manifest.json and its assets)
+// into the runtime's definitions. Everything is checked before anything is
+// handed out: a package that loads is one the runtime can play. The rules and
+// every message are listed for authors in docs/package-format.md.
+
+#include <string>
+
+#include "runtime/library.h"
+#include "runtime/result.h"
+
+namespace content {
+
+// The manifest format this loader reads ("format": 1).
+inline constexpr int kFormatVersion = 1;
+
+// Longest clip accepted, in frames: over four hours at 60 frames a second.
+// A bigger number is a typo, and a costly one.
+inline constexpr int kMaxFrames = 1'000'000;
+
+// Loads DIR/manifest.json. On failure the error's message holds one line per
+// fault found, each naming the file and the symbol, frame, label or field.
+rt::Result<rt::Library> loadPackage(const std::string& dir);
+
+// The same checks on manifest text already in memory. DIR is where asset
+// paths are looked up; FILE_NAME is how messages name the manifest.
+rt::Result<rt::Library> loadManifestText(const std::string& text, const std::string& dir,
+                                         const std::string& fileName);
+
+}  // namespace content

@@ -1,0 +1,49 @@
+#pragma once
+// The frame clock of the main loop: how many ticks are due now.
+//
+// Ticks follow the wall clock, except while a frame-bound sound plays: then
+// they follow the audio clock (the output frames the device has taken), so
+// that the playhead and the sound it drives cannot drift apart however long
+// the sound runs, even when the sound card's clock and the system's differ.
+// Each change of source re-anchors the count at the tick just run.
+//
+// Both clocks are given in seconds by the caller, so tests drive them with
+// fake clocks.
+
+#include <cstdint>
+#include <optional>
+
+namespace rt::device {
+
+class FrameClock {
+public:
+    explicit FrameClock(double framesPerSecond);
+
+    // Ticks to run now. `audioSeconds` is the audio clock while a frame-bound
+    // sound plays on a running output, and empty otherwise.
+    int advance(double wallSeconds, std::optional<double> audioSeconds);
+    // Wall time until the next tick is due, for the main loop to sleep.
+    double secondsToNextTick(double wallSeconds) const;
+    std::uint64_t ticks() const { return ticks_; }
+    bool followingAudio() const { return source_ == Source::Audio; }
+
+    // After a longer stall of the wall clock (a suspended process) the lost
+    // ticks are skipped rather than run at once.
+    static constexpr int kMaxWallCatchUp = 8;
+    // The audio clock is caught up fully up to this many ticks; beyond that
+    // the device has stalled and the count starts afresh.
+    static constexpr int kMaxAudioCatchUp = 600;
+
+private:
+    enum class Source { None, Wall, Audio };
+    void anchor(Source source, double now);
+
+    double fps_;
+    Source source_ = Source::None;
+    double anchorTime_ = 0;
+    std::uint64_t anchorTick_ = 0;
+    std::uint64_t ticks_ = 0;
+    double wallAnchorTime_ = 0;  // for secondsToNextTick while on audio
+};
+
+}  // namespace rt::device

@@ -1,0 +1,243 @@
+#include "runtime/device/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace rt::device {
+
+namespace {
+constexpr std::size_t kIdleSourcesKept = 8;
+}
+
+Mixer::Mixer(SoundOpener opener) : opener_(std::move(opener)) {
+    scratch_.resize(std::max(kStreamAhead, kStreamChunk) * 2);
+}
+
+Mixer::~Mixer() = default;
+
+void Mixer::setFrameRate(double framesPerSecond) {
+    if (framesPerSecond > 0) frameRate_ = framesPerSecond;
+}
+
+void Mixer::setVolume(double volume) {
+    std::lock_guard<std::mutex> hold(lock_);
+    volume_ = static_cast<float>(volume);
+    volumeSet_ = volume;
+}
+
+double Mixer::volume() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return volumeSet_;
+}
+
+void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
+    ++updates_;
+    std::set<std::uint64_t> now;
+    for (const FrameSoundPlay& play : playing) {
+        if (play.sound == nullptr) continue;
+        now.insert(play.clipId);
+        Source& source = sources_[play.clipId];
+        source.lastUsed = updates_;
+        if (source.file != play.sound->file) {
+            source.file = play.sound->file;
+            source.stream.reset();
+            source.lastOffset = -1;
+            auto opened = opener_(source.file);
+            if (opened) {
+                source.stream = std::make_unique<SoundStream>(std::move(opened).value());
+            } else if (reportedFiles_.insert(source.file).second) {
+                // Once per file: the clip plays on silent.
+                std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+            }
+        }
+        const auto expected = static_cast<std::int64_t>(std::llround(play.frameOffset * kOutputRate / frameRate_));
+        bool wasPlaying = playingClips_.count(play.clipId) != 0;
+        // The same frame again (the list is handed over after every event as
+        // well as every tick) is no new start.
+        bool sameFrame = wasPlaying && play.frameOffset == source.lastOffset;
+        bool start = !wasPlaying || (!play.continued && !sameFrame);
+        if (!start && source.stream) {
+            std::int64_t position;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                position = tracks_[play.clipId].position;
+            }
+            double gap = std::abs(static_cast<double>(position - expected)) * frameRate_ / kOutputRate;
+            if (gap > kSkewFrames) start = true;
+        }
+        source.lastOffset = play.frameOffset;
+        if (start) restart(play.clipId, source, expected);
+    }
+    // Clips no longer listed fall silent at once.
+    for (std::uint64_t clip : playingClips_) {
+        if (now.count(clip)) continue;
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = tracks_.find(clip);
+        if (it != tracks_.end()) {
+            it->second.active = false;
+            it->second.fifo.clear();
+        }
+    }
+    playingClips_ = std::move(now);
+    evictIdleSources();
+}
+
+void Mixer::restart(std::uint64_t clipId, Source& source, std::int64_t position) {
+    ++seeks_;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Track& track = tracks_[clipId];
+        track.active = true;
+        track.fifo.clear();
+        track.position = position;
+        track.deficit = 0;
+        track.streamEnded = source.stream == nullptr;
+    }
+    if (!source.stream) return;
+    source.stream->seek(position);
+    // The first piece is decoded at once, so that the sound starts with the
+    // next buffer the device takes.
+    topUp(clipId, source);
+}
+
+void Mixer::topUp(std::uint64_t clipId, Source& source) {
+    std::size_t want;
+    std::uint64_t drop;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Track& track = tracks_[clipId];
+        if (!track.active || track.streamEnded) return;
+        drop = track.deficit;
+        std::size_t held = track.fifo.size();
+        want = held >= kStreamAhead ? 0 : std::min(kStreamAhead - held, track.fifo.space());
+    }
+    // What the device already missed is skipped, so that the sound stays
+    // where its clip is.
+    std::uint64_t dropped = 0;
+    while (dropped < drop && !source.stream->ended()) {
+        auto n = static_cast<std::uint64_t>(source.stream->read(
+            scratch_.data(), static_cast<std::int64_t>(std::min<std::uint64_t>(drop - dropped, kStreamChunk))));
+        if (n == 0) break;
+        dropped += n;
+    }
+    std::size_t got = 0;
+    while (got < want && !source.stream->ended()) {
+        std::size_t n = static_cast<std::size_t>(source.stream->read(
+            scratch_.data() + got * 2, static_cast<std::int64_t>(std::min(want - got, kStreamChunk))));
+        if (n == 0) break;
+        got += n;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    Track& track = tracks_[clipId];
+    track.deficit -= std::min<std::uint64_t>(track.deficit, dropped);
+    track.fifo.push(scratch_.data(), got);
+    if (source.stream->ended()) track.streamEnded = true;
+}
+
+void Mixer::evictIdleSources() {
+    std::size_t idle = sources_.size() - std::min(sources_.size(), playingClips_.size());
+    while (idle > kIdleSourcesKept) {
+        auto oldest = sources_.end();
+        for (auto it = sources_.begin(); it != sources_.end(); ++it) {
+            if (playingClips_.count(it->first)) continue;
+            if (oldest == sources_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == sources_.end()) break;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            tracks_.erase(oldest->first);
+        }
+        sources_.erase(oldest);
+        --idle;
+    }
+}
+
+ChannelId Mixer::startGenerated(SampleFeeder feeder) {
+    ChannelId id = ++lastChannel_;
+    feeders_[id] = Feeder{std::move(feeder), false};
+    std::lock_guard<std::mutex> hold(lock_);
+    generated_[id];
+    return id;
+}
+
+void Mixer::stopChannel(ChannelId channel) {
+    feeders_.erase(channel);
+    std::lock_guard<std::mutex> hold(lock_);
+    generated_.erase(channel);
+}
+
+void Mixer::pump(EventQueue& events) {
+    for (auto& [clip, source] : sources_)
+        if (source.stream && playingClips_.count(clip)) topUp(clip, source);
+
+    std::vector<float> block;
+    for (auto it = feeders_.begin(); it != feeders_.end();) {
+        ChannelId id = it->first;
+        Feeder& feeder = it->second;
+        std::size_t held;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            held = generated_[id].fifo.size();
+        }
+        while (!feeder.dry && held < kGeneratedAhead) {
+            block.clear();
+            feeder.feeder(block);
+            if (block.size() < 2) {
+                feeder.dry = true;
+                std::lock_guard<std::mutex> hold(lock_);
+                generated_[id].dry = true;
+                break;
+            }
+            std::size_t frames = block.size() / 2;
+            std::lock_guard<std::mutex> hold(lock_);
+            Generated& g = generated_[id];
+            g.fifo.reserve(g.fifo.size() + frames);
+            g.fifo.push(block.data(), frames);
+            held = g.fifo.size();
+        }
+        bool playedOut = false;
+        if (feeder.dry) {
+            std::lock_guard<std::mutex> hold(lock_);
+            auto g = generated_.find(id);
+            playedOut = g == generated_.end() || g->second.fifo.size() == 0;
+            if (playedOut && g != generated_.end()) generated_.erase(g);
+        }
+        if (playedOut) {
+            PlatformEvent done;
+            done.type = PlatformEvent::Type::SoundComplete;
+            done.channel = id;
+            events.push(std::move(done));
+            it = feeders_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Mixer::render(float* out, std::size_t frames) {
+    std::memset(out, 0, frames * 2 * sizeof(float));
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        const float gain = volume_;
+        for (auto& [clip, track] : tracks_) {
+            if (!track.active) continue;
+            std::size_t n = track.fifo.mixInto(out, frames, gain);
+            if (n < frames && !track.streamEnded) track.deficit += frames - n;
+            track.position += static_cast<std::int64_t>(frames);
+        }
+        for (auto& [id, g] : generated_) g.fifo.mixInto(out, frames, gain);
+    }
+    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    rendered_.fetch_add(frames, std::memory_order_acq_rel);
+}
+
+std::int64_t Mixer::soundPosition(std::uint64_t clipId) const {
+    if (!playingClips_.count(clipId)) return -1;
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = tracks_.find(clipId);
+    return it == tracks_.end() || !it->second.active ? -1 : it->second.position;
+}
+
+}  // namespace rt::device

@@ -1,0 +1,122 @@
+#pragma once
+// One mixer for everything the application sounds: the clips' frame-bound
+// sounds, streamed from their files, and the generated sound channels, all
+// summed at 44,100 Hz stereo under the global volume.
+//
+// Threads: the audio device calls render() on a thread of its own; every
+// other call comes from the main thread. The streams are decoded and the
+// feeders asked for blocks on the main thread only (pump(), called by the
+// main loop), ahead of need; render() only copies what is buffered, under a
+// short lock.
+//
+// A frame-bound sound follows its clip's playhead: a clip that starts to
+// play from a frame (`continued` false) is heard from that frame's point,
+// frameOffset / frameRate seconds into the file; a clip missing from the list
+// is silenced at once. While a clip plays on, its sound runs on by itself; if
+// its position and the playhead come apart by more than a few frames (a
+// stalled device, a starved buffer) it is moved back to the playhead's point.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/audio_output.h"
+#include "runtime/device/sample_fifo.h"
+#include "runtime/device/sound_stream.h"
+#include "runtime/platform_event.h"
+
+namespace rt::device {
+
+class Mixer {
+public:
+    explicit Mixer(SoundOpener opener = openSoundFile);
+    ~Mixer();
+
+    // --- main thread -------------------------------------------------------
+    void setFrameRate(double framesPerSecond);
+    void setVolume(double volume);
+    double volume() const;
+    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing);
+    ChannelId startGenerated(SampleFeeder feeder);
+    void stopChannel(ChannelId channel);
+    // Tops up every playing stream and asks generated channels' feeders for
+    // blocks until each holds kGeneratedAhead frames; queues SoundComplete
+    // for each channel whose feeder ran dry and whose frames have all played.
+    void pump(EventQueue& events);
+    // True while some clip's frame-bound sound is meant to be heard.
+    bool frameSoundsPlaying() const { return !playingClips_.empty(); }
+
+    // --- audio thread ------------------------------------------------------
+    // Writes `frames` stereo frames (interleaved, -1..1) to `out`.
+    void render(float* out, std::size_t frames);
+    std::uint64_t framesRendered() const { return rendered_.load(std::memory_order_acquire); }
+
+    // --- inspection (tests, benchmarks) ------------------------------------
+    // Where the clip's sound stands, in output frames from its start; -1 when
+    // the clip is not sounding.
+    std::int64_t soundPosition(std::uint64_t clipId) const;
+    // How many times a sound was started from a point (starts and
+    // corrections).
+    std::uint64_t seeks() const { return seeks_; }
+
+    static constexpr std::size_t kStreamAhead = 22050;    // frames buffered per sound
+    static constexpr std::size_t kStreamChunk = 4096;     // frames decoded at a time
+    static constexpr std::size_t kGeneratedAhead = 16384; // frames asked of a feeder ahead
+    static constexpr double kSkewFrames = 4;              // tolerated playhead gap, in clip frames
+
+private:
+    // Shared with render(), under lock_.
+    struct Track {
+        SampleFifo fifo{kStreamAhead + kStreamChunk};
+        bool active = false;
+        bool streamEnded = false;
+        std::int64_t position = 0;  // output frames from the sound's start
+        std::uint64_t deficit = 0;  // frames render() missed; dropped by pump()
+    };
+    struct Generated {
+        SampleFifo fifo{kGeneratedAhead + 8192};
+        bool dry = false;
+    };
+    // Main thread only.
+    struct Source {
+        std::string file;
+        std::unique_ptr<SoundStream> stream;  // null when the file failed
+        int lastOffset = -1;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Feeder {
+        SampleFeeder feeder;
+        bool dry = false;
+    };
+
+    void restart(std::uint64_t clipId, Source& source, std::int64_t position);
+    void topUp(std::uint64_t clipId, Source& source);
+    void evictIdleSources();
+
+    SoundOpener opener_;
+    double frameRate_ = 60;
+
+    mutable std::mutex lock_;
+    float volume_ = 1;
+    double volumeSet_ = 1;
+    std::map<std::uint64_t, Track> tracks_;
+    std::map<ChannelId, Generated> generated_;
+
+    std::map<std::uint64_t, Source> sources_;
+    std::map<ChannelId, Feeder> feeders_;
+    std::set<std::uint64_t> playingClips_;
+    std::set<std::string> reportedFiles_;
+    std::uint64_t updates_ = 0;
+    std::uint64_t seeks_ = 0;
+    ChannelId lastChannel_ = 0;
+    std::vector<float> scratch_;
+
+    std::atomic<std::uint64_t> rendered_{0};
+};
+
+}  // namespace rt::device

@@ -3,6 +3,7 @@
 // where it takes the pointer.
 
 #include <memory>
+#include <string>
 
 #include "runtime/display_object.h"
 
@@ -22,8 +23,11 @@ public:
     Rect localBounds() const override;  // the hit look's bounds
 
 private:
+    std::unique_ptr<DisplayObject> makeLook(const std::string& symbolName) const;
+
     ButtonState state_ = ButtonState::Up;
     std::unique_ptr<DisplayObject> look_;
+    std::unique_ptr<DisplayObject> hitLook_;
 };
 
 }  // namespace rt

@@ -18,6 +18,8 @@
 
 namespace rt {
 
+struct ClipPlan;
+
 class Clip : public DisplayObject {
 public:
     Clip(Stage& stage, Clip* parent, const SymbolDef& symbol, const Placement* placement);
@@ -61,6 +63,7 @@ public:
 
 private:
     friend class Stage;
+    friend class Button;
     enum class Run { Now, Deferred };
     // Moves the playhead to `frame` (1..totalFrames) and updates the children.
     // With Run::Now the entered frame's action and the new children's frame-1
@@ -69,13 +72,21 @@ private:
     void enterFrame(int frame, Run run);
     void syncChildren(Run run);
     void runPendingActionTree();  // this clip's action, then its new children's
+    // Resolves a label for a jump; on a miss writes the one line to standard
+    // error and returns false.
     bool gotoLabel(std::string_view label, int& frame) const;
+    bool checkFrame(int frame) const;
 
+    const ClipPlan* plan_;
     int frame_ = 1;
     bool playing_ = true;
     bool actionPending_ = false;
+    // Created by a move from code whose frame-1 actions have not run yet.
+    bool bornInMove_ = false;
     std::uint64_t createdOnTick_ = 0;
     std::vector<std::unique_ptr<DisplayObject>> children_;
+    // The children that are clips, in display order: what the tick walks.
+    std::vector<Clip*> childClips_;
     std::any state_;
 };
 

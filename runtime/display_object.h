@@ -95,7 +95,13 @@ public:
 protected:
     friend class Clip;
     friend class Stage;
+    friend class Button;
+    // Marks this object and everything below it as removed.
     void markRemoved();
+
+    // Index of the placement in the parent's ClipDef::children; -1 for the
+    // root and for a button's looks.
+    int placementIndex() const;
 
     Stage* stage_;
     Clip* parent_;
@@ -108,6 +114,9 @@ protected:
     bool buttonMode_ = false;
     bool mouseEnabled_ = true;
     ColorTransform color_;
+    // Part of a button's look: not on the display list, so it neither plays,
+    // runs actions, sounds nor takes input.
+    bool partOfLook_ = false;
 
     struct Wired {
         EventType type;

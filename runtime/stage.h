@@ -44,6 +44,8 @@
 
 namespace rt {
 
+struct ClipPlan;
+
 struct KeyEvent {
     Key key = Key::Other;
     std::string name;
@@ -105,6 +107,8 @@ public:
     // Stage-space transform of an object (for hit tests and drawing).
     struct Matrix {
         double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        // Scale, then rotation (degrees, clockwise), then translation.
+        static Matrix of(const Transform2D& transform);
         Matrix then(const Matrix& outer) const;
         Matrix inverted() const;
         void apply(double& x, double& y) const;
@@ -116,16 +120,32 @@ public:
     void markDirty() { dirty_ = true; }
     bool takeDirty() { bool d = dirty_; dirty_ = false; return d; }
 
-    // Internal to the runtime: used by Clip.
+    // Internal to the runtime: used by Clip, Button and the tests' fixtures.
     std::uint64_t nextObjectId() { return ++lastId_; }
+    // Runs the bound action of the clip's current frame (nothing when the
+    // clip is removed, the frame has none or its name is not bound).
     void runAction(Clip& clip);
+    // Marks the object and its subtree removed and keeps it alive until the
+    // end of the current tick or event.
     void retire(std::unique_ptr<DisplayObject> object);
+    // A new instance for `placement` of `parent`, without its own children
+    // yet; null when the library lacks the symbol.
     std::unique_ptr<DisplayObject> instantiate(Clip* parent, const Placement& placement);
+    const ClipPlan& planFor(const SymbolDef& symbol);
+    void registerSoundClip(Clip& clip);
 
 private:
+    enum class After { Tick, Event };
+    class Scope;
     void dispatch(PlatformEvent& event);
     void freeRetired();
-    void syncSounds();
+    void syncSounds(After after);
+    void advance(Clip& clip);
+    void appendNewborn(Clip& clip);
+    void setHover(std::vector<DisplayObject*> chain);
+    void updateButtons();
+    void updateCursor();
+    std::vector<DisplayObject*> chainAt(double x, double y);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -15,10 +15,10 @@ namespace rt {
 class HeadlessPlatform final : public Platform {
 public:
     void setDisplayState(DisplayState state) override { displayState = state; }
-    void setStageAlign(StageAlign a) override { align = a; }
-    void setStageScaleMode(StageScaleMode m) override { scaleMode = m; }
+    void setStageAlign(StageAlign a) override { align = a; alignSet = true; }
+    void setStageScaleMode(StageScaleMode m) override { scaleMode = m; scaleSet = true; }
     void setKeepAwake(bool on) override { keepAwake = on; }
-    void setCursor(Cursor c) override { cursor = c; }
+    void setCursor(Cursor c) override { cursor = c; ++cursorChanges; }
     void exit(int code) override { exited = true; exitCode = code; }
 
     DisplayState displayState = DisplayState::Normal;
@@ -27,6 +27,7 @@ public:
     bool alignSet = false, scaleSet = false;
     bool keepAwake = false;
     Cursor cursor = Cursor::Arrow;
+    int cursorChanges = 0;
     bool exited = false;
     int exitCode = 0;
 };
@@ -52,6 +53,7 @@ public:
     void setSilenceLevel(double level) override { silenceLevel = level; }
     void setGain(double g) override { gain = g; }
     void setRate(int r) override { rate = r; }
+    // Starts capturing (when `present`) and counts samples from 1 again.
     void start() override;
     void stop() override { capturing_ = false; }
     bool capturing() const override { return capturing_; }
@@ -80,26 +82,33 @@ public:
     void setVolume(double v) override { volume_ = v; }
     double volume() const override { return volume_; }
     void setFrameRate(double fps) override { frameRate = fps; }
-    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override { audible = playing; }
+    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override {
+        audible = playing;
+        ++frameSoundUpdates;
+    }
     ChannelId startGenerated(SampleFeeder feeder) override;
     void stopChannel(ChannelId channel) override;
 
-    // The output asks the newest running channel for its next block. After an
-    // empty block it queues SoundComplete for that channel (once).
+    // The output asks the newest running channel (started, neither stopped
+    // nor completed) for its next block. An empty block completes the
+    // channel: one SoundComplete is queued for it. No running channel: an
+    // empty block, nothing queued.
     std::vector<float> pull();
+    bool running(ChannelId channel) const { return channels_.count(channel) != 0; }
 
-    std::vector<FrameSoundPlay> audible;
+    std::vector<FrameSoundPlay> audible;  // the last list handed over
+    int frameSoundUpdates = 0;
+    std::vector<ChannelId> stoppedChannels;
     double frameRate = 60;
 
 private:
     struct Channel {
         SampleFeeder feeder;
-        bool completed = false;
     };
     EventQueue& events_;
     double volume_ = 1;
     ChannelId lastChannel_ = 0;
-    std::map<ChannelId, Channel> channels_;
+    std::map<ChannelId, Channel> channels_;  // the running ones
 };
 
 // Everything a headless run needs, wired together.

@@ -1,0 +1,63 @@
+#include "runtime/clip_plan.h"
+
+#include <iostream>
+
+namespace rt {
+
+ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions) {
+    const ClipDef& def = symbol.clip();
+    ClipPlan plan;
+    plan.frameCount = std::max(1, def.frameCount);
+    plan.frames.resize(static_cast<std::size_t>(plan.frameCount));
+    plan.hasSound = def.sound.has_value();
+
+    const std::size_t placements = def.children.size();
+    plan.placementSymbols.resize(placements, nullptr);
+    for (std::size_t p = 0; p < placements; ++p) {
+        plan.placementSymbols[p] = library.find(def.children[p].symbol);
+        if (!plan.placementSymbols[p])
+            std::cerr << "runtime: clip \"" << symbol.name << "\" places \"" << def.children[p].symbol
+                      << "\", which the package lacks\n";
+    }
+
+    // A new segment starts on every frame where some placement begins or
+    // the one after a placement ends.
+    std::vector<char> starts(static_cast<std::size_t>(plan.frameCount) + 2, 0);
+    starts[1] = 1;
+    auto mark = [&](int frame) {
+        if (frame >= 1 && frame <= plan.frameCount) starts[static_cast<std::size_t>(frame)] = 1;
+    };
+    for (const Placement& p : def.children) {
+        mark(p.firstFrame);
+        mark(p.lastFrame + 1);
+    }
+    int segment = -1;
+    for (int f = 1; f <= plan.frameCount; ++f) {
+        if (starts[static_cast<std::size_t>(f)]) {
+            ++segment;
+            std::vector<int> active;
+            for (std::size_t p = 0; p < placements; ++p) {
+                const Placement& pl = def.children[p];
+                if (plan.placementSymbols[p] && pl.firstFrame <= f && f <= pl.lastFrame)
+                    active.push_back(static_cast<int>(p));
+            }
+            plan.segments.push_back(std::move(active));
+        }
+        plan.frames[static_cast<std::size_t>(f - 1)].segment = segment;
+    }
+
+    for (const auto& [frame, action] : def.actions) {
+        if (frame < 1 || frame > plan.frameCount) continue;
+        FramePlan& fp = plan.frames[static_cast<std::size_t>(frame - 1)];
+        fp.action = &action;
+        fp.bound = actions.find(action.name);
+    }
+    for (const auto& [label, frame] : def.labels) {
+        if (frame < 1 || frame > plan.frameCount) continue;
+        FramePlan& fp = plan.frames[static_cast<std::size_t>(frame - 1)];
+        if (!fp.label) fp.label = &label;
+    }
+    return plan;
+}
+
+}  // namespace rt

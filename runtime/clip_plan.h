@@ -1,0 +1,40 @@
+#pragma once
+// What the tick needs to know about a ClipDef, worked out once per definition
+// so that moving a playhead costs a few loads: for every frame, which span of
+// child placements it belongs to (a move within one span changes no
+// children), its bound action and its label.
+//
+// Internal to the runtime. Plans are built by the Stage the first time a
+// definition is instantiated; the action registry must be complete by then.
+
+#include <string>
+#include <vector>
+
+#include "runtime/action_registry.h"
+#include "runtime/library.h"
+
+namespace rt {
+
+struct FramePlan {
+    int segment = 0;                      // frames with equal segments hold the same children
+    const FrameAction* action = nullptr;  // null: no action on this frame
+    const ActionFn* bound = nullptr;      // null: none, or the name is not bound
+    const std::string* label = nullptr;   // the label standing on this very frame
+};
+
+struct ClipPlan {
+    int frameCount = 1;
+    std::vector<FramePlan> frames;  // index frame - 1
+    // For each segment, the indices into ClipDef::children placed on it, in
+    // display order.
+    std::vector<std::vector<int>> segments;
+    // The symbol of each placement; null when the library lacks it.
+    std::vector<const SymbolDef*> placementSymbols;
+    bool hasSound = false;
+
+    const FramePlan& at(int frame) const { return frames[static_cast<std::size_t>(frame - 1)]; }
+
+    static ClipPlan build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions);
+};
+
+}  // namespace rt

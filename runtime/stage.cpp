@@ -1,0 +1,532 @@
+#include "runtime/stage.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+
+#include "runtime/button.h"
+#include "runtime/clip_plan.h"
+#include "runtime/slider.h"
+#include "runtime/text_field.h"
+
+namespace rt {
+
+namespace {
+
+template <class Fn>
+struct Keyed {
+    std::string key;
+    Fn fn;
+};
+
+template <class Fn>
+void addKeyed(std::vector<Keyed<Fn>>& list, std::string_view key, Fn fn) {
+    for (const auto& k : list)
+        if (k.key == key) return;
+    list.push_back(Keyed<Fn>{std::string(key), std::move(fn)});
+}
+
+bool contains(const std::vector<DisplayObject*>& chain, const DisplayObject* object) {
+    return std::find(chain.begin(), chain.end(), object) != chain.end();
+}
+
+std::vector<DisplayObject*> chainFrom(DisplayObject* innermost) {
+    std::vector<DisplayObject*> chain;
+    for (DisplayObject* o = innermost; o; o = o->parent()) chain.push_back(o);
+    return chain;
+}
+
+}  // namespace
+
+struct Stage::Impl {
+    std::unique_ptr<Clip> root;
+    // Stands in for a root that the package does not define as a clip.
+    SymbolDef emptyRoot{"", SymbolKind::Clip, ClipDef{}};
+    std::unordered_map<const SymbolDef*, std::unique_ptr<ClipPlan>> plans;
+
+    // Removed during the current tick or event; freed at its end.
+    std::vector<std::unique_ptr<DisplayObject>> retired;
+    int depth = 0;  // ticks and events in progress (handlers may nest them)
+
+    // The tick's action phase: clips that entered a frame with an action,
+    // in display-list order.
+    std::vector<Clip*> pending;
+
+    std::vector<Clip*> soundClips;  // on stage, with a sound; in creation order
+    std::vector<FrameSoundPlay> sounds, previousSounds;
+
+    // Pointer state. Chains run from the innermost object out to the root.
+    std::vector<DisplayObject*> hover;
+    std::vector<DisplayObject*> press;
+    bool pressed = false;
+    std::vector<Button*> litButtons;  // buttons not in their up state
+    Cursor cursor = Cursor::Arrow;
+    TextField* focused = nullptr;
+
+    std::vector<Keyed<std::function<void()>>> activate, deactivate;
+    std::vector<Keyed<std::function<void(KeyEvent&)>>> keyDown;
+    std::function<void(const std::vector<float>&)> micBlock;
+    std::map<ChannelId, std::function<void()>> soundComplete;
+};
+
+// Brackets one piece of outside work (a tick, an event, a direct pointer
+// call). At the outermost level its end hands the sounds over and frees what
+// was removed.
+class Stage::Scope {
+public:
+    Scope(Stage& stage, After after) : stage_(stage), after_(after) { ++stage_.impl_->depth; }
+    ~Scope() {
+        if (--stage_.impl_->depth > 0) return;
+        stage_.syncSounds(after_);
+        stage_.freeRetired();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    Stage& stage_;
+    After after_;
+};
+
+Stage::Stage(const Library& library, const ActionRegistry& actions, Services services)
+    : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {}
+
+Stage::~Stage() {
+    // Instances first: their destructors must find the plans still there.
+    impl_->root.reset();
+    impl_->retired.clear();
+}
+
+Clip& Stage::root() {
+    assert(impl_->root && "Stage::root() before Stage::start()");
+    return *impl_->root;
+}
+
+const ClipPlan& Stage::planFor(const SymbolDef& symbol) {
+    auto& slot = impl_->plans[&symbol];
+    if (!slot) slot = std::make_unique<ClipPlan>(ClipPlan::build(symbol, library_, actions_));
+    return *slot;
+}
+
+void Stage::registerSoundClip(Clip& clip) { impl_->soundClips.push_back(&clip); }
+
+void Stage::start() {
+    assert(!impl_->root && "Stage::start() twice");
+    Scope scope(*this, After::Event);
+    const SymbolDef* symbol = library_.find(library_.rootSymbol);
+    if (!symbol || symbol->kind != SymbolKind::Clip) {
+        std::cerr << "runtime: the package's root \"" << library_.rootSymbol << "\" is not a clip\n";
+        symbol = &impl_->emptyRoot;
+    }
+    if (services_.audio) services_.audio->setFrameRate(library_.frameRate);
+    impl_->root = std::make_unique<Clip>(*this, nullptr, *symbol, nullptr);
+    Clip& r = *impl_->root;
+    r.actionPending_ = r.plan_->at(1).action != nullptr;
+    if (r.plan_->hasSound) registerSoundClip(r);
+    r.syncChildren(Clip::Run::Now);
+    r.runPendingActionTree();
+}
+
+// --- the tick ---------------------------------------------------------------
+
+void Stage::tick() {
+    if (exited_ || !impl_->root) return;
+    Scope scope(*this, After::Tick);  // (d): sounds handed over at its end
+    ++ticks_;
+    Impl& m = *impl_;
+
+    // (a) + (b): one pre-order walk. tests/runtime/tick_test.cpp pins the
+    // order, the wrap and the creation rules.
+    m.pending.clear();
+    advance(*m.root);
+
+    // (c) Actions, in the walk's order. An earlier action may have moved a
+    // clip (its pending flag is gone then) or removed it.
+    for (std::size_t i = 0; i < m.pending.size(); ++i) {
+        Clip* clip = m.pending[i];
+        if (clip->removed_ || !clip->actionPending_) continue;
+        clip->actionPending_ = false;
+        runAction(*clip);
+    }
+    m.pending.clear();
+}
+
+void Stage::advance(Clip& clip) {
+    if (clip.playing_ && clip.createdOnTick_ != ticks_ && clip.plan_->frameCount > 1) {
+        const ClipPlan& plan = *clip.plan_;
+        int next = clip.frame_ >= plan.frameCount ? 1 : clip.frame_ + 1;
+        int segmentBefore = plan.at(clip.frame_).segment;
+        clip.frame_ = next;
+        dirty_ = true;
+        const FramePlan& entered = plan.at(next);
+        if (entered.segment != segmentBefore) clip.syncChildren(Clip::Run::Deferred);
+        if (entered.action) {
+            clip.actionPending_ = true;
+            impl_->pending.push_back(&clip);
+        }
+    }
+    for (Clip* child : clip.childClips_) {
+        if (child->createdOnTick_ == ticks_)
+            appendNewborn(*child);  // created by (b) just now: stays on frame 1
+        else
+            advance(*child);
+    }
+}
+
+void Stage::appendNewborn(Clip& clip) {
+    if (clip.actionPending_) impl_->pending.push_back(&clip);
+    for (Clip* child : clip.childClips_) appendNewborn(*child);
+}
+
+void Stage::runAction(Clip& clip) {
+    if (clip.removed_) return;
+    const FramePlan& frame = clip.plan_->at(clip.frame_);
+    if (frame.bound && *frame.bound) (*frame.bound)(clip, *frame.action);
+}
+
+void Stage::retire(std::unique_ptr<DisplayObject> object) {
+    if (!object) return;
+    object->markRemoved();
+    std::erase_if(impl_->soundClips, [](Clip* c) { return c->removed_; });
+    impl_->retired.push_back(std::move(object));
+}
+
+std::unique_ptr<DisplayObject> Stage::instantiate(Clip* parent, const Placement& placement) {
+    const SymbolDef* symbol = nullptr;
+    if (parent) {
+        auto index = static_cast<std::size_t>(&placement - parent->def().children.data());
+        if (index < parent->plan_->placementSymbols.size()) symbol = parent->plan_->placementSymbols[index];
+    }
+    if (!symbol) symbol = library_.find(placement.symbol);
+    if (!symbol) return nullptr;
+    switch (symbol->kind) {
+    case SymbolKind::Clip:
+        return std::make_unique<Clip>(*this, parent, *symbol, &placement);
+    case SymbolKind::Button:
+        return std::make_unique<Button>(*this, parent, *symbol, &placement);
+    case SymbolKind::Text:
+        return std::make_unique<TextField>(*this, parent, *symbol, &placement);
+    case SymbolKind::Slider:
+        return std::make_unique<Slider>(*this, parent, *symbol, &placement);
+    case SymbolKind::Shape:
+    case SymbolKind::Bitmap:
+        break;
+    }
+    return std::make_unique<DisplayObject>(*this, parent, *symbol, &placement);
+}
+
+void Stage::freeRetired() {
+    Impl& m = *impl_;
+    if (m.retired.empty()) return;
+    auto gone = [](const DisplayObject* o) { return o->removed(); };
+    std::erase_if(m.hover, gone);
+    std::erase_if(m.press, gone);
+    std::erase_if(m.litButtons, gone);
+    if (m.focused && m.focused->removed()) m.focused = nullptr;
+    // Destructors of retired objects may not retire more, but be safe.
+    auto freeing = std::move(m.retired);
+    m.retired.clear();
+}
+
+// After a tick a clip that plays on has moved one frame; after an event it
+// stands where it stood. Either way its sound goes on without a seek.
+void Stage::syncSounds(After after) {
+    if (!services_.audio) return;
+    Impl& m = *impl_;
+    m.sounds.clear();
+    for (Clip* clip : m.soundClips) {
+        if (!clip->playing_) continue;
+        const SoundDef& sound = *clip->def().sound;
+        int offset = clip->frame_ - sound.startFrame;
+        if (offset < 0 || offset >= sound.frameCount) continue;
+        bool continued = false;
+        for (const FrameSoundPlay& before : m.previousSounds) {
+            if (before.clipId != clip->id()) continue;
+            continued = before.frameOffset == (after == After::Tick ? offset - 1 : offset);
+            break;
+        }
+        m.sounds.push_back(FrameSoundPlay{clip->id(), &sound, offset, continued});
+    }
+    services_.audio->updateFrameSounds(m.sounds);
+    std::swap(m.sounds, m.previousSounds);
+}
+
+// --- events -----------------------------------------------------------------
+
+void Stage::processEvents() {
+    if (!services_.events) return;
+    while (!exited_ && !services_.events->empty()) {
+        PlatformEvent event = services_.events->pop();
+        Scope scope(*this, After::Event);
+        dispatch(event);
+    }
+}
+
+void Stage::dispatch(PlatformEvent& event) {
+    Impl& m = *impl_;
+    using Type = PlatformEvent::Type;
+    switch (event.type) {
+    case Type::PointerMove:
+        pointerMove(event.x, event.y);
+        break;
+    case Type::PointerDown:
+        pointerDown(event.x, event.y);
+        break;
+    case Type::PointerUp:
+        pointerUp(event.x, event.y);
+        break;
+    case Type::KeyDown: {
+        KeyEvent key{event.key, event.keyName};
+        auto handlers = m.keyDown;
+        for (auto& h : handlers) h.fn(key);
+        if (key.defaultPrevented) ++cancelledKeys_;
+        break;
+    }
+    case Type::TextInput: {
+        TextField* field = m.focused;
+        if (!field || field->removed() || !field->editable()) break;
+        std::string text = field->text();
+        std::size_t at = std::min(field->caret, text.size());
+        text.insert(at, event.text);
+        field->setText(std::move(text));
+        field->caret = at + event.text.size();
+        field->selectionStart = field->caret;
+        break;
+    }
+    case Type::Activate: {
+        auto handlers = m.activate;
+        for (auto& h : handlers) h.fn();
+        break;
+    }
+    case Type::Deactivate: {
+        auto handlers = m.deactivate;
+        for (auto& h : handlers) h.fn();
+        break;
+    }
+    case Type::MicBlock:
+        if (m.micBlock) {
+            auto fn = m.micBlock;
+            fn(event.samples);
+        }
+        break;
+    case Type::MicPermission:
+        break;  // the microphone keeps its own permission; askers read it
+    case Type::SoundComplete: {
+        auto it = m.soundComplete.find(event.channel);
+        if (it == m.soundComplete.end()) break;
+        auto fn = it->second;
+        fn();
+        break;
+    }
+    }
+}
+
+void Stage::onActivate(std::string_view key, std::function<void()> fn) { addKeyed(impl_->activate, key, std::move(fn)); }
+void Stage::onDeactivate(std::string_view key, std::function<void()> fn) {
+    addKeyed(impl_->deactivate, key, std::move(fn));
+}
+void Stage::onKeyDown(std::string_view key, std::function<void(KeyEvent&)> fn) {
+    addKeyed(impl_->keyDown, key, std::move(fn));
+}
+void Stage::onMicBlock(std::function<void(const std::vector<float>&)> fn) { impl_->micBlock = std::move(fn); }
+void Stage::onSoundComplete(ChannelId channel, std::function<void()> fn) {
+    impl_->soundComplete[channel] = std::move(fn);
+}
+void Stage::clearSoundComplete(ChannelId channel) { impl_->soundComplete.erase(channel); }
+
+void Stage::exit(int code) {
+    exited_ = true;
+    exitCode_ = code;
+    if (services_.platform) services_.platform->exit(code);
+}
+
+// --- pointer ----------------------------------------------------------------
+
+namespace {
+
+DisplayObject* hitIn(DisplayObject& object, const Stage::Matrix& world, double x, double y) {
+    if (!object.visible() || !object.mouseEnabled()) return nullptr;
+    if (Clip* clip = object.asClip()) {
+        const auto& children = clip->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            Stage::Matrix childWorld = Stage::Matrix::of((*it)->transform()).then(world);
+            if (DisplayObject* hit = hitIn(**it, childWorld, x, y)) return hit;
+        }
+        return nullptr;
+    }
+    double lx = x, ly = y;
+    world.inverted().apply(lx, ly);
+    return object.localBounds().contains(lx, ly) ? &object : nullptr;
+}
+
+}  // namespace
+
+DisplayObject* Stage::hitTest(double x, double y) {
+    if (!impl_->root) return nullptr;
+    return hitIn(*impl_->root, Matrix{}, x, y);
+}
+
+std::vector<DisplayObject*> Stage::chainAt(double x, double y) { return chainFrom(hitTest(x, y)); }
+
+bool Stage::canTakeInput(const DisplayObject& object) const {
+    if (object.removed() || object.partOfLook_) return false;
+    const DisplayObject* top = &object;
+    for (const DisplayObject* o = &object; o; o = o->parent()) {
+        if (!o->visible() || !o->mouseEnabled()) return false;
+        top = o;
+    }
+    return top == impl_->root.get();
+}
+
+TextField* Stage::focusedField() const { return impl_->focused; }
+
+// Moves the notion of "under the pointer" to `chain`. Pointer out/over go to
+// the innermost object and bubble out whenever the innermost one changes;
+// roll out/over go once to each object left or entered as a whole.
+void Stage::setHover(std::vector<DisplayObject*> chain) {
+    Impl& m = *impl_;
+    std::vector<DisplayObject*> before = std::move(m.hover);
+    m.hover = chain;
+    DisplayObject* innerBefore = before.empty() ? nullptr : before.front();
+    DisplayObject* innerNow = chain.empty() ? nullptr : chain.front();
+    if (innerBefore != innerNow)
+        for (DisplayObject* o : before) o->fire(EventType::PointerOut);
+    for (DisplayObject* o : before)
+        if (!contains(chain, o)) o->fire(EventType::RollOut);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!contains(before, *it)) (*it)->fire(EventType::RollOver);
+    if (innerBefore != innerNow)
+        for (DisplayObject* o : chain) o->fire(EventType::PointerOver);
+    updateButtons();
+    updateCursor();
+}
+
+void Stage::updateButtons() {
+    Impl& m = *impl_;
+    std::vector<Button*> lit;
+    for (DisplayObject* o : m.hover) {
+        Button* button = o->asButton();
+        if (!button || button->removed()) continue;
+        ButtonState state = !m.pressed ? ButtonState::Over
+                            : contains(m.press, button) ? ButtonState::Down
+                                                        : ButtonState::Up;
+        button->setState(state);
+        if (state != ButtonState::Up) lit.push_back(button);
+    }
+    for (Button* button : m.litButtons)
+        if (std::find(lit.begin(), lit.end(), button) == lit.end() && !button->removed())
+            button->setState(ButtonState::Up);
+    m.litButtons = std::move(lit);
+}
+
+void Stage::updateCursor() {
+    Impl& m = *impl_;
+    Cursor want = Cursor::Arrow;
+    for (DisplayObject* o : m.hover)
+        if (o->buttonMode() || o->asButton()) want = Cursor::Hand;
+    if (want == m.cursor) return;
+    m.cursor = want;
+    if (services_.platform) services_.platform->setCursor(want);
+}
+
+void Stage::pointerMove(double x, double y) {
+    Scope scope(*this, After::Event);
+    setHover(chainAt(x, y));
+}
+
+void Stage::pointerDown(double x, double y) {
+    Scope scope(*this, After::Event);
+    Impl& m = *impl_;
+    setHover(chainAt(x, y));
+    m.pressed = true;
+    m.press = m.hover;
+    TextField* field = m.hover.empty() ? nullptr : m.hover.front()->asTextField();
+    TextField* focus = field && field->editable() ? field : nullptr;
+    if (focus != m.focused) {
+        m.focused = focus;
+        if (focus) focus->caret = focus->selectionStart = focus->text().size();
+        markDirty();
+    }
+    updateButtons();
+}
+
+void Stage::pointerUp(double x, double y) {
+    Scope scope(*this, After::Event);
+    Impl& m = *impl_;
+    setHover(chainAt(x, y));
+    bool click = m.pressed && !m.press.empty() && !m.hover.empty() && m.press.front() == m.hover.front();
+    m.pressed = false;
+    m.press.clear();
+    updateButtons();
+    if (!click) return;
+    std::vector<DisplayObject*> chain = m.hover;
+    for (DisplayObject* o : chain) o->fire(EventType::Click);
+}
+
+void Stage::clickObject(DisplayObject& target) {
+    Scope scope(*this, After::Event);
+    if (!canTakeInput(target)) return;
+    Impl& m = *impl_;
+    if (TextField* field = target.asTextField(); field && field->editable() && field != m.focused) {
+        m.focused = field;
+        field->caret = field->selectionStart = field->text().size();
+        markDirty();
+    }
+    for (DisplayObject* o : chainFrom(&target)) o->fire(EventType::Click);
+}
+
+void Stage::pointerOnto(DisplayObject& target) {
+    Scope scope(*this, After::Event);
+    if (!canTakeInput(target)) return;
+    setHover(chainFrom(&target));
+}
+
+void Stage::pointerOffOf(DisplayObject& target) {
+    Scope scope(*this, After::Event);
+    if (!contains(impl_->hover, &target)) return;
+    setHover({});
+}
+
+// --- matrices ---------------------------------------------------------------
+
+Stage::Matrix Stage::Matrix::of(const Transform2D& t) {
+    double radians = t.rotation * std::numbers::pi / 180.0;
+    double cosine = std::cos(radians), sine = std::sin(radians);
+    return Matrix{t.scaleX * cosine, t.scaleX * sine, -t.scaleY * sine, t.scaleY * cosine, t.x, t.y};
+}
+
+Stage::Matrix Stage::Matrix::then(const Matrix& o) const {
+    return Matrix{o.a * a + o.c * b,        o.b * a + o.d * b,        o.a * c + o.c * d,
+                  o.b * c + o.d * d,        o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+}
+
+Stage::Matrix Stage::Matrix::inverted() const {
+    double det = a * d - b * c;
+    if (det == 0 || !std::isfinite(det)) {
+        double nan = std::nan("");
+        return Matrix{nan, nan, nan, nan, nan, nan};  // maps every point nowhere
+    }
+    Matrix inv{d / det, -b / det, -c / det, a / det, 0, 0};
+    inv.tx = -(inv.a * tx + inv.c * ty);
+    inv.ty = -(inv.b * tx + inv.d * ty);
+    return inv;
+}
+
+void Stage::Matrix::apply(double& x, double& y) const {
+    double nx = a * x + c * y + tx;
+    double ny = b * x + d * y + ty;
+    x = nx;
+    y = ny;
+}
+
+Stage::Matrix Stage::worldMatrix(const DisplayObject& object) const {
+    Matrix m;
+    for (const DisplayObject* o = &object; o; o = o->parent()) m = m.then(Matrix::of(o->transform()));
+    return m;
+}
+
+}  // namespace rt

@@ -17,7 +17,10 @@ struct FrameSoundPlay {
     std::uint64_t clipId = 0;        // stable for the instance's lifetime
     const SoundDef* sound = nullptr;
     int frameOffset = 0;             // clip frame minus sound.startFrame, >= 0
-    bool continued = false;          // true: the previous list had this clip one frame earlier
+    // True when the sound goes on from where the previous list left it, with
+    // no seek: after a tick, the previous list had this clip one frame
+    // earlier; after an event (no tick in between), on the same frame.
+    bool continued = false;
 };
 
 // Fills `interleaved` with up to a maximum of stereo frames (left, right

@@ -17,6 +17,13 @@
 //      pending action: that move already ran the action of the frame entered.
 //  (d) Sound and drawing. The frame-bound sounds are handed to the audio
 //      output; the frame is drawn by whoever draws (the device backend).
+//      A clip's sound is heard now when the clip is on stage and playing
+//      and its frame lies within the sound's span; hidden clips still sound.
+//      The list is handed over after every event too.
+//
+// Objects removed during a tick or an event stay alive, marked removed, until
+// its end: pointers held by running code stay valid, and no action or
+// handler runs for a removed object.
 //
 // JUMPS AND STEPS, from an action or a handler, move the playhead at once,
 // update the clip's children the same way, run the entered frame's action and
@@ -98,8 +105,8 @@ public:
     // The topmost object that takes input at a stage point, or null.
     DisplayObject* hitTest(double x, double y);
     // Can take input now: on stage, visible with all its ancestors, mouse
-    // enabled itself and in every ancestor... (children of a mouse-disabled
-    // clip are skipped by hit tests).
+    // enabled itself and in every ancestor. Hit tests treat a mouse-disabled
+    // object and everything below it as transparent.
     bool canTakeInput(const DisplayObject& object) const;
     // The editable field that typed text goes to (set by a tap on it).
     TextField* focusedField() const;

@@ -1,0 +1,216 @@
+// The lesson player's structure: the dialogue lines (txtcon), the speaker
+// pictures (persons), the four narration tracks with their cue frames and
+// labels, and the delay setting (timerr) holding the delay (delaytime).
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lessons/auto_advance.h"
+#include "lessons/dialogue_lines.h"
+#include "lessons/line_table.h"
+#include "lessons/narration_tracks.h"
+#include "tools/build_modules.h"
+#include "tools/cue_layout.h"
+#include "tools/layout.h"
+#include "tools/package_writer.h"
+#include "tools/portraits.h"
+#include "tools/track_sound.h"
+
+namespace build {
+
+namespace {
+
+namespace L = build::layout;
+
+const rt::Rgba kLineText{236, 240, 248, 255};
+const rt::Rgba kSpeakerText{150, 200, 255, 255};
+const rt::Rgba kLineBackdrop{28, 38, 64, 255};
+
+rt::Placement at(const std::string& name, const std::string& symbol, int first, int last, double x, double y) {
+    rt::Placement p;
+    p.instanceName = name;
+    p.symbol = symbol;
+    p.firstFrame = first;
+    p.lastFrame = last;
+    p.transform.x = x;
+    p.transform.y = y;
+    return p;
+}
+
+rt::ShapeItem box(double width, double height, double radius, rt::Rgba fill, std::optional<rt::Rgba> stroke = {}) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Rect;
+    item.rect = {0, 0, width, height};
+    item.cornerRadius = radius;
+    item.fill = fill;
+    item.stroke = stroke;
+    item.strokeWidth = 2;
+    return item;
+}
+
+rt::TextDef textDef(std::string text, double size, bool bold, rt::Rgba color, double width, double height,
+                    rt::TextAlign align = rt::TextAlign::Left) {
+    rt::TextDef t;
+    t.text = std::move(text);
+    t.size = size;
+    t.bold = bold;
+    t.color = color;
+    t.width = width;
+    t.height = height;
+    t.align = align;
+    return t;
+}
+
+int lessonOfSpeakerLabel(std::string_view label) {
+    for (int lesson = 1; lesson <= lessons::kLessonCount; ++lesson)
+        if (label != lessons::kNoPhoto && lessons::speakerBelongsToLesson(label, lesson)) return lesson;
+    return 0;
+}
+
+std::string speakerName(const CourseSource& source, const DialogueLine& line) {
+    if (const Speaker* s = source.speaker(line.lesson, line.speaker); s && !s->name.empty()) return s->name;
+    return line.speaker == lessons::kNoPhoto ? std::string("Narrator") : line.speaker;
+}
+
+// txtcon: one frame per line, each showing the speaker's name and the line.
+// The backing card sits beneath it on the root, outside txtcon, so that the
+// text colour picks recolour the words only.
+void buildLines(const CourseSource& source, PackageWriter& out) {
+    const L::Region& r = L::kTxtconRegion;
+    out.shape("txtconCard", {box(r.width, r.height, 14, kLineBackdrop)});
+    out.placeOnRoot(L::kLessonLayer, at("", "txtconCard", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y));
+
+    ClipRef txtcon = out.clip("txtcon", lessons::kLineCount);
+    for (int lesson = 2; lesson <= lessons::kLessonCount; ++lesson)
+        txtcon.label(lessons::lessonLabel(lesson), lessons::kLessonLines[lesson - 1].first);
+
+    std::vector<const DialogueLine*> lines = source.allLines();
+    if (static_cast<int>(lines.size()) != lessons::kLineCount) {
+        out.fault("lessons: the course has " + std::to_string(lines.size()) + " dialogue lines, needs " +
+                  std::to_string(lessons::kLineCount));
+        return;
+    }
+    const double pad = 16;
+    for (const DialogueLine* line : lines) {
+        const int k = line->number;
+        const std::string n = std::to_string(k);
+        txtcon.action(k, std::string(lessons::kLineAction), {{std::string(lessons::kSpeakerArg), line->speaker}});
+        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, true, kSpeakerText, r.width - 2 * pad, 30));
+        out.text("lineText" + n, textDef(line->text, 24, false, kLineText, r.width - 2 * pad, r.height - 50));
+        txtcon.place(at("", "lineSpeaker" + n, k, k, pad, 10));
+        txtcon.place(at("", "lineText" + n, k, k, pad, 42));
+    }
+    rt::Placement placed = at("txtcon", "txtcon", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
+    out.placeOnRoot(L::kLessonLayer, placed);
+}
+
+// persons: a frame per speaker label, created stopped; "nophoto" is empty.
+void buildPersons(const CourseSource& source, PackageWriter& out) {
+    const L::Region& r = L::kPersonsRegion;
+    ClipRef persons = out.clip("persons", static_cast<int>(lessons::kSpeakerLabels.size()));
+    int frame = 0;
+    for (std::string_view label : lessons::kSpeakerLabels) {
+        ++frame;
+        const std::string name(label);
+        persons.label(name, frame);
+        if (label == lessons::kNoPhoto) continue;
+        Speaker fallback;
+        fallback.label = name;
+        const Speaker* speaker = source.speaker(lessonOfSpeakerLabel(label), name);
+        const bool woman = label.find("woman") != std::string_view::npos;
+        out.shape("portrait_" + name, drawPortrait(speaker ? *speaker : fallback, woman, r.width, r.height));
+        persons.place(at("", "portrait_" + name, frame, frame, 0, 0));
+    }
+    rt::Placement placed = at("persons", "persons", L::kLessonAreaFirstFrame, L::kRootFrames, r.x, r.y);
+    placed.createdStopped = true;
+    out.placeOnRoot(L::kLessonLayer, placed);
+}
+
+// The narration tracks: cue frames and labels laid out from each line's
+// speech, and the recording laid along the frames.
+void buildTracks(const CourseSource& source, PackageWriter& out) {
+    std::vector<const DialogueLine*> lines = source.allLines();
+    if (static_cast<int>(lines.size()) != lessons::kLineCount) return;  // reported with txtcon
+    for (int t = 0; t < lessons::kTrackCount; ++t) {
+        const lessons::TrackLines& carried = lessons::kTrackLines[t];
+        const std::string name(carried.name);
+        std::vector<double> speech;
+        for (int k = carried.lines.first; k <= carried.lines.last; ++k)
+            speech.push_back(estimateSpeechSeconds(lines[k - 1]->text));
+        rt::Result<TrackLayout> laid = layoutTrack(lessons::kTrackCues[t], std::move(speech), out.frameRate());
+        if (!laid) {
+            out.fault("lessons: " + laid.error().message);
+            continue;
+        }
+        const TrackLayout& layout = laid.value();
+
+        ClipRef track = out.clip(name, layout.frameCount);
+        track.action(1, std::string(lessons::kTrackRestAction));
+        for (int cue : layout.cueFrames) track.action(cue, std::string(lessons::kCueAction));
+        for (int i = 0; i < carried.lines.count(); ++i)
+            track.label(lessons::narrationLabel(carried.lines.first + i), layout.labelFrames[i]);
+
+        // Silence for now: speech is laid at layout.speechStartFrames once the
+        // lines are synthesized.
+        rt::Result<std::vector<std::uint8_t>> sound = encodeTrackSound(layout.frameCount, out.frameRate(), {});
+        if (!sound) {
+            out.fault("lessons: " + name + ": " + sound.error().message);
+            continue;
+        }
+        const std::string file = "sounds/" + name + ".ogg";
+        out.addFile(file, sound.value());
+        track.sound(file, 1, layout.frameCount);
+
+        out.placeOnRoot(L::kLessonLayer, at(name, name, L::kNarrationTracksFirstFrame, L::kRootFrames, 0, 0));
+    }
+}
+
+// timerr: one frame per setting, created stopped on frame 1. The pauses grow
+// frame by frame and the last frame, with no label, waits for the learner.
+// delaytime is one instance over all of timerr's frames, so stepping the
+// setting never restarts or cancels a running delay.
+void buildDelay(PackageWriter& out) {
+    // The label frames give the pauses: 23, 60, 90 and 150 frames.
+    static constexpr int kLabelFrames[4] = {2, 37, 125, 235};
+    static constexpr const char* kShown[5] = {"after 0.4 s", "after 1 s", "after 1.5 s", "after 2.5 s", "off"};
+    constexpr int kSettings = 5;
+
+    ClipRef delay = out.clip("delaytime", lessons::kDelayMinFrames);
+    delay.action(1, std::string(lessons::kDelayRestAction));
+    for (int i = 0; i < 4; ++i) {
+        const lessons::DelayStretch& stretch = lessons::kDelayStretches[i];
+        delay.label(std::string(stretch.label), kLabelFrames[i]);
+        delay.action(stretch.endFrame, std::string(lessons::kDelayEndAction));
+    }
+
+    const L::Region& r = L::kTimerrRegion;
+    out.shape("timerrCard", {box(r.width, r.height, 10, {244, 247, 252, 255}, rt::Rgba{150, 165, 190, 255})});
+    out.text("timerrCaption",
+             textDef("Auto-advance", 13, false, {80, 92, 115, 255}, r.width - 8, 18, rt::TextAlign::Center));
+    ClipRef timerr = out.clip("timerr", kSettings);
+    timerr.place(at("", "timerrCard", 1, kSettings, 0, 0));
+    timerr.place(at("", "timerrCaption", 1, kSettings, 4, 4));
+    for (int f = 1; f <= kSettings; ++f) {
+        if (f <= 4) timerr.label(std::string(lessons::kDelayStretches[f - 1].label), f);
+        const std::string symbol = "timerrSetting" + std::to_string(f);
+        out.text(symbol, textDef(kShown[f - 1], 18, true, {30, 40, 60, 255}, r.width - 8, 28, rt::TextAlign::Center));
+        timerr.place(at("", symbol, f, f, 4, 22));
+    }
+    timerr.place(at("delaytime", "delaytime", 1, kSettings, 0, 0));
+
+    rt::Placement placed = at("timerr", "timerr", L::kTimerrFirstFrame, L::kRootFrames, r.x, r.y);
+    placed.createdStopped = true;
+    out.placeOnRoot(L::kLessonLayer, placed);
+}
+
+}  // namespace
+
+void buildLessons(const CourseSource& source, PackageWriter& out) {
+    buildLines(source, out);
+    buildPersons(source, out);
+    buildTracks(source, out);
+    buildDelay(out);
+}
+
+}  // namespace build

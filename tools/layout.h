@@ -46,7 +46,7 @@ inline constexpr int kHomeFrame = 203;
 // on stage before it (their frame 1 actions have run by then), and each of
 // these stays one placement through the home frame.
 inline constexpr int kNarrationTracksFirstFrame = 1;  // silent at rest, never seen
-inline constexpr int kLessonAreaFirstFrame = 150;     // persons, lessontitel, conver1, lessonmovie
+inline constexpr int kLessonAreaFirstFrame = 150;     // persons, lessontitel, conver1
 inline constexpr int kTxtconFirstFrame = 180;
 // timerr is hidden by the set-up on frame 1, so it stands from frame 1.
 inline constexpr int kTimerrFirstFrame = 1;
@@ -65,6 +65,16 @@ inline constexpr Region kLessonTitleRegion{336, 104, 608, 48};  // lessontitel
 inline constexpr Region kConverRegion{336, 152, 608, 36};       // conver1
 inline constexpr Region kPersonsRegion{520, 196, 240, 220};     // persons
 inline constexpr Region kTxtconRegion{336, 424, 608, 164};      // txtcon
+
+// txtcon's lines are drawn on a dark panel that the home module lays under
+// the region (txtcon itself draws no background: its colour transform
+// recolours every pixel it draws). The palette's rows multiply the text's
+// own colour, so the text is a light colour with every channel above zero:
+// orange turns it orange, white drives it to white, blue drives its red to
+// full.
+inline constexpr Region kTxtconPanel{328, 416, 624, 172};
+inline constexpr const char* kTxtconPanelColor = "#1c2f4a";
+inline constexpr const char* kLessonTextColor = "#d9e2ef";
 
 // --- the delay-setting row (right card) ------------------------------------------
 inline constexpr Region kPrevtRegion{988, 484, 56, 56};

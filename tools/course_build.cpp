@@ -1,0 +1,79 @@
+// course-build: turns the course source (content/course/) into the default
+// package. Exit codes: 0 built, 1 a fault in the source or in writing the
+// package (the message says what and where), 2 a bad command line.
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "tools/build_modules.h"
+#include "tools/course_source.h"
+#include "tools/package_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: course-build --source DIR --out DIR [--quiet]\n"
+    "  --source DIR  the course source folder (content/course)\n"
+    "  --out DIR     the package folder to write (made if missing)\n"
+    "  --quiet       say nothing unless something is wrong\n";
+
+int run(int argc, char** argv) {
+    std::string source, out;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--source" || arg == "--out") && i + 1 < argc) {
+            (arg == "--source" ? source : out) = argv[++i];
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
+            std::cerr << "course-build: unknown or incomplete argument \"" << arg << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (source.empty() || out.empty()) {
+        std::cerr << "course-build: both --source and --out are needed\n" << kUsage;
+        return 2;
+    }
+
+    auto course = build::loadCourseSource(source);
+    if (!course) {
+        std::cerr << course.error().message;
+        if (course.error().message.empty() || course.error().message.back() != '\n') std::cerr << '\n';
+        return 1;
+    }
+
+    build::PackageWriter writer(out);
+    build::buildHome(course.value(), writer);
+    build::buildLessons(course.value(), writer);
+    build::buildGrammar(course.value(), writer);
+    build::buildPractice(course.value(), writer);
+
+    auto written = writer.write();
+    if (!written) {
+        std::cerr << "course-build: the package was not written:\n" << written.error().message << '\n';
+        return 1;
+    }
+    if (!quiet) {
+        std::cout << "course-build: " << writer.symbolCount() << " symbols in " << out << ", "
+                  << writer.changedFiles().size() << " file(s) changed\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The modules may throw (a JSON type mistake, memory): say so plainly.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "course-build: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -15,14 +15,6 @@ namespace {
 // Beyond this a double no longer holds every whole number exactly.
 constexpr double kLargestExactWhole = 9007199254740992.0;
 
-rt::DisplayObject* objectWithId(rt::Clip& root, std::uint64_t id) {
-    rt::DisplayObject* found = nullptr;
-    forEachObject(root, [&](rt::DisplayObject& object) {
-        if (!found && object.id() == id) found = &object;
-    });
-    return found;
-}
-
 }  // namespace
 
 Json number(double value) {
@@ -262,16 +254,20 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
         emit(status());
         break;
     case K::Sounds: {
+        // In display-list order, whatever order the runtime handed them over in.
+        const std::vector<rt::FrameSoundPlay>& playing = services_.audio.audible;
         Json audible = Json::array();
-        for (const rt::FrameSoundPlay& play : services_.audio.audible) {
-            rt::DisplayObject* object = objectWithId(stage.root(), play.clipId);
-            const rt::Clip* clip = object ? object->asClip() : nullptr;
-            if (!clip) continue;
+        forEachObject(stage.root(), [&](rt::DisplayObject& object) {
+            const rt::Clip* clip = object.asClip();
+            if (!clip) return;
+            bool heard = std::any_of(playing.begin(), playing.end(),
+                                     [&](const rt::FrameSoundPlay& play) { return play.clipId == clip->id(); });
+            if (!heard) return;
             Json entry;
             entry["path"] = clip->path();
             entry["frame"] = clip->currentFrame();
             audible.push_back(std::move(entry));
-        }
+        });
         Json shown;
         shown["tick"] = stage.tickCount();
         shown["audible"] = std::move(audible);

@@ -64,8 +64,10 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
                 std::lock_guard<std::mutex> hold(lock_);
                 position = tracks_[play.clipId].position;
             }
-            double gap = std::abs(static_cast<double>(position - expected)) * frameRate_ / kOutputRate;
-            if (gap > kSkewFrames) start = true;
+            // A stalled main loop leaves the sound ahead until the loop has
+            // run the ticks it owes; that mends itself.
+            double lead = static_cast<double>(position - expected) * frameRate_ / kOutputRate;
+            if (lead < -kSkewBehind || lead > kSkewAhead) start = true;
         }
         source.lastOffset = play.frameOffset;
         if (start) restart(play.clipId, source, expected);

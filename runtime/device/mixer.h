@@ -12,9 +12,11 @@
 // A frame-bound sound follows its clip's playhead: a clip that starts to
 // play from a frame (`continued` false) is heard from that frame's point,
 // frameOffset / frameRate seconds into the file; a clip missing from the list
-// is silenced at once. While a clip plays on, its sound runs on by itself; if
-// its position and the playhead come apart by more than a few frames (a
-// stalled device, a starved buffer) it is moved back to the playhead's point.
+// is silenced at once. While a clip plays on, its sound runs on by itself:
+// the main loop keeps the playhead in step with the sound, not the other way
+// round. Only a sound that has fallen behind its playhead by more than a few
+// frames, or run ahead by more than a second (more than the main loop's
+// catching up would mend), is moved to the playhead's point.
 
 #include <atomic>
 #include <cstdint>
@@ -67,7 +69,8 @@ public:
     static constexpr std::size_t kStreamAhead = 22050;    // frames buffered per sound
     static constexpr std::size_t kStreamChunk = 4096;     // frames decoded at a time
     static constexpr std::size_t kGeneratedAhead = 16384; // frames asked of a feeder ahead
-    static constexpr double kSkewFrames = 4;              // tolerated playhead gap, in clip frames
+    static constexpr double kSkewBehind = 4;   // tolerated lag of a sound, in clip frames
+    static constexpr double kSkewAhead = 60;   // tolerated lead of a sound, in clip frames
 
 private:
     // Shared with render(), under lock_.

@@ -1,0 +1,142 @@
+// The frame clock on fake clocks, and the drift check: ten minutes of one
+// sound played without a stop, on a sound card whose clock runs off the
+// system's.
+
+#include "runtime/device/frame_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "runtime/device/audio_clock.h"
+#include "runtime/device/mixer.h"
+#include "tests/device/fake_sound.h"
+
+using rt::device::AudioClock;
+using rt::device::FrameClock;
+using rt::device::Mixer;
+
+namespace {
+
+TEST(FrameClock, WallClockTicksAtTheFrameRateAndSkipsALongStall) {
+    FrameClock clock(60);
+    EXPECT_EQ(clock.advance(10.0, std::nullopt), 0);  // anchors
+    EXPECT_EQ(clock.advance(10.0 + 0.5 / 60, std::nullopt), 0);
+    EXPECT_EQ(clock.advance(10.0 + 1.0 / 60, std::nullopt), 1);
+    EXPECT_EQ(clock.advance(10.0 + 3.5 / 60, std::nullopt), 2);
+    EXPECT_NEAR(clock.secondsToNextTick(10.0 + 3.5 / 60), 0.5 / 60, 1e-9);
+    // A suspended process: the lost time is not run through at once.
+    EXPECT_EQ(clock.advance(20.0, std::nullopt), 1);
+    EXPECT_EQ(clock.advance(20.0 + 1.0 / 60, std::nullopt), 1);
+    EXPECT_EQ(clock.ticks(), 5u);
+}
+
+TEST(FrameClock, FollowsTheAudioClockWhileASoundPlays) {
+    FrameClock clock(60);
+    clock.advance(0, std::nullopt);
+    clock.advance(1.0 / 60, std::nullopt);
+    // A sound starts: the count now follows the audio clock, whatever the
+    // wall clock says.
+    EXPECT_EQ(clock.advance(0.02, 100.0), 0);
+    EXPECT_TRUE(clock.followingAudio());
+    EXPECT_EQ(clock.advance(5.0, 100.0 + 0.9 / 60), 0);
+    EXPECT_EQ(clock.advance(5.0, 100.0 + 2.0 / 60), 2);
+    // The audio clock is caught up fully (the sound does not wait).
+    EXPECT_EQ(clock.advance(5.0, 100.0 + 40.0 / 60), 38);
+    // The sound stops: back to the wall clock from the tick just run.
+    EXPECT_EQ(clock.advance(6.0, std::nullopt), 0);
+    EXPECT_FALSE(clock.followingAudio());
+    EXPECT_EQ(clock.advance(6.0 + 1.0 / 60, std::nullopt), 1);
+}
+
+TEST(AudioClock, SmoothsBetweenBuffersAndNeverGoesBack) {
+    AudioClock clock;
+    clock.taken(512, 1.0);
+    EXPECT_DOUBLE_EQ(clock.frames(1.0), 0);
+    EXPECT_NEAR(clock.frames(1.0 + 256 / 44100.0), 256, 1e-6);
+    EXPECT_DOUBLE_EQ(clock.frames(2.0), 512) << "not past the buffer taken";
+    clock.taken(512, 1.0 + 600 / 44100.0);  // a late callback
+    EXPECT_DOUBLE_EQ(clock.frames(1.0 + 600 / 44100.0), 512);
+    EXPECT_DOUBLE_EQ(clock.frames(0.5), 512) << "never back";
+}
+
+// One simulated run of the main loop and the audio device for ten minutes:
+// the playhead of a clip whose sound spans the whole time, and where that
+// sound is heard. Returns the largest gap in frames and the seeks made.
+struct DriftRun {
+    double largestGap = 0;
+    std::uint64_t seeks = 0;
+    std::uint64_t ticks = 0;
+};
+
+DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed) {
+    constexpr double fps = 60;
+    constexpr std::size_t kBuffer = 512;
+    Mixer mixer([](const std::string&) -> rt::Result<std::unique_ptr<rt::device::SoundSource>> {
+        return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, 44100LL * 700));
+    });
+    mixer.setFrameRate(fps);
+    AudioClock audio;
+    FrameClock clock(fps);
+    rt::EventQueue events;
+    rt::SoundDef sound{"narration", 1, 42000};
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(0.0, 0.004);
+    std::vector<float> buffer(kBuffer * 2);
+
+    DriftRun run;
+    int playhead = 0;
+    double wall = 1.0;
+    std::uint64_t deviceTaken = 0;
+    mixer.updateFrameSounds({{7, &sound, playhead, false}});
+    while (playhead < 36000) {
+        // The main loop wakes a few milliseconds apart, irregularly, and now
+        // and then stalls on a heavy frame.
+        wall += 0.004 + jitter(random) + (random() % 500 == 0 ? 0.05 : 0.0);
+        // The card takes a buffer whenever its own clock says so.
+        while (static_cast<double>(deviceTaken + kBuffer) <= (wall - 1.0) * 44100 * cardSpeed) {
+            mixer.render(buffer.data(), kBuffer);
+            deviceTaken += kBuffer;
+            audio.taken(kBuffer, wall);
+        }
+        mixer.pump(events);
+        std::optional<double> audioSeconds;
+        if (followAudio && mixer.frameSoundsPlaying()) audioSeconds = audio.seconds(wall);
+        int due = clock.advance(wall, audioSeconds);
+        for (int i = 0; i < due; ++i) {
+            ++playhead;
+            mixer.updateFrameSounds({{7, &sound, playhead, true}});
+        }
+        // Where the sound is heard: what the mixer handed out, less what the
+        // card holds but has not played yet.
+        double inFlight = static_cast<double>(mixer.framesRendered()) - audio.frames(wall);
+        double heard = (static_cast<double>(mixer.soundPosition(7)) - inFlight) * fps / 44100;
+        run.largestGap = std::max(run.largestGap, std::abs(heard - playhead));
+    }
+    run.seeks = mixer.seeks();
+    run.ticks = clock.ticks();
+    return run;
+}
+
+TEST(Drift, TenMinutesOfNarrationStayWithinOneFrameOfThePlayhead) {
+    struct Case {
+        double cardSpeed;
+        unsigned seed;
+    };
+    for (Case c : {Case{1.0, 1}, Case{1.0005, 2}, Case{0.9995, 3}, Case{1.002, 4}}) {
+        SCOPED_TRACE(testing::Message() << "card speed " << c.cardSpeed);
+        DriftRun run = runTenMinutes(c.cardSpeed, true, c.seed);
+        EXPECT_LE(run.largestGap, 1.0);
+        EXPECT_EQ(run.seeks, 1u) << "played without a correction";
+    }
+}
+
+TEST(Drift, TicksOnTheWallClockAloneWouldDrift) {
+    // The control for the check above: a card 0.05% fast gains 18 frames in
+    // ten minutes on a playhead driven by the system clock.
+    DriftRun run = runTenMinutes(1.0005, false, 2);
+    EXPECT_TRUE(run.largestGap > 1.0 || run.seeks > 1u);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The mixer driven directly: buffers pulled from it as the audio device
+// would, no device opened.
+
+#include "runtime/device/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/device/fake_sound.h"
+
+using rt::FrameSoundPlay;
+using rt::SoundDef;
+using rt::device::Mixer;
+
+namespace {
+
+constexpr std::int64_t kTenMinutes = 44100LL * 600;
+
+rt::device::SoundOpener fakeOpener() {
+    return [](const std::string& file) -> rt::Result<std::unique_ptr<rt::device::SoundSource>> {
+        if (file == "ramp") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, kTenMinutes + 44100));
+        if (file == "ramp22k") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(22050, 44100));
+        if (file == "quarter") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, 441000, 0.25f));
+        if (file == "short") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, 100, 0.5f));
+        return rt::Error{"sound file " + file + ": cannot open"};
+    };
+}
+
+struct MixerFixture : ::testing::Test {
+    Mixer mixer{fakeOpener()};
+    rt::EventQueue events;
+    SoundDef ramp{"ramp", 1, 40000};
+    SoundDef quarter{"quarter", 1, 40000};
+
+    std::vector<float> pull(std::size_t frames) {
+        mixer.pump(events);
+        std::vector<float> out(frames * 2);
+        mixer.render(out.data(), frames);
+        return out;
+    }
+    static FrameSoundPlay play(std::uint64_t clip, const SoundDef& sound, int offset, bool continued) {
+        return FrameSoundPlay{clip, &sound, offset, continued};
+    }
+};
+
+TEST_F(MixerFixture, SoundStartedMidClipStartsAtThatFramesPoint) {
+    mixer.setFrameRate(60);
+    // Frame offset 30 at 60 frames a second: half a second in.
+    mixer.updateFrameSounds({play(1, ramp, 30, false)});
+    auto out = pull(64);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_FLOAT_EQ(out[2 * i], devtest::rampValue(22050 + i)) << "frame " << i;
+        ASSERT_FLOAT_EQ(out[2 * i + 1], out[2 * i]) << "mono is heard on both sides";
+    }
+}
+
+TEST_F(MixerFixture, PlayingOnKeepsGoingAndAJumpSeeks) {
+    mixer.setFrameRate(60);
+    mixer.updateFrameSounds({play(1, ramp, 0, false)});
+    pull(735);  // one frame's worth
+    // The next frame, continued: the sound runs on without a seek.
+    mixer.updateFrameSounds({play(1, ramp, 1, true)});
+    // The same frame handed over again after an event is no new start.
+    mixer.updateFrameSounds({play(1, ramp, 1, false)});
+    EXPECT_EQ(mixer.seeks(), 1u);
+    auto out = pull(4);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(735));
+    // A jump elsewhere starts it from the new frame's point.
+    mixer.updateFrameSounds({play(1, ramp, 600, false)});
+    out = pull(4);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(600 * 735));
+    EXPECT_EQ(mixer.seeks(), 2u);
+}
+
+TEST_F(MixerFixture, StopSilencesAtOnceAndPlayResumesFromTheFrame) {
+    mixer.updateFrameSounds({play(1, ramp, 10, false)});
+    pull(100);
+    mixer.updateFrameSounds({});
+    auto out = pull(256);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+    EXPECT_FALSE(mixer.frameSoundsPlaying());
+    mixer.updateFrameSounds({play(1, ramp, 10, true)});  // plays on from where it stood
+    out = pull(1);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(10 * 735));
+}
+
+TEST_F(MixerFixture, TwoTracksMixAndVolumeScalesEverything) {
+    mixer.updateFrameSounds({play(1, ramp, 2, false), play(2, quarter, 0, false)});
+    auto out = pull(8);
+    for (int i = 0; i < 8; ++i) ASSERT_FLOAT_EQ(out[2 * i], devtest::rampValue(1470 + i) + 0.25f);
+
+    mixer.setVolume(0.5);
+    out = pull(8);
+    for (int i = 0; i < 8; ++i) ASSERT_FLOAT_EQ(out[2 * i], 0.5f * (devtest::rampValue(1478 + i) + 0.25f));
+
+    mixer.setVolume(0);
+    EXPECT_EQ(mixer.volume(), 0);
+    out = pull(2048);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(MixerFixture, OtherRatesAreResampledAndSeekedInTime) {
+    SoundDef half{"ramp22k", 1, 100};
+    mixer.updateFrameSounds({play(1, half, 6, false)});  // 0.1 s in: source frame 2205
+    auto out = pull(4);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(2205));
+    EXPECT_FLOAT_EQ(out[2], (devtest::rampValue(2205) + devtest::rampValue(2206)) / 2);
+    EXPECT_FLOAT_EQ(out[4], devtest::rampValue(2206));
+}
+
+TEST_F(MixerFixture, ASoundPastItsEndAndABrokenFileAreSilent) {
+    SoundDef shortSound{"short", 1, 10};
+    SoundDef missing{"missing.ogg", 1, 10};
+    testing::internal::CaptureStderr();
+    mixer.updateFrameSounds({play(1, shortSound, 0, false), play(2, missing, 0, false)});
+    mixer.updateFrameSounds({play(1, shortSound, 0, false), play(2, missing, 1, true)});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("missing.ogg"), std::string::npos);
+    EXPECT_EQ(err.find("missing.ogg"), err.rfind("missing.ogg")) << "reported once";
+    auto out = pull(200);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
+    EXPECT_EQ(out[2 * 100], 0.0f);
+    EXPECT_TRUE(mixer.frameSoundsPlaying());
+}
+
+TEST_F(MixerFixture, APlayheadFarFromTheSoundMovesTheSound) {
+    mixer.updateFrameSounds({play(1, ramp, 0, false)});
+    pull(735);
+    // The list says the clip played on, but its frame is far from where the
+    // sound got to (the device stalled): the sound is brought back in step.
+    mixer.updateFrameSounds({play(1, ramp, 100, true)});
+    EXPECT_EQ(mixer.soundPosition(1), 100 * 735);
+    auto out = pull(1);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(100 * 735));
+}
+
+TEST_F(MixerFixture, AStarvedBufferSkipsWhatTheDeviceMissed) {
+    mixer.updateFrameSounds({play(1, ramp, 0, false)});
+    // The device takes more than is buffered without the main loop topping
+    // up: the sound must not fall behind its clip.
+    std::vector<float> out(2 * 60000);
+    mixer.render(out.data(), 60000);
+    EXPECT_EQ(mixer.soundPosition(1), 60000);
+    auto next = pull(1);
+    EXPECT_FLOAT_EQ(next[0], devtest::rampValue(60000));
+}
+
+// --- generated sound -------------------------------------------------------
+
+struct Take {
+    std::size_t frames;       // frames in the whole take
+    std::size_t handed = 0;   // frames handed over so far
+    int calls = 0;
+    void feed(std::vector<float>& block) {
+        ++calls;
+        std::size_t n = std::min<std::size_t>(8192, frames - handed);
+        for (std::size_t i = 0; i < n; ++i) {
+            float v = static_cast<float>(handed + i + 1) / 16777216.0f;
+            block.push_back(v);
+            block.push_back(v);
+        }
+        handed += n;
+    }
+};
+
+TEST_F(MixerFixture, GeneratedSoundIsAskedAheadPlayedInOrderAndCompletes) {
+    Take take{20000};
+    auto channel = mixer.startGenerated([&](std::vector<float>& b) { take.feed(b); });
+    mixer.pump(events);
+    // Asked ahead of need: at least two blocks queued before anything played.
+    EXPECT_GE(take.handed, 16384u);
+    EXPECT_TRUE(events.empty());
+
+    std::vector<float> heard;
+    for (int i = 0; i < 60 && events.empty(); ++i) {
+        auto out = pull(512);
+        heard.insert(heard.end(), out.begin(), out.end());
+        mixer.pump(events);
+    }
+    ASSERT_FALSE(events.empty());
+    auto done = events.pop();
+    EXPECT_EQ(done.type, rt::PlatformEvent::Type::SoundComplete);
+    EXPECT_EQ(done.channel, channel);
+    EXPECT_TRUE(events.empty()) << "completion is reported once";
+    // Every frame played once, in order, on both sides; then silence.
+    ASSERT_GE(heard.size(), 2 * 20000u);
+    for (std::size_t i = 0; i < 20000; ++i) {
+        ASSERT_FLOAT_EQ(heard[2 * i], static_cast<float>(i + 1) / 16777216.0f) << i;
+        ASSERT_FLOAT_EQ(heard[2 * i + 1], heard[2 * i]);
+    }
+    for (std::size_t i = 2 * 20000; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f);
+    for (int i = 0; i < 4; ++i) pull(512);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(MixerFixture, CompletionWaitsUntilQueuedFramesHavePlayed) {
+    Take take{1000};
+    mixer.startGenerated([&](std::vector<float>& b) { take.feed(b); });
+    mixer.pump(events);  // the feeder ran dry, but 1000 frames are still queued
+    EXPECT_TRUE(events.empty());
+    pull(999);
+    mixer.pump(events);
+    EXPECT_TRUE(events.empty());
+    pull(1);
+    mixer.pump(events);
+    EXPECT_FALSE(events.empty());
+}
+
+TEST_F(MixerFixture, AnEmptyTakeCompletesAtOnceAndAStoppedChannelNever) {
+    Take empty{0};
+    auto first = mixer.startGenerated([&](std::vector<float>& b) { empty.feed(b); });
+    mixer.pump(events);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.pop().channel, first);
+
+    Take take{50000};
+    auto second = mixer.startGenerated([&](std::vector<float>& b) { take.feed(b); });
+    pull(512);
+    mixer.stopChannel(second);
+    int callsAtStop = take.calls;
+    for (int i = 0; i < 200; ++i) pull(512);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(take.calls, callsAtStop) << "a stopped channel's feeder is not asked again";
+    auto out = pull(512);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(MixerFixture, GeneratedSoundIsUnderTheVolumeToo) {
+    Take take{8192};
+    mixer.setVolume(0);
+    mixer.startGenerated([&](std::vector<float>& b) { take.feed(b); });
+    auto out = pull(4096);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+}  // namespace

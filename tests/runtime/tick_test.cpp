@@ -1,0 +1,255 @@
+// The tick: advance, children, actions, in that order, and moves from code
+// inside actions.
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+using fixture::Scene;
+using Marks = std::vector<std::string>;
+
+// main: six frames. "k" (three frames, mark on 1) stands on main's frames
+// 2..4 only; "stay" (four frames) on all six.
+void spans(Scene& run) {
+    run.lib.clip("main", 6);
+    run.lib.clip("kid", 3);
+    run.lib.action("kid", 1, "mark");
+    run.lib.clip("stay", 4);
+    run.lib.place("main", "k", "kid", 2, 4);
+    run.lib.place("main", "stay", "stay", 1, 6);
+}
+
+TEST(Tick, ChildrenComeAndGoWithTheirSpans) {
+    Scene run;
+    spans(run);
+    run.start();
+    struct Step {
+        int mainFrame;
+        int kidFrame;  // 0: not on stage
+        Marks marks;
+    };
+    // One row per tick. A child created by a tick stays on its frame 1 in
+    // that tick; a child placed again after leaving comes back new.
+    const Step steps[] = {
+        {2, 1, {"k@1"}}, {3, 2, {}}, {4, 3, {}}, {5, 0, {}},
+        {6, 0, {}},      {1, 0, {}}, {2, 1, {"k@1"}},
+    };
+    rt::DisplayObject* stay = run.object("stay");
+    const rt::DisplayObject* firstKid = nullptr;
+    std::uint64_t firstKidId = 0;
+    int tick = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "tick " << ++tick);
+        run.ticks(1);
+        EXPECT_EQ(run.root().currentFrame(), s.mainFrame);
+        rt::Clip* kid = run.clip("k");
+        if (s.kidFrame == 0) {
+            EXPECT_EQ(kid, nullptr);
+        } else {
+            ASSERT_NE(kid, nullptr);
+            EXPECT_EQ(kid->currentFrame(), s.kidFrame);
+            if (!firstKid) {
+                firstKid = kid;
+                firstKidId = kid->id();
+            }
+            if (tick <= 3) EXPECT_EQ(kid, firstKid) << "one placement is one instance";
+            else EXPECT_NE(kid->id(), firstKidId) << "placed again: a new instance";
+        }
+        EXPECT_EQ(run.takeMarks(), s.marks);
+        EXPECT_EQ(run.object("stay"), stay) << "placed on every frame: never made anew";
+    }
+}
+
+TEST(Tick, KeptInstanceKeepsStateAndHandlersAcrossJumps) {
+    Scene run;
+    spans(run);
+    run.start();
+    run.ticks(1);
+    rt::Clip* kid = run.clip("k");
+    kid->stop();
+    kid->on(rt::EventType::Click, "k", [](rt::DisplayObject&) {});
+    kid->state() = 42;
+    run.root().gotoAndStop(4);  // same span
+    ASSERT_EQ(run.clip("k"), kid);
+    EXPECT_EQ(kid->handlerCount(rt::EventType::Click), 1u);
+    EXPECT_EQ(std::any_cast<int>(kid->state()), 42);
+    EXPECT_FALSE(kid->isPlaying());
+    run.root().gotoAndStop(1);  // outside it, then back: new and bare
+    run.root().gotoAndStop(3);
+    ASSERT_NE(run.clip("k"), nullptr);
+    EXPECT_FALSE(run.clip("k")->hasHandlers(rt::EventType::Click));
+    EXPECT_FALSE(run.clip("k")->state().has_value());
+    EXPECT_TRUE(run.clip("k")->isPlaying());
+}
+
+TEST(Tick, CreatedStoppedStaysOnFrameOneAndStillRunsItsAction) {
+    Scene run;
+    run.lib.clip("main", 1);
+    run.lib.clip("track", 4);
+    run.lib.action("track", 1, "mark");
+    run.lib.place("main", "mysound", "track", 1, 1).createdStopped = true;
+    run.start();
+    run.ticks(3);
+    EXPECT_EQ(run.marks, (Marks{"mysound@1"}));
+    EXPECT_EQ(run.clip("mysound")->currentFrame(), 1);
+    EXPECT_FALSE(run.clip("mysound")->isPlaying());
+}
+
+TEST(Tick, ChildrenPlayUnderAStoppedParent) {
+    Scene run;
+    run.lib.clip("main", 3);
+    run.lib.action("main", 1, "stop");
+    run.lib.clip("lines", 5);
+    run.lib.place("main", "txtcon", "lines", 1, 3);
+    run.start();
+    run.ticks(3);
+    EXPECT_EQ(run.root().currentFrame(), 1);
+    EXPECT_EQ(run.clip("txtcon")->currentFrame(), 4);
+}
+
+// main (two frames) holds a (with a1 inside) and b on both frames and n on
+// frame 2 only, between them; every frame of every clip marks.
+void order(Scene& run) {
+    run.lib.clip("main", 2);
+    for (const char* name : {"a", "a1", "b", "n"}) {
+        run.lib.clip(name, 2);
+        run.lib.action(name, 1, "mark");
+        run.lib.action(name, 2, "mark");
+    }
+    run.lib.action("main", 1, "mark");
+    run.lib.action("main", 2, "mark");
+    run.lib.place("main", "a", "a", 1, 2);
+    run.lib.place("a", "a1", "a1", 1, 2);
+    run.lib.place("main", "n", "n", 2, 2);
+    run.lib.place("main", "b", "b", 1, 2);
+}
+
+TEST(Tick, ActionsRunInDisplayListOrderParentBeforeChildren) {
+    Scene run;
+    order(run);
+    run.start();
+    EXPECT_EQ(run.takeMarks(), (Marks{"root@1", "a@1", "a.a1@1", "b@1"}));
+    run.ticks(1);
+    EXPECT_EQ(run.takeMarks(), (Marks{"root@2", "a@2", "a.a1@2", "n@1", "b@2"}));
+    run.ticks(1);  // wrap: n leaves, frame 1 actions run again
+    EXPECT_EQ(run.takeMarks(), (Marks{"root@1", "a@1", "a.a1@1", "b@1"}));
+}
+
+TEST(Tick, EarlierActionsJumpDropsALaterPendingAction) {
+    Scene run;
+    run.lib.clip("main", 1);
+    run.lib.clip("a", 2);
+    run.lib.clip("b", 3);
+    run.lib.action("a", 2, "jumpB");
+    run.lib.action("b", 2, "mark");
+    run.lib.action("b", 3, "mark");
+    run.lib.place("main", "a", "a", 1, 1);
+    run.lib.place("main", "b", "b", 1, 1);
+    run.actions.bind("jumpB", [&run](rt::Clip&, const rt::FrameAction&) { run.clip("b")->gotoAndStop(3); });
+    run.start();
+    run.ticks(1);
+    EXPECT_EQ(run.marks, (Marks{"b@3"})) << "b entered 2 in the advance, but the jump ran 3 instead";
+    EXPECT_EQ(run.clip("b")->currentFrame(), 3);
+}
+
+TEST(Tick, JumpInsideAnActionRunsTheEnteredFrameThenNewChildrenWithinTheStep) {
+    Scene run;
+    run.lib.clip("main", 5);
+    run.lib.action("main", 2, "jump");
+    run.lib.action("main", 5, "mark");
+    run.lib.clip("x", 2);
+    run.lib.action("x", 1, "mark");
+    run.lib.clip("y", 2);
+    run.lib.action("y", 1, "mark");
+    run.lib.place("main", "x", "x", 5, 5);
+    run.lib.place("x", "y", "y", 1, 2);
+    run.actions.bind("jump", [&run](rt::Clip& self, const rt::FrameAction&) {
+        run.marks.push_back("before");
+        self.gotoAndStop(5);
+        run.marks.push_back("after");
+    });
+    run.start();
+    run.ticks(1);
+    EXPECT_EQ(run.marks, (Marks{"before", "root@5", "x@1", "x.y@1", "after"}));
+    run.takeMarks();
+    run.ticks(1);
+    EXPECT_EQ(run.clip("x")->currentFrame(), 2) << "made by a jump in the last tick, it moves in this one";
+    EXPECT_EQ(run.clip("x.y")->currentFrame(), 2);
+}
+
+TEST(Tick, RemovedClipsPendingActionDoesNotRun) {
+    Scene run;
+    run.lib.clip("main", 3);
+    run.lib.action("main", 2, "toThree");
+    run.lib.clip("kid", 2);
+    run.lib.action("kid", 2, "mark");
+    run.lib.place("main", "k", "kid", 1, 2);
+    rt::Clip* heldKid = nullptr;
+    run.actions.bind("toThree", [&](rt::Clip& self, const rt::FrameAction&) {
+        heldKid = run.clip("k");
+        self.gotoAndStop(3);
+        // Still alive within the tick, though no longer placed.
+        EXPECT_TRUE(heldKid->removed());
+        EXPECT_EQ(heldKid->currentFrame(), 2);
+    });
+    run.start();
+    run.ticks(1);
+    EXPECT_TRUE(run.marks.empty());
+    EXPECT_EQ(run.clip("k"), nullptr);
+    ASSERT_NE(heldKid, nullptr);
+    // Moves on a removed clip do nothing.
+}
+
+TEST(Tick, MovesOnARemovedClipDoNothing) {
+    Scene run;
+    run.lib.clip("main", 2);
+    run.lib.action("main", 2, "poke");
+    run.lib.clip("kid", 3);
+    run.lib.action("kid", 3, "mark");
+    run.lib.place("main", "k", "kid", 1, 1);
+    rt::Clip* kid = nullptr;
+    run.actions.bind("poke", [&](rt::Clip&, const rt::FrameAction&) {
+        ASSERT_TRUE(kid->removed());
+        kid->gotoAndStop(3);
+    });
+    run.start();
+    kid = run.clip("k");
+    run.ticks(1);
+    EXPECT_TRUE(run.marks.empty());
+}
+
+TEST(Tick, UnboundActionNameDoesNothing) {
+    Scene run;
+    run.lib.clip("main", 3);
+    run.lib.action("main", 2, "nobody.binds.this");
+    run.lib.action("main", 3, "mark");
+    run.start();
+    run.ticks(2);
+    EXPECT_EQ(run.marks, (Marks{"root@3"}));
+}
+
+TEST(Tick, RootStartsOnFrameOnePlaying) {
+    Scene run;
+    run.lib.clip("main", 203);
+    run.lib.action("main", 203, "stop");
+    run.start();
+    EXPECT_EQ(run.root().currentFrame(), 1);
+    EXPECT_TRUE(run.root().isPlaying());
+    run.ticks(202);
+    EXPECT_EQ(run.root().currentFrame(), 203);
+    EXPECT_FALSE(run.root().isPlaying());
+    EXPECT_EQ(run.stage->tickCount(), 202u);
+}
+
+TEST(Tick, PackageWithoutAClipRootRunsEmpty) {
+    Scene run("missing");
+    testing::internal::CaptureStderr();
+    run.start();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"missing\""), std::string::npos);
+    run.ticks(2);
+    EXPECT_EQ(run.root().currentFrame(), 1);
+}
+
+}  // namespace

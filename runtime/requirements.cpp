@@ -31,6 +31,9 @@ void Requirements::actionOnFrame(const std::string& clipPath, int frame, const s
 void Requirements::createdStopped(const std::string& path) {
     needs_.push_back(Need{Need::Kind::Stopped, path, {}});
 }
+void Requirements::clipCheck(const std::string& clipPath, ClipCheck check) {
+    clipChecks_.emplace_back(clipPath, std::move(check));
+}
 
 namespace {
 
@@ -166,6 +169,10 @@ ErrorList Requirements::check(const Library& library, const ActionRegistry& acti
         }
         if (!problem.empty()) errors.add("content: " + problem);
     }
+
+    for (const auto& [path, clipCheck] : clipChecks_)
+        for (const Found& f : resolve(library, path))
+            if (f.symbol->kind == SymbolKind::Clip) clipCheck(f.symbol->clip(), library, errors);
 
     for (const auto& [name, symbol] : library.symbols) {
         if (symbol.kind != SymbolKind::Clip) continue;

@@ -3,6 +3,7 @@
 // against the loaded definitions at start-up. Every missing piece is reported
 // at once, instead of failing later.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     void exactFrames(const std::string& clipPath, int frames);
     void actionOnFrame(const std::string& clipPath, int frame, const std::string& actionName);
     void createdStopped(const std::string& path);
+    // What the kinds above cannot say (how many frames carry an action, which
+    // frames must stay unlabelled): `check` is handed each clip the path
+    // reaches and adds one message per fault. A missing path is left to the
+    // other needs to report.
+    using ClipCheck = std::function<void(const ClipDef& clip, const Library& library, ErrorList& errors)>;
+    void clipCheck(const std::string& clipPath, ClipCheck check);
 
     // Checks every requirement and that every action name used anywhere in the
     // library is bound. Messages name the path and the frame or label.
@@ -43,6 +50,7 @@ private:
         SymbolKind symbolKind = SymbolKind::Clip;
     };
     std::vector<Need> needs_;
+    std::vector<std::pair<std::string, ClipCheck>> clipChecks_;
 };
 
 }  // namespace rt

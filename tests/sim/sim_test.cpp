@@ -1,0 +1,233 @@
+// course-sim end to end, through its binary.
+//
+// Every NAME.sim below this folder is a scenario. Its first comment lines may
+// say how to run it:
+//   # content: simcheck     a package: "default" (the built default package),
+//                           a folder under tests/sim/, or one under
+//                           tests/fixtures/packages/ (default: "default")
+//   # args: --bare          more command-line arguments
+//   # env: NAME=VALUE       an environment variable for the run (repeatable)
+//   # exit: 1               the expected exit code (default 0)
+//   # stderr: TEXT          standard error must contain TEXT (repeatable)
+// NAME.out beside it, when present, is the exact expected standard output.
+// Without it the scenario checks itself with expect lines.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+struct SimRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs course-sim with `arguments` (already quoted), standard input from
+// `input`, in a clean environment plus `environment` (NAME=VALUE words).
+SimRun runSim(const std::string& arguments, const std::string& input,
+           const std::vector<std::string>& environment = {}) {
+    static int counter = 0;
+    const fs::path base = fs::path(::testing::TempDir()) / ("course_sim_" + std::to_string(::getpid()) + "_" +
+                                                            std::to_string(++counter));
+    {
+        std::ofstream in(base.string() + ".in", std::ios::binary);
+        in << input;
+    }
+    std::string command = "env -u COURSE_PACKAGE -u COURSE_SOCIAL_URL -u COURSE_WEBSITE_URL";
+    for (const std::string& variable : environment) command += " " + quote(variable);
+    command += " " + quote(COURSE_SIM) + " " + arguments + " < " + quote(base.string() + ".in") + " > " +
+               quote(base.string() + ".out") + " 2> " + quote(base.string() + ".err");
+    int status = std::system(command.c_str());
+    SimRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(base.string() + ".out");
+    run.err = readFile(base.string() + ".err");
+    for (const char* suffix : {".in", ".out", ".err"}) fs::remove(base.string() + suffix);
+    return run;
+}
+
+std::string packageDir(const std::string& name) {
+    if (name == "default") return DEFAULT_PACKAGE;
+    fs::path local = fs::path(SIM_SCENARIOS) / name;
+    if (fs::is_directory(local)) return local.string();
+    return (fs::path(FIXTURE_PACKAGES) / name).string();
+}
+
+// --- scenarios ------------------------------------------------------------------
+
+struct Scenario {
+    fs::path script;
+    std::string content = "default";
+    std::string arguments;
+    std::vector<std::string> environment;
+    int exitCode = 0;
+    std::vector<std::string> stderrHas;
+};
+
+Scenario readScenario(const fs::path& script) {
+    Scenario scenario;
+    scenario.script = script;
+    std::istringstream lines(readFile(script));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("#", 0) != 0) break;
+        auto value = [&](const char* key) -> std::optional<std::string> {
+            std::string prefix = std::string("# ") + key + ":";
+            if (line.rfind(prefix, 0) != 0) return std::nullopt;
+            std::string rest = line.substr(prefix.size());
+            rest.erase(0, rest.find_first_not_of(' '));
+            return rest;
+        };
+        if (auto v = value("content")) scenario.content = *v;
+        if (auto v = value("args")) scenario.arguments += " " + *v;
+        if (auto v = value("env")) scenario.environment.push_back(*v);
+        if (auto v = value("exit")) scenario.exitCode = std::stoi(*v);
+        if (auto v = value("stderr")) scenario.stderrHas.push_back(*v);
+    }
+    return scenario;
+}
+
+std::vector<fs::path> scenarioFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(SIM_SCENARIOS)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".sim") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ScenarioTest : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(ScenarioTest, Runs) {
+    const Scenario scenario = readScenario(GetParam());
+    const std::string package = packageDir(scenario.content);
+    if (scenario.content == "default") {
+        ASSERT_TRUE(fs::exists(fs::path(package) / "manifest.json"))
+            << "the default package is not built at " << package << " (build the default_package target)";
+    }
+    SimRun run = runSim("--content " + quote(package) + scenario.arguments + " " + quote(scenario.script.string()), "",
+                     scenario.environment);
+    EXPECT_EQ(run.exitCode, scenario.exitCode) << "stderr:\n" << run.err << "stdout:\n" << run.out;
+    for (const std::string& part : scenario.stderrHas) {
+        EXPECT_NE(run.err.find(part), std::string::npos) << "stderr lacks: " << part << "\nstderr:\n" << run.err;
+    }
+    fs::path expected = scenario.script;
+    expected.replace_extension(".out");
+    if (fs::exists(expected)) {
+        EXPECT_EQ(run.out, readFile(expected)) << "stderr:\n" << run.err;
+    }
+}
+
+std::string scenarioName(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string name = fs::relative(info.param, SIM_SCENARIOS).replace_extension().string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioTest, ::testing::ValuesIn(scenarioFiles()), scenarioName);
+
+// --- the command line and the exit codes ----------------------------------------------
+
+TEST(CommandLine, ExitCodesAndMessages) {
+    const std::string simcheck = "--bare --content " + quote(packageDir("simcheck"));
+    struct Case {
+        const char* what;
+        std::string arguments;
+        std::string input;
+        int exitCode;
+        std::string out;      // exact standard output
+        std::string errHas;   // part of standard error ("" checks it is empty)
+    };
+    const Case cases[] = {
+        {"script on standard input", simcheck, "tick 2\nprint box\n", 0,
+         "{\"tick\":2,\"path\":\"box\",\"exists\":true,\"frame\":3,\"label\":\"c\",\"playing\":true,"
+         "\"visible\":true,\"color\":[1,1,1,1,0,0,0,0]}\n",
+         ""},
+        {"empty script", simcheck, "", 0, "", ""},
+        {"failed expect stops the run", simcheck, "print root\nexpect box frame 2\nprint box\n", 1,
+         "{\"tick\":0,\"path\":\"root\",\"exists\":true,\"frame\":1,\"label\":\"begin\",\"playing\":true,"
+         "\"visible\":true,\"color\":[1,1,1,1,0,0,0,0]}\n",
+         "<stdin>:2: expect box frame: expected 2, got 1"},
+        {"expect on a field the instance lacks", simcheck, "expect box text \"x\"\n", 1, "",
+         "<stdin>:1: expect box text: expected \"x\", got no \"text\" field"},
+        {"malformed lines: every one reported, nothing run", simcheck, "print root\njump 3\n\ntick x\n", 2, "",
+         "<stdin>:2: unknown command \"jump\""},
+        {"second malformed line", simcheck, "print root\njump 3\n\ntick x\n", 2, "", "<stdin>:4: N must be"},
+        {"malformed script beats a broken package", "--content /nonexistent/pkg", "bogus\n", 2, "",
+         "<stdin>:1: unknown command"},
+        {"missing package", "--content /nonexistent/pkg", "status\n", 3, "", "/nonexistent/pkg"},
+        {"broken manifest: the loader's message", "--bare --content " + quote(packageDir("packages/broken")),
+         "status\n", 3, "", "manifest.json:"},
+        {"unbound action fails the start-up checks", "--bare --content " + quote(packageDir("packages/unbound")),
+         "status\n", 3, "", "sim.unknown"},
+        {"a course needs the course's pieces", "--content " + quote(packageDir("simcheck")), "status\n", 3, "",
+         "timerr"},
+        {"unknown option", simcheck + " --fast", "status\n", 2, "", "unknown option \"--fast\""},
+        {"--content without a folder", "--content", "", 2, "", "--content needs a folder"},
+        {"two scripts", simcheck + " a.sim b.sim", "", 2, "", "only one script"},
+        {"unreadable script", simcheck + " /nonexistent/script.sim", "", 2, "",
+         "cannot read the script /nonexistent/script.sim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimRun run = runSim(c.arguments, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.errHas.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(CommandLine, BadSettingIsALoadFailure) {
+    SimRun run = runSim("--bare --content " + quote(packageDir("simcheck")), "status\n",
+                     {"COURSE_WEBSITE_URL=javascript:alert(1)"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("COURSE_WEBSITE_URL"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(CommandLine, DefaultContentComesFromTheEnvironment) {
+    SimRun run = runSim("--bare", "print root\n", {"COURSE_PACKAGE=" + packageDir("simcheck")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"label\":\"begin\""), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,27 +1,752 @@
-// Placeholder home module: a root timeline with the course's title, so that
-// the package loads while the real home screen is written.
+// The home module: the root timeline "main" with its intro and home frame,
+// the home screen's controls and launchers, the about panel, the lesson menu,
+// the per-lesson title, summary and picture pages, the palette, the text and
+// volume controls, and the quiet background sound.
+//
+// The intro (root frames 2 to 202) brings the course's title in, then the
+// controls one by one in the order their wiring frames bring them alive. Every
+// control stands as one placement from the frame that first touches it to the
+// home frame; it is revealed by a cover of its card's colour lifting off it,
+// so that a control is seen only once it answers.
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tools/build_modules.h"
+#include "tools/layout.h"
+#include "tools/package_writer.h"
 
 namespace build {
 
+namespace {
+
+namespace L = build::layout;
+using L::Region;
+
+// --- colours -------------------------------------------------------------------
+
+constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
+    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
+                    static_cast<std::uint8_t>(hex), alpha};
+}
+
+constexpr rt::Rgba kBackdrop = rgb(0xe8eef6);
+constexpr rt::Rgba kCard = rgb(0xffffff);
+constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
+constexpr rt::Rgba kBar = rgb(0x21406b);
+constexpr rt::Rgba kInk = rgb(0x1c2f4a);
+constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
+constexpr rt::Rgba kWhite = rgb(0xffffff);
+constexpr rt::Rgba kAccent = rgb(0xf29e38);
+
+// A control's face in its three looks.
+struct Face {
+    rt::Rgba up, over, down;
+};
+
+constexpr Face kBarFace{rgb(0x3a6aa8), rgb(0x4f84cc), rgb(0x17365f)};
+constexpr Face kCardFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
+
+// --- small builders ------------------------------------------------------------
+
+rt::ShapeItem rect(double x, double y, double w, double h, rt::Rgba fill, double radius = 0) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Rect;
+    item.rect = {x, y, w, h};
+    item.cornerRadius = radius;
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem framedRect(double x, double y, double w, double h, rt::Rgba fill, rt::Rgba edge, double radius,
+                         double edgeWidth = 2) {
+    rt::ShapeItem item = rect(x, y, w, h, fill, radius);
+    item.stroke = edge;
+    item.strokeWidth = edgeWidth;
+    return item;
+}
+
+rt::ShapeItem ellipse(double x, double y, double w, double h, rt::Rgba fill) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Ellipse;
+    item.rect = {x, y, w, h};
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem ring(double x, double y, double w, double h, rt::Rgba stroke, double width) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Ellipse;
+    item.rect = {x, y, w, h};
+    item.stroke = stroke;
+    item.strokeWidth = width;
+    return item;
+}
+
+rt::ShapeItem path(std::string data, rt::Rgba fill) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Path;
+    item.path = std::move(data);
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem line(std::string data, rt::Rgba stroke, double width) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Path;
+    item.path = std::move(data);
+    item.stroke = stroke;
+    item.strokeWidth = width;
+    return item;
+}
+
+rt::TextDef textDef(std::string text, double size, rt::Rgba color, double width, double height, bool bold = false,
+                    rt::TextAlign align = rt::TextAlign::Left) {
+    rt::TextDef t;
+    t.text = std::move(text);
+    t.size = size;
+    t.color = color;
+    t.width = width;
+    t.height = height;
+    t.bold = bold;
+    t.align = align;
+    return t;
+}
+
+rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0) {
+    rt::Placement p;
+    p.symbol = symbol;
+    p.firstFrame = first;
+    p.lastFrame = last;
+    p.transform.x = x;
+    p.transform.y = y;
+    return p;
+}
+
+rt::Placement named(const std::string& name, const std::string& symbol, int first, int last, double x = 0,
+                    double y = 0) {
+    rt::Placement p = at(symbol, first, last, x, y);
+    p.instanceName = name;
+    return p;
+}
+
+rt::Placement scaled(rt::Placement p, double scale) {
+    p.transform.scaleX = p.transform.scaleY = scale;
+    return p;
+}
+
+// A placement that moves (and fades) linearly to `to` over its frames.
+rt::Placement tweened(rt::Placement p, double dx, double dy, double fromAlpha, double toAlpha) {
+    rt::Transform2D end = p.transform;
+    p.transform.x -= dx;
+    p.transform.y -= dy;
+    p.transform.alpha = fromAlpha;
+    end.alpha = toAlpha;
+    p.tweenTo = end;
+    return p;
+}
+
+std::string lessonNumber(int lesson) { return std::to_string(lesson); }
+
+const Lesson* lessonAt(const CourseSource& source, int lesson) {
+    for (const Lesson& l : source.lessons)
+        if (l.number == lesson) return &l;
+    return nullptr;
+}
+
+std::string lessonTitle(const CourseSource& source, int lesson) {
+    const Lesson* l = lessonAt(source, lesson);
+    return l && !l->title.empty() ? l->title : "Lesson " + lessonNumber(lesson);
+}
+
+// --- icons, drawn white on a 64 x 64 grid ------------------------------------------
+// `face` is the colour behind the icon, for the cut-outs some icons need.
+
+std::vector<rt::ShapeItem> iconPlay(rt::Rgba) { return {path("M 24 16 L 50 32 L 24 48 Z", kWhite)}; }
+std::vector<rt::ShapeItem> iconPause(rt::Rgba) { return {rect(19, 16, 10, 32, kWhite, 2), rect(35, 16, 10, 32, kWhite, 2)}; }
+std::vector<rt::ShapeItem> iconStop(rt::Rgba) { return {rect(18, 18, 28, 28, kWhite, 3)}; }
+std::vector<rt::ShapeItem> iconNext(rt::Rgba) {
+    return {path("M 16 16 L 39 32 L 16 48 Z", kWhite), rect(41, 16, 8, 32, kWhite, 2)};
+}
+std::vector<rt::ShapeItem> iconPrevious(rt::Rgba) {
+    return {rect(15, 16, 8, 32, kWhite, 2), path("M 48 16 L 25 32 L 48 48 Z", kWhite)};
+}
+std::vector<rt::ShapeItem> iconClock(rt::Rgba) {
+    return {ring(12, 12, 40, 40, kWhite, 4), line("M 32 19 L 32 33 L 42 39", kWhite, 4)};
+}
+std::vector<rt::ShapeItem> iconPalette(rt::Rgba face) {
+    return {ellipse(10, 12, 44, 40, kWhite), ellipse(36, 34, 10, 10, face), ellipse(17, 22, 9, 9, rgb(0xf28c28)),
+            ellipse(29, 17, 9, 9, rgb(0x2f7de1)), ellipse(41, 22, 9, 9, rgb(0xe5484d))};
+}
+std::vector<rt::ShapeItem> iconText(rt::Rgba) { return {rect(15, 14, 34, 8, kWhite, 1), rect(28, 14, 8, 36, kWhite, 1)}; }
+std::vector<rt::ShapeItem> iconSpeaker(rt::Rgba) {
+    return {path("M 8 24 L 18 24 L 30 13 L 30 51 L 18 40 L 8 40 Z", kWhite), line("M 37 24 Q 43 32 37 40", kWhite, 4),
+            line("M 43 17 Q 54 32 43 47", kWhite, 4)};
+}
+std::vector<rt::ShapeItem> iconAbout(rt::Rgba) {
+    return {ring(8, 8, 48, 48, kWhite, 4), ellipse(28, 16, 8, 8, kWhite), rect(28, 28, 8, 20, kWhite, 2)};
+}
+std::vector<rt::ShapeItem> iconExit(rt::Rgba) {
+    return {line("M 31 14 L 15 14 L 15 50 L 31 50", kWhite, 4), line("M 25 32 L 50 32", kWhite, 4),
+            line("M 42 23 L 51 32 L 42 41", kWhite, 4)};
+}
+std::vector<rt::ShapeItem> iconSocial(rt::Rgba) {
+    return {ellipse(13, 12, 15, 15, kWhite), ellipse(36, 12, 15, 15, kWhite), path("M 7 50 Q 20 22 34 50 Z", kWhite),
+            path("M 30 50 Q 44 22 57 50 Z", kWhite)};
+}
+std::vector<rt::ShapeItem> iconWebsite(rt::Rgba) {
+    return {ring(11, 11, 42, 42, kWhite, 3), ring(23, 11, 18, 42, kWhite, 3), line("M 11 32 L 53 32", kWhite, 3),
+            line("M 15 21 L 49 21", kWhite, 2), line("M 15 43 L 49 43", kWhite, 2)};
+}
+std::vector<rt::ShapeItem> iconChevronLeft(rt::Rgba) { return {line("M 38 16 L 22 32 L 38 48", kWhite, 6)}; }
+std::vector<rt::ShapeItem> iconChevronRight(rt::Rgba) { return {line("M 26 16 L 42 32 L 26 48", kWhite, 6)}; }
+std::vector<rt::ShapeItem> iconGrammar(rt::Rgba) {
+    return {path("M 6 16 Q 19 10 31 17 L 31 52 Q 19 45 6 50 Z", kWhite),
+            path("M 58 16 Q 45 10 33 17 L 33 52 Q 45 45 58 50 Z", kWhite)};
+}
+std::vector<rt::ShapeItem> iconQuiz(rt::Rgba) {
+    rt::ShapeItem box = framedRect(11, 11, 42, 42, kWhite, kWhite, 7, 4);
+    box.fill.reset();
+    return {box, line("M 20 32 L 29 41 L 45 23", kWhite, 5)};
+}
+std::vector<rt::ShapeItem> iconVocabulary(rt::Rgba face) {
+    return {rect(8, 10, 48, 34, kWhite, 7), path("M 18 43 L 18 55 L 31 43 Z", kWhite), rect(16, 19, 32, 4, face, 2),
+            rect(16, 29, 22, 4, face, 2)};
+}
+std::vector<rt::ShapeItem> iconRecorder(rt::Rgba) {
+    return {rect(23, 6, 18, 32, kWhite, 9), line("M 15 28 Q 15 46 32 46 Q 49 46 49 28", kWhite, 4),
+            rect(30, 46, 4, 8, kWhite), rect(21, 54, 22, 5, kWhite, 2)};
+}
+std::vector<rt::ShapeItem> iconClose(rt::Rgba) {
+    return {line("M 20 20 L 44 44", kWhite, 6), line("M 44 20 L 20 44", kWhite, 6)};
+}
+
+using IconFn = std::vector<rt::ShapeItem> (*)(rt::Rgba);
+
+// An icon symbol for one face colour (the cut-outs take the face's colour).
+std::string iconSymbol(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face) {
+    const std::string symbol = "home_icon_" + name + "_" + colorText(face).substr(1);
+    if (!out.has(symbol)) out.shape(symbol, icon(face));
+    return symbol;
+}
+
+// --- controls --------------------------------------------------------------------
+
+// A look: a rounded face of `size` with the icon scaled into it.
+std::string look(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size) {
+    const std::string symbol = "home_look_" + name + "_" + colorText(face).substr(1);
+    if (out.has(symbol)) return symbol;
+    const std::string faceSymbol = "home_face_" + colorText(face).substr(1) + "_" + std::to_string(int(size));
+    if (!out.has(faceSymbol)) out.shape(faceSymbol, {rect(0, 0, size, size, face, size / 5)});
+    ClipRef clip = out.clip(symbol, 1);
+    clip.place(at(faceSymbol, 1, 1));
+    clip.place(scaled(at(iconSymbol(out, name, icon, face), 1, 1), size / 64));
+    return symbol;
+}
+
+// A button with its own up, over and down looks.
+std::string iconButton(PackageWriter& out, const std::string& name, IconFn icon, const Face& face, double size = 64) {
+    const std::string symbol = "home_button_" + name;
+    rt::ButtonDef looks;
+    looks.up = look(out, name, icon, face.up, size);
+    looks.over = look(out, name, icon, face.over, size);
+    looks.down = look(out, name, icon, face.down, size);
+    out.button(symbol, looks);
+    return symbol;
+}
+
+// A clip taking clicks: one frame showing the face and the icon.
+std::string iconClip(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size = 64) {
+    const std::string symbol = "home_clip_" + name;
+    ClipRef clip = out.clip(symbol, 1);
+    clip.place(at(look(out, name, icon, face, size), 1, 1));
+    return symbol;
+}
+
+// A highlight that swells and fades over frames 2..frames of a clip: the
+// hover animation of the clips that play on hover. Frame 1 is the plain
+// look, so a clip created stopped rests plain until it is first hovered.
+void addHoverPulse(ClipRef& clip, const std::string& glowSymbol, int frames, double peak) {
+    const int middle = 1 + frames / 2;
+    clip.place(tweened(at(glowSymbol, 2, middle), 0, 0, 0, peak));
+    rt::Placement fade = at(glowSymbol, middle + 1, frames);
+    fade.transform.alpha = peak;
+    rt::Transform2D end = fade.transform;
+    end.alpha = 0;
+    fade.tweenTo = end;
+    clip.place(fade);
+}
+
+// --- the cover that lifts off a control as it comes alive -----------------------
+
+enum class Under { Card, Bar, Backdrop };
+
+std::string coverSymbol(PackageWriter& out, Under under) {
+    const char* name = under == Under::Card ? "home_cover_card" : under == Under::Bar ? "home_cover_bar" : "home_cover_backdrop";
+    if (!out.has(name)) {
+        const rt::Rgba color = under == Under::Card ? kCard : under == Under::Bar ? kBar : kBackdrop;
+        out.shape(name, {rect(0, 0, 1, 1, color)});
+    }
+    return name;
+}
+
+constexpr int kCoverLayer = 35;
+constexpr int kSplashLayer = 36;
+constexpr int kCoverFade = 10;  // frames a cover takes to fade away
+
+// Hides `region` until `frame`: solid to frame - kCoverFade - 1, then fading.
+void coverUntil(PackageWriter& out, const Region& region, Under under, int frame) {
+    const std::string symbol = coverSymbol(out, under);
+    const double grow = 4;  // a little over the edges, so no rim of the control shows
+    rt::Placement solid = at(symbol, 1, frame - kCoverFade - 1, region.x - grow, region.y - grow);
+    solid.transform.scaleX = region.width + 2 * grow;
+    solid.transform.scaleY = region.height + 2 * grow;
+    out.placeOnRoot(kCoverLayer, solid);
+    rt::Placement fading = solid;
+    fading.firstFrame = frame - kCoverFade;
+    fading.lastFrame = frame - 1;
+    rt::Transform2D end = fading.transform;
+    end.alpha = 0;
+    fading.tweenTo = end;
+    out.placeOnRoot(kCoverLayer, fading);
+}
+
+// --- screen positions --------------------------------------------------------------
+
+constexpr double kBarButtonY = 626;
+constexpr double kButton = 64;
+
+// Bottom bar: the about and web buttons, the narration controls, the volume
+// control, the clock, palette and text toggle.
+constexpr double kAboutX = 32, kSocialX = 108, kWebsiteX = 184;
+constexpr double kPrevbX = 456, kPlaybX = 532, kPusebX = 608, kStopbX = 684, kNextbX = 760;
+constexpr Region kVolumeRegion{836, 620, 184, 48};
+constexpr double kClockX = 1040, kColorX = 1112, kS1aX = 1184;
+constexpr Region kExitRegion{1200, 16, 64, 64};
+
+// Left card: the heading, the four launcher tiles, the lesson picture pages.
+constexpr Region kStudyHeading{32, 104, 256, 30};
+constexpr double kTileWidth = 128, kTileHeight = 84;
+constexpr Region kGrammarTile{28, 140, kTileWidth, kTileHeight};
+constexpr Region kQuizTile{164, 140, kTileWidth, kTileHeight};
+constexpr Region kVocabularyTile{28, 232, kTileWidth, kTileHeight};
+constexpr Region kRecorderTile{164, 232, kTileWidth, kTileHeight};
+constexpr Region kLessonMovieRegion{28, 328, 264, 200};
+constexpr Region kPervlRegion{28, 536, 56, 56};
+constexpr Region kNextlRegion{236, 536, 56, 56};
+
+// Right card: the heading, the lesson menu (2 columns of 5), the palette.
+constexpr Region kLessonsHeading{992, 104, 256, 30};
+constexpr Region kLessonMenuRegion{988, 140, 264, 332};
+constexpr double kLessonButtonWidth = 128, kLessonButtonHeight = 60, kLessonButtonGap = 8;
+constexpr double kSwatch = 48;
+constexpr double kSwatchY = 544;
+constexpr double kOrangeX = 1052, kBlueX = 1108, kWhiteX = 1164;
+
+// When each control is revealed: those wired on frame 1 first, then the
+// later ones in the order of their wiring frames.
+constexpr int kRevealNarration = 30;  // prevb; each next one 3 frames later
+constexpr int kRevealAbout = 46, kRevealSocial = 49;
+constexpr int kRevealClock = 52, kRevealColor = 55;
+constexpr int kRevealGrammar = 58, kRevealPages = 62, kRevealExit = 64, kRevealVolume = 66;
+constexpr int kRevealQuiz = 70, kRevealTextToggle = 74, kRevealVocabulary = 78, kRevealRecorder = 86;
+constexpr int kRevealLessonMenu = 100;
+constexpr int kRevealHeaderTitle = 120;
+constexpr int kRevealTxtcon = L::kTxtconFirstFrame + kCoverFade;
+
+// --- the backdrop ------------------------------------------------------------------
+
+void buildBackdrop(PackageWriter& out) {
+    auto card = [](const Region& r) { return framedRect(r.x, r.y, r.width, r.height, kCard, kCardEdge, 18); };
+    out.shape("home_backdrop", {rect(0, 0, L::kStageWidth, L::kStageHeight, kBackdrop), card(L::kLeftCard),
+                                card(L::kCenterCard), card(L::kRightCard),
+                                rect(L::kBottomBar.x, L::kBottomBar.y, L::kBottomBar.width, L::kBottomBar.height, kBar, 18)});
+    out.placeOnRoot(L::kBackdropLayer, at("home_backdrop", 1, L::kRootFrames));
+
+    out.text("home_studyHeading", textDef("Study", 22, kInk, kStudyHeading.width, kStudyHeading.height, true));
+    out.placeOnRoot(L::kBackdropLayer, at("home_studyHeading", 1, L::kRootFrames, kStudyHeading.x, kStudyHeading.y));
+    coverUntil(out, kStudyHeading, Under::Card, kRevealGrammar);
+    out.text("home_lessonsHeading", textDef("Lessons", 22, kInk, kLessonsHeading.width, kLessonsHeading.height, true));
+    out.placeOnRoot(L::kBackdropLayer, at("home_lessonsHeading", 1, L::kRootFrames, kLessonsHeading.x, kLessonsHeading.y));
+    coverUntil(out, kLessonsHeading, Under::Card, kRevealLessonMenu);
+}
+
+// --- the intro's title and the header ---------------------------------------------
+
+void buildTitles(const CourseSource& source, PackageWriter& out) {
+    const Region& c = L::kCenterCard;
+    out.text("home_splashTitle", textDef(source.title, 48, kInk, c.width, 64, true, rt::TextAlign::Center));
+    out.text("home_splashLevel", textDef(source.level, 26, kSoftInk, c.width, 40, false, rt::TextAlign::Center));
+    const double titleY = 230, levelY = 304;
+    // The title rises and fades in, holds, then fades away as the lesson area arrives.
+    out.placeOnRoot(kSplashLayer, tweened(at("home_splashTitle", 2, 40, c.x, titleY), 0, -40, 0, 1));
+    out.placeOnRoot(kSplashLayer, at("home_splashTitle", 41, 110, c.x, titleY));
+    out.placeOnRoot(kSplashLayer, tweened(at("home_splashTitle", 111, 140, c.x, titleY - 30), 0, -30, 1, 0));
+    out.placeOnRoot(kSplashLayer, tweened(at("home_splashLevel", 20, 60, c.x, levelY), 0, 0, 0, 1));
+    out.placeOnRoot(kSplashLayer, at("home_splashLevel", 61, 110, c.x, levelY));
+    out.placeOnRoot(kSplashLayer, tweened(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
+
+    const std::string header = source.level.empty() ? source.title : source.title + "  \xC2\xB7  " + source.level;
+    out.text("home_headerTitle", textDef(header, 28, kInk, 1100, 48, true));
+    const double hx = 24, hy = 26;
+    out.placeOnRoot(kSplashLayer, tweened(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
+                                          -20, 0, 0, 1));
+    out.placeOnRoot(kSplashLayer, at("home_headerTitle", kRevealHeaderTitle + 21, L::kRootFrames, hx, hy));
+}
+
+// --- home controls -----------------------------------------------------------------
+
+// A control on the root: `name` from `first` through the home frame.
+void placeControl(PackageWriter& out, int layer, const std::string& name, const std::string& symbol, int first,
+                  const Region& where, Under under, int reveal, bool stopped = false) {
+    rt::Placement p = named(name, symbol, first, L::kHomeFrame, where.x, where.y);
+    p.createdStopped = stopped;
+    out.placeOnRoot(layer, p);
+    if (reveal > 0) coverUntil(out, where, under, reveal);
+}
+
+Region barButton(double x) { return Region{x, kBarButtonY, kButton, kButton}; }
+
+void buildBarControls(PackageWriter& out) {
+    struct BarButton {
+        const char* name;
+        IconFn icon;
+        double x;
+        int reveal;
+    };
+    const BarButton narration[] = {
+        {"prevb", iconPrevious, kPrevbX, kRevealNarration},
+        {"playb", iconPlay, kPlaybX, kRevealNarration + 3},
+        {"puseb", iconPause, kPusebX, kRevealNarration + 6},
+        {"stopb", iconStop, kStopbX, kRevealNarration + 9},
+        {"nextb", iconNext, kNextbX, kRevealNarration + 12},
+        {"about", iconAbout, kAboutX, kRevealAbout},
+        {"facebook", iconSocial, kSocialX, kRevealSocial},
+        {"color", iconPalette, kColorX, kRevealColor},
+    };
+    for (const BarButton& b : narration) {
+        placeControl(out, L::kControlLayer, b.name, iconButton(out, b.name, b.icon, kBarFace), 1, barButton(b.x),
+                     Under::Bar, b.reveal);
+    }
+    // The text toggle comes alive on frame 12, the website link on the home frame.
+    placeControl(out, L::kControlLayer, "s1a", iconButton(out, "s1a", iconText, kBarFace), 12, barButton(kS1aX),
+                 Under::Bar, kRevealTextToggle);
+    placeControl(out, L::kControlLayer, "website", iconButton(out, "website", iconWebsite, kBarFace), L::kHomeFrame,
+                 barButton(kWebsiteX), Under::Bar, 0);
+
+    placeControl(out, L::kControlLayer, "clock", iconClip(out, "clock", iconClock, kBarFace.up), 1, barButton(kClockX),
+                 Under::Bar, kRevealClock);
+    placeControl(out, L::kControlLayer, "exitb", iconClip(out, "exitb", iconExit, rgb(0xc8414f)), 1, kExitRegion,
+                 Under::Backdrop, kRevealExit);
+}
+
+// The delay steppers and the swatches start hidden by the set-up: no cover.
+void buildRightCardControls(PackageWriter& out) {
+    placeControl(out, L::kControlLayer, "prevt", iconClip(out, "prevt", iconChevronLeft, kCardFace.up, 56), 1,
+                 L::kPrevtRegion, Under::Card, 0);
+    placeControl(out, L::kControlLayer, "nextt", iconClip(out, "nextt", iconChevronRight, kCardFace.up, 56), 1,
+                 L::kNexttRegion, Under::Card, 0);
+
+    struct Swatch {
+        const char* name;
+        rt::Rgba color;
+        double x;
+    };
+    const Swatch swatches[] = {
+        {"orangecolor", rgb(0xfe7a15), kOrangeX},
+        {"bluecolor", rgb(0x2f6fe0), kBlueX},
+        {"witecolor", rgb(0xffffff), kWhiteX},
+    };
+    for (const Swatch& s : swatches) {
+        const std::string symbol = std::string("home_swatch_") + s.name;
+        out.shape(symbol + "_face", {framedRect(0, 0, kSwatch, kSwatch, s.color, kSoftInk, 10)});
+        ClipRef clip = out.clip(symbol, 1);
+        clip.place(at(symbol + "_face", 1, 1));
+        placeControl(out, L::kControlLayer, s.name, symbol, 1, Region{s.x, kSwatchY, kSwatch, kSwatch}, Under::Card, 0);
+    }
+}
+
+void buildPageSteppers(PackageWriter& out) {
+    placeControl(out, L::kControlLayer, "pervl", iconButton(out, "pervl", iconChevronLeft, kCardFace, 56), 1,
+                 kPervlRegion, Under::Card, kRevealPages);
+    placeControl(out, L::kControlLayer, "nextl", iconButton(out, "nextl", iconChevronRight, kCardFace, 56), 1,
+                 kNextlRegion, Under::Card, kRevealPages);
+}
+
+// The volume control: a speaker and the slider `sc` (0 silence .. 1 full).
+void buildVolumeControl(PackageWriter& out) {
+    out.shape("home_volumeSpeaker", iconSpeaker(kBar));
+    rt::SliderDef slider;
+    slider.minimum = 0;
+    slider.maximum = 1;
+    slider.value = 1;
+    slider.width = kVolumeRegion.width - 56;
+    out.slider("home_volumeSlider", slider);
+    ClipRef clip = out.clip("home_volumeControl", 1);
+    clip.action(1, "shell.volumeControl");
+    clip.place(scaled(at("home_volumeSpeaker", 1, 1, 0, 0), 0.75));
+    clip.place(named("sc", "home_volumeSlider", 1, 1, 56, 14));
+    placeControl(out, L::kControlLayer, "volumecontrol", "home_volumeControl", 1, kVolumeRegion, Under::Bar,
+                 kRevealVolume);
+}
+
+// --- launchers ---------------------------------------------------------------------
+
+void buildLaunchers(PackageWriter& out) {
+    struct Tile {
+        const char* name;
+        const char* caption;
+        IconFn icon;
+        rt::Rgba face;
+        Region where;
+        int firstFrame;
+        int reveal;
+        bool hover;
+    };
+    const Tile tiles[] = {
+        {"a1", "Grammar", iconGrammar, rgb(0x5b7fd6), kGrammarTile, 1, kRevealGrammar, true},
+        {"quizee", "Quiz", iconQuiz, rgb(0xd9822b), kQuizTile, 4, kRevealQuiz, false},
+        {"vocabulary", "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, 37, kRevealVocabulary, false},
+        {"record", "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, 43, kRevealRecorder, false},
+    };
+    out.shape("home_tileGlow", {rect(0, 0, kTileWidth, kTileHeight, kWhite, 14)});
+    for (const Tile& t : tiles) {
+        const std::string symbol = std::string("home_tile_") + t.name;
+        out.shape(symbol + "_face", {rect(0, 0, kTileWidth, kTileHeight, t.face, 14)});
+        out.text(symbol + "_caption", textDef(t.caption, 17, kWhite, kTileWidth, 26, true, rt::TextAlign::Center));
+        // The grammar tile plays a glowing pulse on hover (nothing stops it).
+        const int frames = t.hover ? 24 : 1;
+        ClipRef clip = out.clip(symbol, frames);
+        clip.place(at(symbol + "_face", 1, frames));
+        clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 40, 6), 0.75));
+        clip.place(at(symbol + "_caption", 1, frames, 0, 56));
+        if (t.hover) addHoverPulse(clip, "home_tileGlow", frames, 0.35);
+        placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
+    }
+}
+
+// --- lesson menu -------------------------------------------------------------------
+
+std::string shortened(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+    return text.substr(0, cut) + "\xE2\x80\xA6";
+}
+
+void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
+    const double w = kLessonButtonWidth, h = kLessonButtonHeight;
+    constexpr int kHoverFrames = 30;
+    out.shape("home_lessonFace", {framedRect(0, 0, w, h, rgb(0xeef3fb), rgb(0x9fb3d1), 10)});
+    out.shape("home_lessonGlow", {rect(0, 0, w, h, kAccent, 10)});
+
+    ClipRef menu = out.clip("home_lessonMenu", 1);
+    menu.action(1, "shell.lessonMenu");
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        const std::string n = lessonNumber(lesson);
+        out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
+        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 18), 13, kSoftInk, w - 16, 22));
+        ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
+        button.place(at("home_lessonFace", 1, kHoverFrames));
+        addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);
+        button.place(at("home_lessonNumber" + n, 1, kHoverFrames, 8, 6));
+        button.place(at("home_lessonName" + n, 1, kHoverFrames, 8, 32));
+
+        const int column = (lesson - 1) / 5, row = (lesson - 1) % 5;
+        rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, column * (w + kLessonButtonGap),
+                                row * (h + kLessonButtonGap));
+        p.createdStopped = true;
+        menu.place(p);
+    }
+    placeControl(out, L::kLauncherLayer, "lessonmenu", "home_lessonMenu", 1, kLessonMenuRegion, Under::Card,
+                 kRevealLessonMenu);
+}
+
+// --- the per-lesson clips: title, summary, picture pages -----------------------------
+
+void buildLessonClips(const CourseSource& source, PackageWriter& out) {
+    const Region& t = L::kLessonTitleRegion;
+    ClipRef title = out.clip("lessontitel", 10);
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        const std::string n = lessonNumber(lesson);
+        title.action(lesson, "shell.titleFrame");
+        out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + lessonTitle(source, lesson), 26, kInk,
+                                           t.width, t.height, true, rt::TextAlign::Center));
+        title.place(at("home_title" + n, lesson, lesson));
+    }
+    out.placeOnRoot(L::kLessonLayer, named("lessontitel", "lessontitel", L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
+
+    const Region& c = L::kConverRegion;
+    const char* labels[] = {"L1", "L2", "L3", "L4", "L5", "L6", "l7", "l8", "l9", "l10"};
+    ClipRef summary = out.clip("conver1", 10);
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        const std::string n = lessonNumber(lesson);
+        const Lesson* l = lessonAt(source, lesson);
+        summary.label(labels[lesson - 1], lesson);
+        out.text("home_summary" + n, textDef(l ? l->summary : std::string(), 17, kSoftInk, c.width, c.height, false,
+                                             rt::TextAlign::Center));
+        summary.place(at("home_summary" + n, lesson, lesson));
+    }
+    rt::Placement s = named("conver1", "conver1", L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
+    s.createdStopped = true;
+    out.placeOnRoot(L::kLessonLayer, s);
+
+    // One page per lesson: its scene and what the learner practises.
+    const Region& m = kLessonMovieRegion;
+    out.shape("home_pageCard", {framedRect(0, 0, m.width, m.height, rgb(0xf5f8fc), kCardEdge, 12)});
+    ClipRef pages = out.clip("lessonmovie", 10);
+    pages.place(at("home_pageCard", 1, 10));
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        const std::string n = lessonNumber(lesson);
+        const Lesson* l = lessonAt(source, lesson);
+        std::string body;
+        if (l && !l->scene.empty()) body += l->scene;
+        if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + std::string("You practise: ") + l->goals;
+        out.text("home_pageHeading" + n, textDef("Lesson " + n + ": " + lessonTitle(source, lesson), 15, kInk,
+                                                 m.width - 20, 22, true));
+        out.text("home_pageBody" + n, textDef(body, 13, kSoftInk, m.width - 20, m.height - 40));
+        pages.place(at("home_pageHeading" + n, lesson, lesson, 10, 8));
+        pages.place(at("home_pageBody" + n, lesson, lesson, 10, 34));
+    }
+    placeControl(out, L::kControlLayer, "lessonmovie", "lessonmovie", 1, m, Under::Card, kRevealPages, true);
+
+    // The lesson area fades in as the intro's title leaves; txtcon after it.
+    Region area = L::kCenterCard;
+    area.x += 8;
+    area.y += 8;
+    area.width -= 16;
+    area.height -= 16;
+    coverUntil(out, area, Under::Card, L::kLessonAreaFirstFrame + kCoverFade + 10);
+    coverUntil(out, L::kTxtconRegion, Under::Card, kRevealTxtcon);
+}
+
+// --- the about panel -------------------------------------------------------------------
+
+void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
+    const Region& r = L::kPanelRegion;
+    constexpr int kOpenFrame = 17, kLastFrame = 30;
+    out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
+    out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 140, 44, true));
+    out.text("home_aboutText", textDef(source.about, 18, kInk, r.width - 64, 330));
+    out.text("home_aboutCredits", textDef(source.credits, 15, kSoftInk, r.width - 64, 170));
+
+    // exitt3: the close control, with a glow on hover.
+    out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
+    out.shape("home_closeGlow", {rect(0, 0, 56, 56, kWhite, 12)});
+    ClipRef close = out.clip("home_aboutClose", 16);
+    close.place(at("home_closeFace", 1, 16));
+    close.place(scaled(at(iconSymbol(out, "close", iconClose, rgb(0xc8414f)), 1, 16), 56.0 / 64));
+    addHoverPulse(close, "home_closeGlow", 16, 0.3);
+
+    // exitt2: the course's mark beside the heading; nothing addresses it.
+    out.shape("home_aboutMark", {ellipse(0, 0, 44, 44, kAccent), ellipse(12, 12, 20, 20, kCard)});
+    ClipRef mark = out.clip("home_aboutMarkClip", 1);
+    mark.place(at("home_aboutMark", 1, 1));
+
+    ClipRef panel = out.clip("home_aboutPanel", kLastFrame);
+    panel.action(1, "shell.aboutRest");
+    panel.action(kOpenFrame, "shell.aboutOpen");
+    // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
+    panel.place(tweened(at("home_aboutCard", 2, kOpenFrame - 1), 0, -40, 0, 1));
+    panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
+    panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
+    panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));
+    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 420));
+    panel.place(named("exitt2", "home_aboutMarkClip", kOpenFrame, kOpenFrame, 32, 26));
+    rt::Placement exit = named("exitt3", "home_aboutClose", kOpenFrame, kOpenFrame, r.width - 76, 20);
+    exit.createdStopped = true;
+    panel.place(exit);
+    rt::Placement closing = at("home_aboutCard", kOpenFrame + 1, kLastFrame);
+    rt::Transform2D end = closing.transform;
+    end.y = 40;
+    end.alpha = 0;
+    closing.tweenTo = end;
+    panel.place(closing);
+
+    out.placeOnRoot(L::kPanelLayer, named("aboutt", "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
+}
+
+// --- the background sound -------------------------------------------------------------
+
+constexpr int kPadRate = 22050;
+constexpr double kPadSeconds = 8;
+
+// A soft pad as 16-bit mono WAV. Every partial and the swell repeat a whole
+// number of times in the loop, so the loop joins without a click.
+std::string padWav(const std::vector<double>& partials, double level) {
+    const std::uint32_t samples = static_cast<std::uint32_t>(kPadRate * kPadSeconds);
+    std::string data;
+    data.reserve(samples * 2);
+    const double twoPi = 6.283185307179586;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / kPadRate;
+        double v = 0;
+        for (double f : partials) v += std::sin(twoPi * f * t);
+        v /= static_cast<double>(partials.size());
+        const double swell = 0.75 + 0.25 * std::sin(twoPi * t / (kPadSeconds / 2));
+        const auto s = static_cast<std::int16_t>(std::lround(v * swell * level * 32767));
+        data.push_back(static_cast<char>(s & 0xff));
+        data.push_back(static_cast<char>((s >> 8) & 0xff));
+    }
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    std::string wav = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE";
+    wav += "fmt " + u32(16) + u16(1) + u16(1) + u32(kPadRate) + u32(kPadRate * 2) + u16(2) + u16(16);
+    wav += "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    return wav;
+}
+
+void buildBackgroundSound(PackageWriter& out) {
+    const int frames = static_cast<int>(std::lround(kPadSeconds * out.frameRate()));
+    out.addFile("sounds/home_pad_low.wav", padWav({110, 165, 220}, 0.035));
+    out.addFile("sounds/home_pad_high.wav", padWav({330, 440, 495}, 0.015));
+    ClipRef low = out.clip("home_soundLow", frames);
+    low.sound("sounds/home_pad_low.wav", 1, frames);
+    ClipRef high = out.clip("home_soundHigh", frames);
+    high.sound("sounds/home_pad_high.wav", 1, frames);
+    ClipRef background = out.clip("home_soundBackground", 1);
+    background.place(named("soundown", "home_soundLow", 1, 1));
+    background.place(named("soundup", "home_soundHigh", 1, 1));
+    out.placeOnRoot(L::kBackdropLayer, named("soundbackground", "home_soundBackground", 1, L::kHomeFrame));
+}
+
+// --- the root timeline -------------------------------------------------------------------
+
+void buildRoot(PackageWriter& out) {
+    ClipRef root = out.root();
+    root.frames(L::kRootFrames);
+    root.action(1, "shell.setup");
+    root.action(4, "shell.wireQuizee");
+    root.action(12, "shell.wireTextToggle");
+    root.action(37, "shell.wireVocabulary");
+    root.action(43, "shell.wireRecord");
+    root.action(83, "shell.wireSteppers");
+    root.action(L::kHomeFrame, "shell.home");
+}
+
+}  // namespace
+
 void buildHome(const CourseSource& source, PackageWriter& out) {
     out.setTitle(source.title);
-    rt::TextDef title;
-    title.text = source.title;
-    title.size = 40;
-    title.bold = true;
-    title.align = rt::TextAlign::Center;
-    title.width = 1280;
-    title.height = 60;
-    out.text("titleText", title);
-
-    out.root().frames(203);
-    rt::Placement placed;
-    placed.symbol = "titleText";
-    placed.firstFrame = 1;
-    placed.lastFrame = 0;  // through the last frame
-    placed.transform.y = 330;
-    out.placeOnRoot(0, placed);
+    out.setStage(L::kStageWidth, L::kStageHeight, kBackdrop);
+    buildRoot(out);
+    buildBackdrop(out);
+    buildBackgroundSound(out);
+    buildTitles(source, out);
+    buildLessonClips(source, out);
+    buildBarControls(out);
+    buildRightCardControls(out);
+    buildPageSteppers(out);
+    buildVolumeControl(out);
+    buildLaunchers(out);
+    buildLessonMenu(source, out);
+    buildAboutPanel(source, out);
 }
 
 }  // namespace build

@@ -66,15 +66,10 @@ inline constexpr Region kConverRegion{336, 152, 608, 36};       // conver1
 inline constexpr Region kPersonsRegion{520, 196, 240, 220};     // persons
 inline constexpr Region kTxtconRegion{336, 424, 608, 164};      // txtcon
 
-// txtcon's lines are drawn on a dark panel that the home module lays under
-// the region (txtcon itself draws no background: its colour transform
-// recolours every pixel it draws). The palette's rows multiply the text's
-// own colour, so the text is a light colour with every channel above zero:
-// orange turns it orange, white drives it to white, blue drives its red to
-// full.
-inline constexpr Region kTxtconPanel{328, 416, 624, 172};
-inline constexpr const char* kTxtconPanelColor = "#1c2f4a";
-inline constexpr const char* kLessonTextColor = "#d9e2ef";
+// txtcon draws no background of its own: its colour transform recolours
+// every pixel it draws, and the palette's rows multiply the text's own
+// colour. Its card lies beneath it on the root, and its text is a light
+// colour with every channel above zero, so that each swatch shows.
 
 // --- the delay-setting row (right card) ------------------------------------------
 inline constexpr Region kPrevtRegion{988, 484, 56, 56};

@@ -506,6 +506,7 @@ void loadLessonFile(Reader& reader, const std::string& dir, int number, Lesson& 
             speakerLines[label] = record.line;
             Speaker speaker;
             speaker.label = label;
+            speaker.sourceLine = record.line;
             readSpeaker(reader, file, record, speaker);
             lesson.speakers.push_back(std::move(speaker));
         } else if (record.kind == "dialogue") {
@@ -568,7 +569,7 @@ void checkCast(rt::ErrorList& faults, const std::vector<Lesson>& lessonList) {
         for (const Speaker& s : lesson.speakers) {
             if (s.label == lessons::kNoPhoto) continue;
             std::string who = "speaker " + quoted(s.label);
-            std::string where = lesson.sourceFile + ": " + who;
+            std::string where = lesson.sourceFile + ":" + std::to_string(s.sourceLine) + ": " + who;
             if (!s.name.empty()) {
                 auto [it, fresh] = names.emplace(s.name, who);
                 if (!fresh) faults.add(where + ": name " + quoted(s.name) + " already belongs to " + it->second);
@@ -747,10 +748,13 @@ void checkAnswer(Reader& reader, const SourceFile& file, int line, const QuizIte
         std::string bare;
         for (char c : word)
             if (isLetter(c) || c == '\'') bare += c;
+        if (bare.ends_with("'s") && promptWords.count(bare.substr(0, bare.size() - 2))) continue;
         if (!promptWords.count(bare))
             reader.fault(file, line, who + ": " + quoted(word) + " is capitalised but not a name in the prompt");
     }
-    if (words < 3 || words > 8) reader.fault(file, line, who + " has " + std::to_string(words) + " words, needs 3 to 8");
+    if (words < 3 || words > 8)
+        reader.fault(file, line,
+                     who + " has " + std::to_string(words) + (words == 1 ? " word" : " words") + ", needs 3 to 8");
 }
 
 void loadQuizFile(Reader& reader, const std::string& dir, CourseSource& course) {

@@ -23,6 +23,7 @@ struct Speaker {
     double pitch = 0;   // target mean pitch in Hz; 0 keeps the voice's own
     double rate = 1;    // duration stretch (1 = the voice's own pace)
     std::string look;   // portrait description: drawn by the builder
+    int sourceLine = 0; // the line of its [speaker] record
 };
 
 struct DialogueLine {

@@ -28,6 +28,12 @@ std::string quote(const std::string& text) {
     return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A number as a message shows it: whole numbers without a fraction.
+std::string numberText(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    return json(value).dump();
+}
+
 std::string typeName(const json& value) {
     if (value.is_number()) return "a number";
     if (value.is_string()) return "a string";
@@ -315,7 +321,7 @@ private:
         double value = out;
         if (!number(object, key, value, where)) return;
         if (value <= 0) {
-            fault(where, "field " + quote(std::string(key)) + " must be above 0, not " + json(value).dump());
+            fault(where, "field " + quote(std::string(key)) + " must be above 0, not " + numberText(value));
             return;
         }
         out = value;
@@ -401,7 +407,7 @@ private:
             double rate = lib_.frameRate;
             if (number(doc, "frameRate", rate, "")) {
                 if (rate <= 0 || rate > 1000)
-                    fault("", "field \"frameRate\" must be above 0 and at most 1000, not " + json(rate).dump());
+                    fault("", "field \"frameRate\" must be above 0 and at most 1000, not " + numberText(rate));
                 else
                     lib_.frameRate = rate;
             }
@@ -641,7 +647,7 @@ private:
         number(value, "scaleY", transform.scaleY, where);
         number(value, "rotation", transform.rotation, where);
         if (number(value, "alpha", transform.alpha, where) && (transform.alpha < 0 || transform.alpha > 1)) {
-            fault(where, "field \"alpha\" must be within 0 and 1, not " + json(transform.alpha).dump());
+            fault(where, "field \"alpha\" must be within 0 and 1, not " + numberText(transform.alpha));
             transform.alpha = std::clamp(transform.alpha, 0.0, 1.0);
             fine = false;
         }
@@ -888,10 +894,10 @@ private:
         number(value, "value", slider.value, where);
         positive(value, "width", slider.width, where);
         if (slider.minimum >= slider.maximum) {
-            fault(where, "\"min\" " + json(slider.minimum).dump() + " must be below \"max\" " + json(slider.maximum).dump());
+            fault(where, "\"min\" " + numberText(slider.minimum) + " must be below \"max\" " + numberText(slider.maximum));
         } else if (slider.value < slider.minimum || slider.value > slider.maximum) {
-            fault(where, "\"value\" " + json(slider.value).dump() + " lies outside " + json(slider.minimum).dump() +
-                             ".." + json(slider.maximum).dump());
+            fault(where, "\"value\" " + numberText(slider.value) + " lies outside " + numberText(slider.minimum) +
+                             ".." + numberText(slider.maximum));
             slider.value = std::clamp(slider.value, slider.minimum, slider.maximum);
         }
         return slider;

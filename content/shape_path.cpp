@@ -75,6 +75,7 @@ public:
             if (std::isalpha(static_cast<unsigned char>(c))) {
                 if (std::string_view("MLHVCQZmlhvcqz").find(c) == std::string_view::npos)
                     return fail("unknown path command '" + std::string(1, c) + "'");
+                if (!hasPoint_ && c != 'M' && c != 'm') return fail("path data must begin with M or m");
                 command = c;
                 ++at_;
                 if (c == 'Z' || c == 'z') {
@@ -87,7 +88,6 @@ public:
             } else if (command == 'Z' || command == 'z') {
                 return fail("a number after Z");
             }
-            if (!hasPoint_ && command != 'M' && command != 'm') return fail("path data must begin with M or m");
             if (!step(command)) return fail(error_);
             // Numbers after a move-to are line-tos.
             if (command == 'M') command = 'L';

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +41,19 @@ fs::path executableDir() {
     return error ? fs::path() : self.parent_path();
 }
 
+// The messages one a line, each once: several subsystems may need the same
+// missing piece.
+std::string distinctLines(const rt::ErrorList& faults) {
+    std::string all;
+    std::set<std::string> seen;
+    for (const std::string& message : faults.messages) {
+        if (!seen.insert(message).second) continue;
+        if (!all.empty()) all += '\n';
+        all += message;
+    }
+    return all;
+}
+
 }  // namespace
 
 rt::Result<shell::Settings> settingsFromEnvironment() {
@@ -56,11 +70,7 @@ rt::Result<shell::Settings> settingsFromEnvironment() {
                        "\" is not an http:// or https:// address");
         }
     }
-    if (!faults.empty()) {
-        std::string message = faults.joined();
-        message.pop_back();
-        return rt::Error{message};
-    }
+    if (!faults.empty()) return rt::Error{distinctLines(faults)};
     return settings;
 }
 
@@ -92,11 +102,7 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
         practice::install(course->actions_, needs);
     }
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
-    if (!faults.empty()) {
-        std::string message = faults.joined();
-        message.pop_back();
-        return rt::Error{message};
-    }
+    if (!faults.empty()) return rt::Error{distinctLines(faults)};
 
     if (services.audio) services.audio->setFrameRate(course->library_.frameRate);
     course->stage_ = std::make_unique<rt::Stage>(course->library_, course->actions_, services);

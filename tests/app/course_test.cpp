@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,10 @@ TEST(CourseOpen, FullRunReportsEveryMissingPieceAtOnce) {
         EXPECT_NE(message.find(piece), std::string::npos) << message;
     }
     EXPECT_GT(std::count(message.begin(), message.end(), '\n'), 3);
+    // A piece that several subsystems need is reported once.
+    std::istringstream lines(message);
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(seen.insert(line).second) << line;
 }
 
 TEST(CourseOpen, MissingPackageNamesTheFolder) {

@@ -230,4 +230,38 @@ TEST(CommandLine, DefaultContentComesFromTheEnvironment) {
     EXPECT_NE(run.out.find("\"label\":\"begin\""), std::string::npos) << run.out;
 }
 
+TEST(CommandLine, ScreenshotAfterTicks) {
+    if (runSim("--help", "").out.find("--screenshot") == std::string::npos) {
+        GTEST_SKIP() << "course-sim was built without the device backends";
+    }
+    const fs::path picture = fs::path(::testing::TempDir()) / ("course_sim_shot_" + std::to_string(::getpid()) + ".png");
+    const std::string simcheck = "--bare --content " + quote(packageDir("simcheck"));
+    // The script stops at tick 1; the picture waits for tick 4.
+    SimRun run = runSim(simcheck + " --screenshot " + quote(picture.string()) + " --after-ticks 4 --size 64x48",
+                        "tick\nstatus\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("{\"tick\":1,"), 0u) << run.out;
+    EXPECT_EQ(readFile(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    fs::remove(picture);
+
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string errHas;
+    };
+    const Case faults[] = {
+        {" --screenshot /nonexistent/dir/shot.png --after-ticks 0", 4, "/nonexistent/dir/shot.png"},
+        {" --screenshot x.png", 2, "go together"},
+        {" --after-ticks 3", 2, "go together"},
+        {" --screenshot x.png --after-ticks soon", 2, "whole number"},
+        {" --screenshot x.png --after-ticks 1 --size big", 2, "--size takes WxH"},
+    };
+    for (const Case& c : faults) {
+        SCOPED_TRACE(c.arguments);
+        SimRun failed = runSim(simcheck + c.arguments, "");
+        EXPECT_EQ(failed.exitCode, c.exitCode) << failed.err;
+        EXPECT_NE(failed.err.find(c.errHas), std::string::npos) << failed.err;
+    }
+}
+
 }  // namespace

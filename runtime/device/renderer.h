@@ -1,0 +1,52 @@
+#pragma once
+// Draws the stage's display list with Cairo (shapes, bitmaps, the buttons'
+// looks, the slider) and Pango (text fields), at the target's real pixel
+// size: the vector content is drawn through the exact-fit transform, so it
+// is as crisp at 4K as at the stage's own size.
+//
+// A colour transform is applied per pixel: the part of the display list it
+// covers is drawn into an image of its own, the eight numbers are applied to
+// that image's pixels with the clamp, and the image is composited. Nested
+// transforms are composed down the tree (ColorTransform::then) and applied
+// once, to the smallest subtrees below which no further transform lies.
+//
+// The renderer keeps caches (the bitmaps' surfaces, the parsed path data,
+// the text layouts) for the life of one library.
+
+#include <cstddef>
+#include <memory>
+
+typedef struct _cairo cairo_t;
+
+namespace rt {
+class Stage;
+class TextField;
+}  // namespace rt
+
+namespace rt::device {
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the whole stage onto `target`, whose surface is `width` by
+    // `height` pixels: the background, then the root timeline, stretched by
+    // exact fit.
+    void draw(Stage& stage, cairo_t* target, int width, int height);
+
+    // The byte offset in the field's text nearest to a point in the field's
+    // own coordinates (for placing the caret where the learner taps).
+    std::size_t caretAt(const TextField& field, double localX, double localY);
+
+    // Inner margin between a text field's box and its text, in stage units.
+    static constexpr double kTextInset = 3;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt::device

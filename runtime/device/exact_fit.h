@@ -22,10 +22,6 @@ struct ExactFit {
         x = windowX / scaleX();
         y = windowY / scaleY();
     }
-    // An integer pointer position names a pixel; its centre is the point.
-    void pixelToStage(int windowX, int windowY, double& x, double& y) const {
-        toStage(windowX + 0.5, windowY + 0.5, x, y);
-    }
 };
 
 }  // namespace rt::device

@@ -1,0 +1,250 @@
+#include "runtime/device/input_router.h"
+
+#include <algorithm>
+
+#include "runtime/clip.h"
+#include "runtime/device/renderer.h"
+#include "runtime/slider.h"
+#include "runtime/stage.h"
+#include "runtime/text_field.h"
+
+namespace rt::device {
+
+namespace {
+
+DisplayObject* findById(Clip& clip, std::uint64_t id) {
+    for (const auto& child : clip.children()) {
+        if (child->id() == id) return child->removed() ? nullptr : child.get();
+        if (Clip* inner = child->asClip())
+            if (DisplayObject* found = findById(*inner, id)) return found;
+    }
+    return nullptr;
+}
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t previousBoundary(const std::string& text, std::size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && continuation(text[at])) --at;
+    return at;
+}
+
+std::size_t nextBoundary(const std::string& text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && continuation(text[at])) ++at;
+    return at;
+}
+
+std::size_t boundaryAtOrBefore(const std::string& text, std::size_t at) {
+    at = std::min(at, text.size());
+    while (at > 0 && at < text.size() && continuation(text[at])) --at;
+    return at;
+}
+
+}  // namespace
+
+InputRouter::InputRouter(Stage& stage, EventQueue& events, Renderer* renderer)
+    : stage_(stage), events_(events), renderer_(renderer) {
+    fit_.stageWidth = stage.library().stageWidth;
+    fit_.stageHeight = stage.library().stageHeight;
+    fit_.windowWidth = fit_.stageWidth;
+    fit_.windowHeight = fit_.stageHeight;
+}
+
+void InputRouter::setWindowSize(double width, double height) {
+    if (width > 0 && height > 0) {
+        fit_.windowWidth = width;
+        fit_.windowHeight = height;
+    }
+}
+
+void InputRouter::toStage(double windowX, double windowY, double& x, double& y) const {
+    fit_.toStage(windowX + 0.5, windowY + 0.5, x, y);
+}
+
+void InputRouter::push(PlatformEvent::Type type, double windowX, double windowY) {
+    PlatformEvent e;
+    e.type = type;
+    toStage(windowX, windowY, e.x, e.y);
+    events_.push(std::move(e));
+}
+
+void InputRouter::pointerMove(double windowX, double windowY) {
+    push(PlatformEvent::Type::PointerMove, windowX, windowY);
+    if (!pressed_) return;
+    double x, y;
+    toStage(windowX, windowY, x, y);
+    if (Slider* slider = draggedSlider()) {
+        stage_.processEvents();
+        if ((slider = draggedSlider())) dragTo(*slider, x, y);
+    } else if (selectingField_ != 0) {
+        stage_.processEvents();
+        TextField* field = editableFocus();
+        if (field && field->id() == selectingField_) placeCaret(*field, x, y, Selection::Extend);
+    }
+}
+
+void InputRouter::pointerDown(double windowX, double windowY) {
+    pressed_ = true;
+    push(PlatformEvent::Type::PointerDown, windowX, windowY);
+    // What the press lands on is judged on the stage as it stands once
+    // everything before the press has been handled.
+    stage_.processEvents();
+    double x, y;
+    toStage(windowX, windowY, x, y);
+    dragSlider_ = selectingField_ = 0;
+    DisplayObject* hit = stage_.hitTest(x, y);
+    if (hit && hit->asSlider()) {
+        dragSlider_ = hit->id();
+        dragTo(*hit->asSlider(), x, y);
+    } else if (TextField* field = editableFocus(); field && field == hit) {
+        selectingField_ = field->id();
+        placeCaret(*field, x, y, Selection::Collapse);
+    }
+}
+
+void InputRouter::pointerUp(double windowX, double windowY) {
+    pressed_ = false;
+    dragSlider_ = selectingField_ = 0;
+    push(PlatformEvent::Type::PointerUp, windowX, windowY);
+}
+
+void InputRouter::keyDown(Key key, const std::string& name) {
+    PlatformEvent e;
+    e.type = PlatformEvent::Type::KeyDown;
+    e.key = key;
+    e.keyName = name;
+    events_.push(std::move(e));
+}
+
+void InputRouter::foreground(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    PlatformEvent e;
+    e.type = active ? PlatformEvent::Type::Activate : PlatformEvent::Type::Deactivate;
+    events_.push(std::move(e));
+}
+
+Slider* InputRouter::draggedSlider() const {
+    if (dragSlider_ == 0) return nullptr;
+    DisplayObject* found = findById(stage_.root(), dragSlider_);
+    return found && stage_.canTakeInput(*found) ? found->asSlider() : nullptr;
+}
+
+void InputRouter::dragTo(Slider& slider, double stageX, double stageY) {
+    double lx = stageX, ly = stageY;
+    stage_.worldMatrix(slider).inverted().apply(lx, ly);
+    const SliderDef& def = slider.def();
+    if (!(def.width > 0) || !(lx == lx)) return;
+    double fraction = std::clamp(lx / def.width, 0.0, 1.0);
+    slider.dragTo(def.minimum + fraction * (def.maximum - def.minimum));
+}
+
+TextField* InputRouter::editableFocus() const {
+    TextField* field = stage_.focusedField();
+    return field && !field->removed() && field->editable() ? field : nullptr;
+}
+
+void InputRouter::placeCaret(TextField& field, double stageX, double stageY, Selection selection) {
+    if (!renderer_) return;
+    double lx = stageX, ly = stageY;
+    stage_.worldMatrix(field).inverted().apply(lx, ly);
+    if (!(lx == lx) || !(ly == ly)) return;
+    field.caret = renderer_->caretAt(field, lx, ly);
+    if (selection == Selection::Collapse) field.selectionStart = field.caret;
+    stage_.markDirty();
+}
+
+void InputRouter::replaceSelection(TextField& field, std::string insert) {
+    if (!field.def().multiline) std::replace(insert.begin(), insert.end(), '\n', ' ');
+    insert.erase(std::remove(insert.begin(), insert.end(), '\r'), insert.end());
+    std::string text = field.text();
+    std::size_t caret = boundaryAtOrBefore(text, field.caret);
+    std::size_t anchor = boundaryAtOrBefore(text, field.selectionStart);
+    std::size_t from = std::min(caret, anchor), to = std::max(caret, anchor);
+    text.replace(from, to - from, insert);
+    field.setText(std::move(text));
+    field.caret = field.selectionStart = from + insert.size();
+    stage_.markDirty();
+}
+
+void InputRouter::text(const std::string& utf8) {
+    stage_.processEvents();
+    if (TextField* field = editableFocus()) replaceSelection(*field, utf8);
+}
+
+bool InputRouter::edit(EditKey key, Selection selection, Clipboard* clipboard) {
+    stage_.processEvents();
+    TextField* field = editableFocus();
+    if (!field) return false;
+    const std::string& text = field->text();
+    std::size_t caret = boundaryAtOrBefore(text, field->caret);
+    std::size_t anchor = boundaryAtOrBefore(text, field->selectionStart);
+    std::size_t from = std::min(caret, anchor), to = std::max(caret, anchor);
+    bool selected = from != to;
+    auto moveTo = [&](std::size_t at) {
+        field->caret = at;
+        if (selection == Selection::Collapse) field->selectionStart = at;
+        stage_.markDirty();
+    };
+    switch (key) {
+    case EditKey::Backspace:
+        if (!selected && caret > 0) field->selectionStart = previousBoundary(text, caret), field->caret = caret;
+        if (selected || caret > 0) replaceSelection(*field, "");
+        break;
+    case EditKey::Delete:
+        if (!selected && caret < text.size()) field->selectionStart = nextBoundary(text, caret), field->caret = caret;
+        if (selected || caret < text.size()) replaceSelection(*field, "");
+        break;
+    case EditKey::Left:
+        moveTo(selected && selection == Selection::Collapse ? from : previousBoundary(text, caret));
+        break;
+    case EditKey::Right:
+        moveTo(selected && selection == Selection::Collapse ? to : nextBoundary(text, caret));
+        break;
+    case EditKey::Home:
+        moveTo(0);
+        break;
+    case EditKey::End:
+        moveTo(text.size());
+        break;
+    case EditKey::SelectAll:
+        field->selectionStart = 0;
+        field->caret = text.size();
+        stage_.markDirty();
+        break;
+    case EditKey::Copy:
+    case EditKey::Cut:
+        if (selected && clipboard) clipboard->setText(text.substr(from, to - from));
+        if (selected && key == EditKey::Cut) replaceSelection(*field, "");
+        break;
+    case EditKey::Paste:
+        if (clipboard) replaceSelection(*field, clipboard->text());
+        break;
+    }
+    return true;
+}
+
+bool InputRouter::wantsText() const { return editableFocus() != nullptr; }
+
+bool InputRouter::focusedBox(double& x, double& y, double& width, double& height) const {
+    TextField* field = editableFocus();
+    if (!field) return false;
+    Rect box = field->localBounds();
+    Stage::Matrix m = stage_.worldMatrix(*field);
+    double x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
+    m.apply(x0, y0);
+    m.apply(x1, y1);
+    double wx0, wy0, wx1, wy1;
+    fit_.toWindow(std::min(x0, x1), std::min(y0, y1), wx0, wy0);
+    fit_.toWindow(std::max(x0, x1), std::max(y0, y1), wx1, wy1);
+    x = wx0;
+    y = wy0;
+    width = wx1 - wx0;
+    height = wy1 - wy0;
+    return true;
+}
+
+}  // namespace rt::device

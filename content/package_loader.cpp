@@ -99,62 +99,100 @@ std::string syntaxReason(const std::string& what) {
     return reason;
 }
 
-// Watches the parse for keys given twice in one object, which JSON readers
-// otherwise settle silently by keeping the last.
-class DuplicateKeys {
+// Builds the document from nlohmann's parse events, noting keys given twice
+// in one object (JSON readers otherwise keep the last silently) and where a
+// syntax error stands. No exception leaves it.
+class DocumentBuilder {
 public:
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            scopes_.push_back(Scope{event == json::parse_event_t::object_start, childLabel(), {}, {}});
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            if (!scopes_.empty()) scopes_.pop_back();
-            break;
-        case json::parse_event_t::key:
-            if (!scopes_.empty() && parsed.is_string()) {
-                Scope& scope = scopes_.back();
-                scope.key = parsed.get<std::string>();
-                if (!scope.seen.insert(scope.key).second) {
-                    std::string where = path();
-                    found.push_back("duplicate key " + quote(scope.key) + (where.empty() ? "" : " in " + where));
-                }
-            }
-            break;
-        case json::parse_event_t::value:
-            break;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(number_integer_t value) { return put(value); }
+    bool number_unsigned(number_unsigned_t value) { return put(value); }
+    bool number_float(number_float_t value, const string_t&) { return put(value); }
+    bool string(string_t& value) { return put(std::move(value)); }
+    bool binary(binary_t&) { return put(nullptr); }  // JSON text holds none
+
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t& name) {
+        json& object = *stack_.back().value;
+        if (object.contains(name)) {
+            std::string where = path();
+            duplicates.push_back("duplicate key " + quote(name) + (where.empty() ? "" : " in " + where));
         }
+        // Keeps the later value, as readers do, once the fault is noted.
+        pendingKey_ = &object[name];
+        stack_.back().key = std::move(name);
         return true;
     }
 
-    std::vector<std::string> found;
-
-private:
-    struct Scope {
-        bool object;
-        std::string label;  // how this scope sits in its parent: "key" or "[]"
-        std::string key;    // the current key, for objects
-        std::set<std::string> seen;
-    };
-
-    std::string childLabel() const {
-        if (scopes_.empty()) return {};
-        return scopes_.back().object ? scopes_.back().key : "[]";
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        errorByte = position;
+        errorText = error.what();
+        return false;
     }
 
+    json document;
+    std::vector<std::string> duplicates;
+    std::size_t errorByte = 0;
+    std::string errorText;
+
+private:
+    struct Open {
+        json* value;
+        std::string key;  // the last key read, for objects
+    };
+
+    json* slot() {
+        if (stack_.empty()) return &document;
+        json& top = *stack_.back().value;
+        if (top.is_array()) {
+            top.push_back(nullptr);
+            return &top.back();
+        }
+        return pendingKey_;
+    }
+    template <class T>
+    bool put(T&& value) {
+        *slot() = std::forward<T>(value);
+        return true;
+    }
+    bool open(json&& empty) {
+        json* target = slot();
+        *target = std::move(empty);
+        stack_.push_back({target, {}});
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    // Where an object stands, as "symbols.main.children[]".
     std::string path() const {
         std::string text;
-        for (std::size_t i = 1; i < scopes_.size(); ++i) {
-            const std::string& label = scopes_[i].label;
-            if (label != "[]" && !text.empty()) text += '.';
-            text += label;
+        for (std::size_t i = 0; i + 1 < stack_.size(); ++i) {
+            if (stack_[i].value->is_array()) {
+                text += "[]";
+            } else {
+                if (!text.empty()) text += '.';
+                text += stack_[i].key;
+            }
         }
         return text;
     }
 
-    std::vector<Scope> scopes_;
+    std::vector<Open> stack_;
+    json* pendingKey_ = nullptr;
 };
 
 class Loader {
@@ -167,18 +205,14 @@ public:
     }
 
     rt::Result<rt::Library> load(const std::string& text) {
-        json doc;
-        DuplicateKeys duplicates;
-        try {
-            doc = json::parse(text, std::ref(duplicates), /*allow_exceptions=*/true);
-        } catch (const json::parse_error& e) {
-            auto [line, column] = lineAndColumn(text, e.byte);
+        DocumentBuilder builder;
+        if (!json::sax_parse(text, &builder)) {
+            auto [line, column] = lineAndColumn(text, builder.errorByte);
             return rt::Error{file_ + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                             ": malformed JSON: " + syntaxReason(e.what())};
-        } catch (const json::exception& e) {
-            return rt::Error{file_ + ": malformed JSON: " + syntaxReason(e.what())};
+                             ": malformed JSON: " + syntaxReason(builder.errorText)};
         }
-        for (const std::string& message : duplicates.found) fault("", message);
+        const json& doc = builder.document;
+        for (const std::string& message : builder.duplicates) fault("", message);
 
         lib_.packageDir = realDir_.string();
         if (!doc.is_object()) {

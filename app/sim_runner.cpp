@@ -55,7 +55,13 @@ Runner::Runner(Course& course, rt::HeadlessServices& services, std::ostream& out
 
 bool Runner::exited() const { return course_.stage().exited() || services_.platform.exited; }
 
-void Runner::emit(const Json& object) { out_ << object.dump() << '\n'; }
+namespace {
+// Text from the content or the learner is UTF-8; should a byte sequence not
+// be, it prints replaced rather than stopping the run.
+std::string oneLine(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+}  // namespace
+
+void Runner::emit(const Json& object) { out_ << oneLine(object) << '\n'; }
 
 bool Runner::tickOnce() {
     if (exited()) return false;
@@ -285,9 +291,9 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
         Json shown = observed(command);
         auto field = shown.find(command.field);
         if (field == shown.end() || !sameValue(command.value, *field)) {
-            std::string actual = field == shown.end() ? "no \"" + command.field + "\" field" : field->dump();
+            std::string actual = field == shown.end() ? "no \"" + command.field + "\" field" : oneLine(*field);
             err_ << scriptName_ << ":" << command.line << ": expect " << command.path << " " << command.field
-                 << ": expected " << command.value.dump() << ", got " << actual << '\n';
+                 << ": expected " << oneLine(command.value) << ", got " << actual << '\n';
             exitCode = kExitExpectFailed;
             return Outcome::Stop;
         }

@@ -720,6 +720,7 @@ private:
         placement.lastFrame = frames;
         integer(value, "from", placement.firstFrame, where);
         integer(value, "to", placement.lastFrame, where);
+        if (!framesKnown && !field(value, "to")) placement.lastFrame = std::max(placement.firstFrame, 1);
         if (placement.firstFrame > placement.lastFrame) {
             fault(where, "\"from\" " + std::to_string(placement.firstFrame) + " is after \"to\" " +
                              std::to_string(placement.lastFrame));

@@ -1,0 +1,70 @@
+#pragma once
+// The audio output on the device: the mixer played through SDL's default
+// output device at 44,100 Hz stereo float.
+//
+// Without an output device (none present, or it went away while in use) the
+// run goes on silent: the mixer is then drained on the main loop at the pace
+// of the wall clock, so that frame-bound sounds keep their places and the
+// generated sound still plays out and reports its completion. A device that
+// comes back is taken up again.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/audio_output.h"
+#include "runtime/device/audio_clock.h"
+#include "runtime/device/mixer.h"
+#include "runtime/platform_event.h"
+
+namespace rt::device {
+
+class DeviceAudio final : public AudioOutput {
+public:
+    explicit DeviceAudio(EventQueue& events, SoundOpener opener = openSoundFile);
+    ~DeviceAudio() override;
+    DeviceAudio(const DeviceAudio&) = delete;
+    DeviceAudio& operator=(const DeviceAudio&) = delete;
+
+    // Opens the default output device; false (with one message on standard
+    // error) when there is none, and the run goes on silent.
+    bool open();
+    void close();
+    bool deviceOpen() const { return device_ != 0; }
+
+    // --- AudioOutput ---------------------------------------------------------
+    void setVolume(double volume) override { mixer_.setVolume(volume); }
+    double volume() const override { return mixer_.volume(); }
+    void setFrameRate(double framesPerSecond) override { mixer_.setFrameRate(framesPerSecond); }
+    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override { mixer_.updateFrameSounds(playing); }
+    ChannelId startGenerated(SampleFeeder feeder) override { return mixer_.startGenerated(std::move(feeder)); }
+    void stopChannel(ChannelId channel) override { mixer_.stopChannel(channel); }
+
+    // --- the main loop -------------------------------------------------------
+    // Buffers ahead and asks the feeders for blocks (on this thread); when
+    // silent, plays the mixer into nothing at the wall clock's pace.
+    void pump(double wallSeconds);
+    // The audio clock in seconds while a frame-bound sound plays on a device,
+    // for the frame clock to follow; empty otherwise.
+    std::optional<double> clockSeconds(double wallSeconds) const;
+    // SDL's word that an output device went away (by its id) or came.
+    void deviceRemoved(std::uint32_t device);
+    void deviceAdded();
+
+    Mixer& mixer() { return mixer_; }
+
+private:
+    static void fill(void* self, std::uint8_t* stream, int bytes);
+
+    EventQueue& events_;
+    Mixer mixer_;
+    AudioClock clock_;
+    std::uint32_t device_ = 0;
+    bool reportedMissing_ = false;
+    // Silent running: the wall time from which the mixer is drained.
+    double silentSince_ = -1;
+    std::uint64_t silentTaken_ = 0;
+    std::vector<float> silentBuffer_;
+};
+
+}  // namespace rt::device

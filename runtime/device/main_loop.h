@@ -1,0 +1,30 @@
+#pragma once
+// The main loop of the application on the device, on its one thread:
+//
+//   1. SDL's events become the stage's input (InputRouter), and the queue is
+//      drained (Stage::processEvents).
+//   2. The sound output buffers ahead and asks the generated sound's feeder
+//      for blocks; the microphone hands over what it captured; the queue is
+//      drained again.
+//   3. The ticks due by the frame clock run: on the wall clock, or on the
+//      audio clock while a frame-bound sound plays, so that the playhead and
+//      the sound never drift apart.
+//   4. The frame is drawn, only when something visible changed (or the
+//      window needs it): a stage standing still costs no drawing.
+//   5. The loop sleeps until the next tick is due or an event comes.
+//
+// It ends when the stage exits (its exit code is returned) or the window is
+// closed (0).
+
+namespace rt {
+class Stage;
+}
+
+namespace rt::device {
+
+struct DeviceServices;
+class DeviceWindow;
+
+int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window);
+
+}  // namespace rt::device

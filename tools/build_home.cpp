@@ -151,6 +151,14 @@ rt::Placement tweened(rt::Placement p, double dx, double dy, double fromAlpha, d
 
 std::string lessonNumber(int lesson) { return std::to_string(lesson); }
 
+// The course source wraps long values over several lines; on screen they
+// flow as one paragraph in their box.
+std::string flowing(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
 const Lesson* lessonAt(const CourseSource& source, int lesson) {
     for (const Lesson& l : source.lessons)
         if (l.number == lesson) return &l;
@@ -329,12 +337,12 @@ constexpr Region kExitRegion{1200, 16, 64, 64};
 
 // Left card: the heading, the four launcher tiles, the lesson picture pages.
 constexpr Region kStudyHeading{32, 104, 256, 30};
-constexpr double kTileWidth = 128, kTileHeight = 84;
+constexpr double kTileWidth = 128, kTileHeight = 76;
 constexpr Region kGrammarTile{28, 140, kTileWidth, kTileHeight};
 constexpr Region kQuizTile{164, 140, kTileWidth, kTileHeight};
-constexpr Region kVocabularyTile{28, 232, kTileWidth, kTileHeight};
-constexpr Region kRecorderTile{164, 232, kTileWidth, kTileHeight};
-constexpr Region kLessonMovieRegion{28, 328, 264, 200};
+constexpr Region kVocabularyTile{28, 224, kTileWidth, kTileHeight};
+constexpr Region kRecorderTile{164, 224, kTileWidth, kTileHeight};
+constexpr Region kLessonMovieRegion{28, 312, 264, 216};
 constexpr Region kPervlRegion{28, 536, 56, 56};
 constexpr Region kNextlRegion{236, 536, 56, 56};
 
@@ -521,8 +529,8 @@ void buildLaunchers(PackageWriter& out) {
         const int frames = t.hover ? 24 : 1;
         ClipRef clip = out.clip(symbol, frames);
         clip.place(at(symbol + "_face", 1, frames));
-        clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 40, 6), 0.75));
-        clip.place(at(symbol + "_caption", 1, frames, 0, 56));
+        clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 42, 4), 0.6875));
+        clip.place(at(symbol + "_caption", 1, frames, 0, 48));
         if (t.hover) addHoverPulse(clip, "home_tileGlow", frames, 0.35);
         placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
     }
@@ -530,10 +538,14 @@ void buildLaunchers(PackageWriter& out) {
 
 // --- lesson menu -------------------------------------------------------------------
 
+// A title cut to at most `most` bytes at a word boundary, with an ellipsis.
 std::string shortened(const std::string& text, std::size_t most) {
     if (text.size() <= most) return text;
-    std::size_t cut = most - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+    std::size_t cut = text.rfind(' ', most - 1);
+    if (cut == std::string::npos || cut == 0) {
+        cut = most - 1;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+    }
     return text.substr(0, cut) + "\xE2\x80\xA6";
 }
 
@@ -548,7 +560,7 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
-        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 18), 13, kSoftInk, w - 16, 22));
+        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 14), 13, kSoftInk, w - 16, 22));
         ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
         button.place(at("home_lessonFace", 1, kHoverFrames));
         addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);
@@ -586,7 +598,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = lessonAt(source, lesson);
         summary.label(labels[lesson - 1], lesson);
-        out.text("home_summary" + n, textDef(l ? l->summary : std::string(), 17, kSoftInk, c.width, c.height, false,
+        out.text("home_summary" + n, textDef(l ? flowing(l->summary) : std::string(), 17, kSoftInk, c.width, c.height, false,
                                              rt::TextAlign::Center));
         summary.place(at("home_summary" + n, lesson, lesson));
     }
@@ -603,11 +615,10 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = lessonAt(source, lesson);
         std::string body;
-        if (l && !l->scene.empty()) body += l->scene;
-        if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + std::string("You practise: ") + l->goals;
-        out.text("home_pageHeading" + n, textDef("Lesson " + n + ": " + lessonTitle(source, lesson), 15, kInk,
-                                                 m.width - 20, 22, true));
-        out.text("home_pageBody" + n, textDef(body, 13, kSoftInk, m.width - 20, m.height - 40));
+        if (l && !l->scene.empty()) body += flowing(l->scene);
+        if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + flowing(l->goals);
+        out.text("home_pageHeading" + n, textDef("Lesson " + n + " \xC2\xB7 Scene and goals", 15, kInk, m.width - 20, 22, true));
+        out.text("home_pageBody" + n, textDef(body, 12, kSoftInk, m.width - 20, m.height - 40));
         pages.place(at("home_pageHeading" + n, lesson, lesson, 10, 8));
         pages.place(at("home_pageBody" + n, lesson, lesson, 10, 34));
     }
@@ -630,8 +641,8 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     constexpr int kOpenFrame = 17, kLastFrame = 30;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
     out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 140, 44, true));
-    out.text("home_aboutText", textDef(source.about, 18, kInk, r.width - 64, 330));
-    out.text("home_aboutCredits", textDef(source.credits, 15, kSoftInk, r.width - 64, 170));
+    out.text("home_aboutText", textDef(flowing(source.about), 18, kInk, r.width - 64, 330));
+    out.text("home_aboutCredits", textDef(flowing(source.credits), 15, kSoftInk, r.width - 64, 170));
 
     // exitt3: the close control, with a glow on hover.
     out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
@@ -654,7 +665,7 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
     panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));
-    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 420));
+    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 400));
     panel.place(named("exitt2", "home_aboutMarkClip", kOpenFrame, kOpenFrame, 32, 26));
     rt::Placement exit = named("exitt3", "home_aboutClose", kOpenFrame, kOpenFrame, r.width - 76, 20);
     exit.createdStopped = true;

@@ -1,0 +1,302 @@
+// The home controls at the home frame: narration play, pause and stop, the
+// line and delay steppers, the clock, the launchers, the picture steppers,
+// the web links and exit.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "home_fixture.h"
+
+namespace shell_test {
+namespace {
+
+constexpr std::array<const char*, 4> kTracks{"mysound", "mysound2", "mysound3", "mysound4"};
+
+class HomeControls : public Run {
+protected:
+    void SetUp() override { openHome(); }
+
+    // Every track playing from its own frame, and a delay running.
+    void everythingRunning() {
+        const int frames[] = {160, 176, 257, 340};  // just past each first cue
+        for (std::size_t i = 0; i < kTracks.size(); ++i) clip(kTracks[i]).gotoAndPlay(frames[i]);
+        lessons::delayStart(stage(), "t4");
+        tick(5);
+        ASSERT_TRUE(delay().isPlaying());
+    }
+    struct Playhead {
+        int frame;
+        bool playing;
+        bool operator==(const Playhead&) const = default;
+    };
+    Playhead at(std::string_view path) { return {clip(path).currentFrame(), clip(path).isPlaying()}; }
+    bool delayReset() { return delay().currentFrame() == 1 && !delay().isPlaying(); }
+};
+
+TEST_F(HomeControls, PlayPauseAndStopActOnTheTracksAsTabled) {
+    enum class Track { PlaysOn, Untouched, Halted, Rewound };
+    struct Case {
+        const char* control;
+        Track first;   // mysound
+        Track others;  // mysound2..4
+    };
+    const Case cases[] = {
+        {"playb", Track::PlaysOn, Track::Untouched},
+        {"puseb", Track::Halted, Track::Halted},
+        {"stopb", Track::Rewound, Track::Rewound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        clip("txtcon").gotoAndStop(100);
+        everythingRunning();
+        if (c.first == Track::PlaysOn) clip("mysound").stop();  // play must set it going
+        std::vector<Playhead> before;
+        for (const char* t : kTracks) before.push_back(at(t));
+        const Playhead lines = at("txtcon");
+
+        click(c.control);
+        for (std::size_t i = 0; i < kTracks.size(); ++i) {
+            SCOPED_TRACE(kTracks[i]);
+            const Track expected = i == 0 ? c.first : c.others;
+            const Playhead now = at(kTracks[i]);
+            switch (expected) {
+                case Track::PlaysOn: EXPECT_EQ(now, (Playhead{before[i].frame, true})); break;
+                case Track::Untouched: EXPECT_EQ(now, before[i]); break;
+                case Track::Halted: EXPECT_EQ(now, (Playhead{before[i].frame, false})); break;
+                case Track::Rewound: EXPECT_EQ(now, (Playhead{1, false})); break;
+            }
+        }
+        EXPECT_TRUE(delayReset());
+        EXPECT_EQ(at("txtcon"), lines);
+    }
+}
+
+TEST_F(HomeControls, PauseThenPlayOnAnotherTracksLineLeavesThatTrackStopped) {
+    clip("txtcon").gotoAndStop(100);  // narrated by mysound2
+    ASSERT_TRUE(clip("mysound2").isPlaying());
+    clip("mysound").gotoAndStop(400);
+    click("puseb");
+    const int frame2 = clip("mysound2").currentFrame();
+    click("playb");
+    tick(10);
+    EXPECT_FALSE(clip("mysound2").isPlaying());
+    EXPECT_EQ(clip("mysound2").currentFrame(), frame2);
+    EXPECT_EQ(clip("mysound").currentFrame(), 410);
+}
+
+TEST_F(HomeControls, StopThenPlayNarratesFromFrameOneToTheFirstCue) {
+    clip("txtcon").gotoAndStop(120);
+    click("stopb");
+    click("playb");
+    tick(153);
+    EXPECT_EQ(clip("mysound").currentFrame(), 154);
+    EXPECT_TRUE(clip("mysound").isPlaying());
+    tick();
+    EXPECT_EQ(clip("mysound").currentFrame(), 155);
+    EXPECT_FALSE(clip("mysound").isPlaying());
+    EXPECT_EQ(clip("txtcon").currentFrame(), 120);
+}
+
+TEST_F(HomeControls, LineSteppersMoveOneLineAndCancelAPendingAdvance) {
+    struct Case {
+        const char* control;
+        int from, to;
+    };
+    const Case cases[] = {{"nextb", 36, 37}, {"prevb", 37, 36}, {"nextb", 280, 280}, {"prevb", 1, 1}, {"nextb", 80, 81}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " from " + std::to_string(c.from));
+        clip("txtcon").gotoAndStop(c.from);
+        lessons::delayStart(stage(), "t1");
+        click(c.control);
+        EXPECT_EQ(at("txtcon"), (Playhead{c.to, false}));
+        EXPECT_TRUE(delayReset());
+        tick(30);  // the longest "t1" delay has passed: nothing advances
+        EXPECT_EQ(clip("txtcon").currentFrame(), c.to);
+    }
+}
+
+TEST_F(HomeControls, StepsAtTheEndsRunNothing) {
+    clip("txtcon").gotoAndStop(280);
+    tick(20);
+    const Playhead narration = at("mysound4");
+    click("nextb");
+    EXPECT_EQ(at("mysound4").frame, narration.frame);
+    EXPECT_TRUE(clip("mysound4").isPlaying());
+}
+
+TEST_F(HomeControls, TheClockShowsAndHidesTheDelayControlsByWhatNexttShows) {
+    const char* trio[] = {"nextt", "prevt", "timerr"};
+    auto shown = [&] {
+        std::vector<bool> v;
+        for (const char* name : trio) v.push_back(object(name).visible());
+        return v;
+    };
+    click("clock");
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+    click("clock");
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    // Only nextt is read: with it hidden and the others shown, all three show.
+    object("prevt").setVisible(true);
+    object("timerr").setVisible(true);
+    click("clock");
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(HomeControls, DelaySteppersMoveTheSettingAndLeaveARunningDelayAlone) {
+    click("clock");
+    rt::Clip& timerr = clip("timerr");
+    timerr.gotoAndStop(2);
+    lessons::delayStart(stage(), "t4");
+    tick(10);
+    const Playhead running = at("timerr.delaytime");
+    click("nextt");
+    EXPECT_EQ(at("timerr"), (Playhead{3, false}));
+    click("prevt");
+    click("prevt");
+    EXPECT_EQ(at("timerr"), (Playhead{1, false}));
+    click("prevt");
+    EXPECT_EQ(timerr.currentFrame(), 1);
+    // The same delay runs on with the length it started with.
+    tick(5);
+    EXPECT_EQ(at("timerr.delaytime"), (Playhead{running.frame + 5, true}));
+
+    timerr.gotoAndStop(timerr.totalFrames());
+    click("nextt");
+    EXPECT_EQ(timerr.currentFrame(), timerr.totalFrames());
+}
+
+TEST_F(HomeControls, PictureSteppersPageLessonmovieAndTouchNothingElse) {
+    rt::Clip& pages = clip("lessonmovie");
+    clip("txtcon").gotoAndStop(50);
+    lessons::delayStart(stage(), "t4");
+    tick(3);
+    const Playhead narration = at("mysound"), delayBefore = at("timerr.delaytime"), lines = at("txtcon");
+    ASSERT_EQ(pages.currentFrame(), 1);
+    click("pervl");
+    EXPECT_EQ(at("lessonmovie"), (Playhead{1, false}));
+    click("nextl");
+    click("nextl");
+    EXPECT_EQ(at("lessonmovie"), (Playhead{3, false}));
+    click("pervl");
+    EXPECT_EQ(pages.currentFrame(), 2);
+    pages.gotoAndStop(pages.totalFrames());
+    click("nextl");
+    EXPECT_EQ(pages.currentFrame(), pages.totalFrames());
+    EXPECT_EQ(at("mysound"), narration);
+    EXPECT_EQ(at("timerr.delaytime"), delayBefore);
+    EXPECT_EQ(at("txtcon"), lines);
+}
+
+// Every launcher but `about` opens its target, halts the narration where it
+// stands and cancels the pending advance.
+TEST_F(HomeControls, LaunchersOpenTheirTargetHaltNarrationAndResetTheDelay) {
+    struct Case {
+        const char* control;
+        const char* target;
+        int openingFrame;  // 0: plays on from where it stands
+    };
+    const Case cases[] = {
+        {"a1", "grammar.grammer", 2}, {"quizee", "quizehome", 2}, {"vocabulary", "voc", 0}, {"record", "Recordd", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        course_.reset();
+        openHome();
+        ASSERT_FALSE(HasFatalFailure());
+        clip("txtcon").gotoAndStop(60);
+        everythingRunning();
+        std::vector<int> frames;
+        for (const char* t : kTracks) frames.push_back(clip(t).currentFrame());
+        const int targetFrame = clip(c.target).currentFrame();
+
+        click(c.control);
+        EXPECT_EQ(clip(c.target).currentFrame(), c.openingFrame ? c.openingFrame : targetFrame);
+        EXPECT_TRUE(clip(c.target).isPlaying());
+        for (std::size_t i = 0; i < kTracks.size(); ++i) {
+            SCOPED_TRACE(kTracks[i]);
+            EXPECT_EQ(at(kTracks[i]), (Playhead{frames[i], false}));
+        }
+        EXPECT_TRUE(delayReset());
+        tick(200);
+        EXPECT_EQ(clip("txtcon").currentFrame(), 60);
+        for (const char* t : kTracks) EXPECT_FALSE(clip(t).isPlaying()) << t;
+    }
+}
+
+TEST_F(HomeControls, TheAboutLauncherHaltsNothing) {
+    clip("txtcon").gotoAndStop(60);
+    everythingRunning();
+    std::vector<Playhead> before;
+    for (const char* t : kTracks) before.push_back(at(t));
+    const Playhead delayBefore = at("timerr.delaytime");
+    click("about");
+    EXPECT_EQ(at("aboutt"), (Playhead{2, true}));
+    for (std::size_t i = 0; i < kTracks.size(); ++i) EXPECT_EQ(at(kTracks[i]), before[i]) << kTracks[i];
+    EXPECT_EQ(at("timerr.delaytime"), delayBefore);
+}
+
+TEST_F(HomeControls, TheRecorderAsksForTheMicrophoneOnlyWhenNotGranted) {
+    struct Case {
+        rt::MicPermission permission;
+        int requests;
+    };
+    const Case cases[] = {
+        {rt::MicPermission::Granted, 0}, {rt::MicPermission::Unknown, 1}, {rt::MicPermission::Denied, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.permission));
+        headless_.microphone.setPermission(c.permission);
+        const int before = headless_.microphone.requests;
+        click("record");
+        EXPECT_EQ(headless_.microphone.requests - before, c.requests);
+        // The panel opens at once, whatever the answer will be.
+        EXPECT_EQ(clip("Recordd").currentFrame(), 2);
+        clip("Recordd").gotoAndStop(1);
+    }
+}
+
+TEST_F(HomeControls, TheWebLinksOpenTheirAddressesInTheBrowser) {
+    click("facebook");
+    click("website");
+    click("facebook");
+    EXPECT_EQ(headless_.web.opened,
+              (std::vector<std::string>{"https://social.example.org/gradedcourse", "https://www.example.org/gradedcourse",
+                                        "https://social.example.org/gradedcourse"}));
+}
+
+TEST_F(HomeControls, AnAddressThatIsNotAWebPageIsNeverHandedToTheOpener) {
+    course_.reset();
+    open({"file:///etc/passwd", "javascript:alert(1)"});
+    ASSERT_FALSE(HasFatalFailure());
+    tick(kHomeFrame - 1);
+    click("facebook");
+    click("website");
+    EXPECT_TRUE(headless_.web.opened.empty());
+}
+
+TEST_F(HomeControls, ExitEndsTheRunAtOnceFromAnyState) {
+    click("about");
+    click("quizee");
+    clip("txtcon").gotoAndStop(90);
+    click("exitb");
+    EXPECT_TRUE(stage().exited());
+    EXPECT_EQ(stage().exitCode(), 0);
+    EXPECT_TRUE(headless_.platform.exited);
+    EXPECT_EQ(headless_.platform.exitCode, 0);
+}
+
+TEST_F(HomeControls, TheGrammarLauncherPlaysItsHoverOnRollOverAndOut) {
+    rt::Clip& launcher = clip("a1");
+    EXPECT_FALSE(launcher.isPlaying());
+    over("a1");
+    EXPECT_TRUE(launcher.isPlaying());
+    launcher.stop();
+    out("a1");
+    EXPECT_TRUE(launcher.isPlaying());
+    tick(100);
+    EXPECT_TRUE(launcher.isPlaying());  // nothing stops it
+}
+
+}  // namespace
+}  // namespace shell_test

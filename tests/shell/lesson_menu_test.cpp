@@ -1,0 +1,159 @@
+// The lesson menu's jump for each lesson, and lessontitel keeping conver1 in
+// step.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "home_fixture.h"
+
+namespace shell_test {
+namespace {
+
+constexpr std::array<const char*, 4> kTracks{"mysound", "mysound2", "mysound3", "mysound4"};
+
+class LessonMenu : public Run {
+protected:
+    void SetUp() override { openHome(); }
+    void clickLesson(int lesson) { click("lessonmenu.lesson" + std::to_string(lesson)); }
+};
+
+// The lesson table: where each button sends every per-lesson clip, the track
+// it stops and the track its first line starts.
+TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
+    struct Row {
+        int lesson;
+        int firstLine;
+        const char* vocLabel;
+        const char* converLabel;
+        int trackStopped;    // index into kTracks
+        int trackOfFirstLine;
+    };
+    const Row rows[] = {
+        {1, 1, "textls1", "L1", 1, 0},      {2, 37, "textls2", "L2", 1, 0},     {3, 71, "textls3", "L3", 1, 0},
+        {4, 90, "textls4", "L4", 0, 1},     {5, 116, "textls5", "L5", 0, 1},    {6, 141, "textls6", "L6", 2, 1},
+        {7, 188, "textls7", "l7", 1, 2},    {8, 215, "textls8", "l8", 1, 2},    {9, 233, "textls9", "l9", 3, 2},
+        {10, 254, "textls10", "l10", 2, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("lesson " + std::to_string(row.lesson));
+        // From line 50 with every track sounding and a delay running.
+        clip("txtcon").gotoAndStop(50);
+        const int playFrom[] = {160, 176, 257, 340};  // just past each first cue
+        for (std::size_t i = 0; i < kTracks.size(); ++i) clip(kTracks[i]).gotoAndPlay(playFrom[i]);
+        clip("voc").gotoAndStop(1);
+        lessons::delayStart(stage(), "t1");
+
+        clickLesson(row.lesson);
+        EXPECT_EQ(clip("txtcon").currentFrame(), row.firstLine);
+        EXPECT_FALSE(clip("txtcon").isPlaying());
+        EXPECT_EQ(clip("lessontitel").currentFrame(), row.lesson);
+        EXPECT_FALSE(clip("lessontitel").isPlaying());
+        EXPECT_EQ(labelOf("voc"), row.vocLabel);
+        EXPECT_FALSE(clip("voc").isPlaying());
+        EXPECT_EQ(labelOf("conver1"), row.converLabel);
+        EXPECT_EQ(delay().currentFrame(), 1);
+        EXPECT_FALSE(delay().isPlaying());
+        for (int t = 0; t < 4; ++t) {
+            SCOPED_TRACE(kTracks[t]);
+            rt::Clip& track = clip(kTracks[t]);
+            if (t == row.trackOfFirstLine) {
+                EXPECT_EQ(track.currentFrame(), track.frameOfLabel("s" + std::to_string(row.firstLine)));
+                EXPECT_TRUE(track.isPlaying());
+            } else if (t == row.trackStopped) {
+                EXPECT_FALSE(track.isPlaying());
+                EXPECT_EQ(track.currentFrame(), playFrom[t]);
+            } else {
+                EXPECT_TRUE(track.isPlaying());
+                EXPECT_EQ(track.currentFrame(), playFrom[t]);
+            }
+        }
+        // The delay that was running never moves the course on.
+        tick(30);
+        EXPECT_EQ(clip("txtcon").currentFrame(), row.firstLine);
+    }
+}
+
+TEST_F(LessonMenu, LessonOneWhileOnLineOneReplaysItsNarrationFromFrame3) {
+    ASSERT_EQ(clip("txtcon").currentFrame(), 1);
+    clip("mysound2").gotoAndPlay(300);
+    clip("conver1").gotoAndStop("L6");
+    clickLesson(1);
+    EXPECT_EQ(clip("mysound").currentFrame(), 3);
+    EXPECT_TRUE(clip("mysound").isPlaying());
+    EXPECT_EQ(clip("txtcon").currentFrame(), 1);
+    EXPECT_EQ(labelOf("conver1"), "L1");
+    EXPECT_FALSE(clip("mysound2").isPlaying());
+}
+
+TEST_F(LessonMenu, LessonOneFromAnotherLineNarratesFromS1) {
+    clip("txtcon").gotoAndStop(120);
+    clickLesson(1);
+    EXPECT_EQ(clip("txtcon").currentFrame(), 1);
+    EXPECT_EQ(clip("mysound").currentFrame(), clip("mysound").frameOfLabel("s1"));
+    EXPECT_TRUE(clip("mysound").isPlaying());
+    EXPECT_EQ(labelOf("persons"), "l1man1");
+}
+
+TEST_F(LessonMenu, TheLessonAlreadyShowingKeepsItsNarrationAndResetsTheRest) {
+    clickLesson(2);
+    tick(20);
+    const int narrated = clip("mysound").currentFrame();
+    clip("lessontitel").gotoAndStop(1);
+    clip("conver1").gotoAndStop("l9");
+    clip("voc").gotoAndStop("textls7");
+    clickLesson(2);
+    EXPECT_EQ(clip("mysound").currentFrame(), narrated);
+    EXPECT_TRUE(clip("mysound").isPlaying());
+    EXPECT_EQ(clip("lessontitel").currentFrame(), 2);
+    EXPECT_EQ(labelOf("voc"), "textls2");
+    EXPECT_EQ(labelOf("conver1"), "L2");
+}
+
+TEST_F(LessonMenu, LessontitelKeepsConver1InStepOnFrames2To10) {
+    const char* labels[] = {"L1", "L2", "L3", "L4", "L5", "L6", "l7", "l8", "l9", "l10"};
+    for (int frame = 1; frame <= 10; ++frame) {
+        SCOPED_TRACE(frame);
+        clip("lessontitel").gotoAndStop(frame == 5 ? 6 : 5);
+        const std::string before = labelOf("conver1");
+        clip("lessontitel").gotoAndPlay(frame);
+        EXPECT_FALSE(clip("lessontitel").isPlaying());
+        EXPECT_EQ(labelOf("conver1"), frame == 1 ? before : std::string(labels[frame - 1]));
+    }
+}
+
+TEST_F(LessonMenu, SteppingBackIntoLessonOneLeavesConver1WhereItWas) {
+    clickLesson(2);
+    click("prevb");
+    EXPECT_EQ(clip("txtcon").currentFrame(), 36);
+    EXPECT_EQ(clip("lessontitel").currentFrame(), 1);
+    EXPECT_EQ(labelOf("conver1"), "L2");
+    click("nextb");
+    click("nextb");
+    EXPECT_EQ(clip("lessontitel").currentFrame(), 2);
+    EXPECT_EQ(labelOf("conver1"), "L2");
+}
+
+TEST_F(LessonMenu, TheMenuRestsOnFrame1AndItsButtonsHover) {
+    rt::Clip& menu = clip("lessonmenu");
+    EXPECT_EQ(menu.currentFrame(), 1);
+    EXPECT_FALSE(menu.isPlaying());
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        SCOPED_TRACE(lesson);
+        const std::string path = "lessonmenu.lesson" + std::to_string(lesson);
+        rt::Clip& button = clip(path);
+        EXPECT_TRUE(button.buttonMode());
+        EXPECT_FALSE(button.isPlaying());
+        over(path);
+        EXPECT_TRUE(button.isPlaying());
+        button.stop();
+        out(path);
+        EXPECT_TRUE(button.isPlaying());
+    }
+    tick(200);
+    for (int lesson = 1; lesson <= 10; ++lesson) EXPECT_TRUE(clip("lessonmenu.lesson" + std::to_string(lesson)).isPlaying());
+}
+
+}  // namespace
+}  // namespace shell_test

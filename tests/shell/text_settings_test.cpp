@@ -1,0 +1,112 @@
+// The lesson text's colour and visibility, and the output volume.
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "home_fixture.h"
+#include "runtime/slider.h"
+#include "shell/text_settings.h"
+#include "shell/volume_control.h"
+
+namespace shell_test {
+namespace {
+
+class TextSettings : public Run {
+protected:
+    void SetUp() override { openHome(); }
+    const rt::ColorTransform& textColor() { return object("txtcon").colorTransform(); }
+    rt::Slider& slider() { return *object("volumecontrol.sc").asSlider(); }
+};
+
+TEST_F(TextSettings, ThePaletteShowsAndHidesTheThreeSwatchesAsOne) {
+    const char* swatches[] = {"orangecolor", "bluecolor", "witecolor"};
+    auto shown = [&] {
+        std::vector<bool> v;
+        for (const char* s : swatches) v.push_back(object(s).visible());
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    click("color");
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+    click("orangecolor");  // a pick leaves the palette open
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+    click("color");
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    // Only orangecolor is read.
+    object("bluecolor").setVisible(true);
+    click("color");
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(TextSettings, EachPickReplacesAllEightNumbers) {
+    struct Case {
+        const char* first;
+        const char* second;
+        std::array<double, 8> expected;
+    };
+    const Case cases[] = {
+        {nullptr, "orangecolor", {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
+        {nullptr, "bluecolor", {16711680, 1, 1, 1, 0, 0, 0, 0}},
+        {nullptr, "witecolor", {10, 10, 10, 1, 0, 0, 0, 0}},
+        {"orangecolor", "witecolor", {10, 10, 10, 1, 0, 0, 0, 0}},
+        {"witecolor", "orangecolor", {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
+        {"bluecolor", "bluecolor", {16711680, 1, 1, 1, 0, 0, 0, 0}},
+    };
+    EXPECT_TRUE(textColor().isIdentity());
+    click("color");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first ? c.first : "-") + " then " + c.second);
+        if (c.first) click(c.first);
+        click(c.second);
+        EXPECT_EQ(textColor().numbers(), c.expected);
+    }
+}
+
+TEST_F(TextSettings, TheBlueRowDrivesAnyRedToFullAndLeavesNoRedAtNone) {
+    EXPECT_EQ(rt::ColorTransform::channel(1, shell::kBlueRow.redMultiplier, shell::kBlueRow.redOffset), 255);
+    EXPECT_EQ(rt::ColorTransform::channel(0, shell::kBlueRow.redMultiplier, shell::kBlueRow.redOffset), 0);
+    EXPECT_EQ(rt::ColorTransform::channel(200, shell::kBlueRow.greenMultiplier, shell::kBlueRow.greenOffset), 200);
+}
+
+TEST_F(TextSettings, HiddenTextGoesOnAdvancingAndNarratingAndKeepsItsColour) {
+    click("color");
+    click("witecolor");
+    click("s1a");
+    EXPECT_FALSE(object("txtcon").visible());
+    click("nextb");
+    EXPECT_EQ(clip("txtcon").currentFrame(), 2);
+    EXPECT_EQ(labelOf("mysound"), "s2");
+    EXPECT_TRUE(clip("mysound").isPlaying());
+    EXPECT_EQ(labelOf("persons"), "l1man2");
+    click("s1a");
+    EXPECT_TRUE(object("txtcon").visible());
+    EXPECT_EQ(textColor().numbers(), shell::kWhiteRow.numbers());
+}
+
+TEST_F(TextSettings, OnlyThumbDragsSetTheVolumeAndTheyApplyTheValueUnchanged) {
+    auto* transform = std::any_cast<shell::VolumeTransform>(&clip("volumecontrol").state());
+    ASSERT_NE(transform, nullptr);
+    // Before the first drag the volume is the platform's, whatever the slider shows.
+    slider().setValue(0.3);
+    EXPECT_EQ(headless_.audio.volume(), 1);
+
+    const double drags[] = {0.25, 0.0, 0.7, 0.123456789, 1.0};
+    for (double value : drags) {
+        SCOPED_TRACE(value);
+        slider().dragTo(value);
+        stage().processEvents();
+        EXPECT_EQ(headless_.audio.volume(), value);
+        EXPECT_EQ(transform->volume, value);
+        EXPECT_EQ(transform->pan, 0);
+    }
+    slider().setValue(0.5);
+    EXPECT_EQ(headless_.audio.volume(), 1.0);
+    EXPECT_EQ(slider().handlerCount(rt::EventType::ThumbDrag), 1u);
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,228 @@
+#include "practice/recorder.h"
+
+#include <algorithm>
+#include <any>
+#include <string>
+
+#include "practice/exit_button.h"
+#include "runtime/clip.h"
+#include "runtime/microphone.h"
+#include "runtime/stage.h"
+
+namespace practice {
+
+namespace {
+
+constexpr std::string_view kRecordButton = "rec_btn";
+constexpr std::string_view kRecordLabel = "rec_lab";
+constexpr std::string_view kRecordMessage = "rec_mesg";
+constexpr std::string_view kPlayButton = "play_btn";
+constexpr std::string_view kPlayLabel = "play_lab";
+constexpr std::string_view kPlayMessage = "play_mesg";
+
+using Held = std::shared_ptr<Recorder>;
+
+// Wires a press on the panel's control to a toggle of the recorder the panel
+// holds at the time of the press: a control that outlived an opening then
+// works the new recorder, not the old one.
+void wireToggle(rt::Clip& panel, std::string_view name, void (Recorder::*toggle)()) {
+    rt::DisplayObject* control = panel.child(name);
+    if (!control) return;
+    rt::Clip* self = &panel;
+    control->on(rt::EventType::Click, kClickKey, [self, toggle](rt::DisplayObject&) {
+        if (Held recorder = recorderOf(*self)) ((*recorder).*toggle)();
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<Recorder> Recorder::make(rt::Stage& stage) {
+    std::shared_ptr<Recorder> recorder(new Recorder(stage));
+    recorder->sound.output = stage.services().audio;
+    rt::Microphone* mic = stage.services().microphone;
+    recorder->microphone = mic && mic->available() ? mic : nullptr;
+    return recorder;
+}
+
+// --- controls ----------------------------------------------------------------------
+
+rt::DisplayObject* Recorder::control(std::string_view name) const {
+    return stage_->root().find(std::string(kRecorderPanel) + "." + std::string(name));
+}
+
+void Recorder::goToFrame(std::string_view name, int frame, bool play) const {
+    rt::DisplayObject* object = control(name);
+    rt::Clip* clip = object ? object->asClip() : nullptr;
+    if (!clip) return;
+    if (play) {
+        clip->gotoAndPlay(frame);
+    } else {
+        clip->gotoAndStop(frame);
+    }
+}
+
+void Recorder::setShown(std::string_view button, std::string_view label, bool shown) const {
+    for (std::string_view name : {button, label})
+        if (rt::DisplayObject* object = control(name)) object->setVisible(shown);
+}
+
+void Recorder::hidePlayUI() { setShown(kPlayButton, kPlayLabel, false); }
+void Recorder::showPlayUI() { setShown(kPlayButton, kPlayLabel, true); }
+void Recorder::hideRecordUI() { setShown(kRecordButton, kRecordLabel, false); }
+void Recorder::showRecordUI() { setShown(kRecordButton, kRecordLabel, true); }
+
+// --- the toggles ---------------------------------------------------------------------
+
+void Recorder::onRecord() {
+    if (!recMode) {
+        recMode = true;
+        goToFrame(kRecordLabel, 2, false);
+        goToFrame(kRecordMessage, 2, true);
+        startRecord();
+    } else {
+        recMode = false;
+        goToFrame(kRecordLabel, 1, false);
+        goToFrame(kRecordMessage, 1, false);
+        stopRecord();
+        showPlayUI();
+    }
+}
+
+void Recorder::onPlay() {
+    if (!playMode) {
+        playMode = true;
+        goToFrame(kPlayLabel, 2, false);
+        goToFrame(kPlayMessage, 2, true);
+        hideRecordUI();
+        playSound();
+    } else {
+        playMode = false;
+        goToFrame(kPlayLabel, 1, false);
+        goToFrame(kPlayMessage, 1, false);
+        showRecordUI();
+        stopSound();
+    }
+}
+
+// --- capture -----------------------------------------------------------------------
+
+void Recorder::startRecord() {
+    std::weak_ptr<Recorder> weak = weak_from_this();
+    stage_->onMicBlock([weak](const std::vector<float>& samples) {
+        if (Held recorder = weak.lock()) recorder->micSampleDataHandler(samples);
+    });
+    if (microphone) microphone->start();
+}
+
+void Recorder::stopRecord() {
+    if (microphone) microphone->stop();
+    stage_->onMicBlock({});
+    // Moving the take over empties the playback buffer, hands it the whole
+    // capture buffer from its first byte and leaves the capture buffer empty,
+    // without the take ever being held twice.
+    soundO.samples = std::move(soundBytes);
+    soundO.position = 0;
+    soundBytes = {};
+}
+
+void Recorder::micSampleDataHandler(const std::vector<float>& samples) {
+    const std::size_t room = kMaxTakeSamples - std::min(soundBytes.size(), kMaxTakeSamples);
+    const std::size_t taken = std::min(room, samples.size());
+    soundBytes.insert(soundBytes.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (recMode && soundBytes.size() >= kMaxTakeSamples) onRecord();
+}
+
+// --- playback ----------------------------------------------------------------------
+
+void Recorder::playSound() {
+    if (!sound.output) return;
+    std::weak_ptr<Recorder> weak = weak_from_this();
+    sound.feeder = [weak](std::vector<float>& interleaved) {
+        if (Held recorder = weak.lock()) recorder->playbackSampleHandler(interleaved);
+    };
+    channel = sound.output->startGenerated(sound.feeder);
+    stage_->onSoundComplete(channel, [weak] {
+        if (Held recorder = weak.lock()) recorder->onSC();
+    });
+}
+
+void Recorder::stopSound() {
+    sound.feeder = nullptr;
+    if (channel == 0) return;
+    if (sound.output) sound.output->stopChannel(channel);
+    stage_->clearSoundComplete(channel);
+    channel = 0;
+}
+
+void Recorder::playbackSampleHandler(std::vector<float>& interleaved) {
+    const std::size_t frames = std::min(kBlockFrames, soundO.remainingBytes() / kBytesPerSample);
+    interleaved.reserve(interleaved.size() + 2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float sample = soundO.samples[soundO.position / kBytesPerSample];
+        interleaved.push_back(sample);  // left
+        interleaved.push_back(sample);  // right
+        soundO.position += kBytesPerSample;
+    }
+}
+
+void Recorder::onSC() {
+    if (rt::DebugLog* log = stage_->services().log) log->write(std::string(kSoundCompleteLine));
+    stopSound();
+    soundO.position = 0;
+    playMode = false;
+    goToFrame(kPlayLabel, 1, false);
+    goToFrame(kPlayMessage, 1, false);
+    showRecordUI();
+}
+
+void Recorder::init() {
+    if (!microphone) return;
+    microphone->setSilenceLevel(kMicSilenceLevel);
+    microphone->setGain(kMicGain);
+    microphone->setRate(kMicRateKiloHertz);
+}
+
+void Recorder::shutDown() {
+    if (recMode) {
+        recMode = false;
+        if (microphone) microphone->stop();
+        stage_->onMicBlock({});
+    }
+    playMode = false;
+    stopSound();
+}
+
+// --- the panel -----------------------------------------------------------------------
+
+std::shared_ptr<Recorder> recorderOf(rt::Clip& panel) {
+    Held* held = std::any_cast<Held>(&panel.state());
+    return held ? *held : nullptr;
+}
+
+void recorderRest(rt::Clip& panel, const rt::FrameAction&) { panel.stop(); }
+
+void recorderOpen(rt::Clip& panel, const rt::FrameAction&) {
+    rt::Clip* self = &panel;
+    if (rt::Clip* exit = panel.childClip(kRecorderExit))
+        wireExitButton(*exit, [self] { self->gotoAndPlay(kRecorderClosingFrame); });
+    panel.stop();
+
+    if (Held earlier = recorderOf(panel)) earlier->shutDown();
+    Held recorder = Recorder::make(panel.stage());
+    panel.state() = recorder;
+    recorder->recMode = false;
+    recorder->playMode = false;
+    for (std::string_view label : {kRecordLabel, kPlayLabel})
+        if (rt::DisplayObject* object = panel.child(label)) object->setMouseEnabled(false);
+    wireToggle(panel, kRecordButton, &Recorder::onRecord);
+    wireToggle(panel, kPlayButton, &Recorder::onPlay);
+    recorder->hidePlayUI();
+    recorder->init();
+}
+
+void recorderClose(rt::Clip& panel, const rt::FrameAction&) {
+    if (Held recorder = recorderOf(panel)) recorder->shutDown();
+    panel.state().reset();
+}
+
+}  // namespace practice

@@ -538,12 +538,14 @@ void buildLaunchers(PackageWriter& out) {
 
 // --- lesson menu -------------------------------------------------------------------
 
-// A title cut to at most `most` bytes at a word boundary, with an ellipsis.
+// A title as it fits a lesson button: whole when it is short enough, else cut
+// at a word boundary with room left for an ellipsis.
 std::string shortened(const std::string& text, std::size_t most) {
     if (text.size() <= most) return text;
-    std::size_t cut = text.rfind(' ', most - 1);
+    const std::size_t room = most - 2;
+    std::size_t cut = text.rfind(' ', room);
     if (cut == std::string::npos || cut == 0) {
-        cut = most - 1;
+        cut = room;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
     }
     return text.substr(0, cut) + "\xE2\x80\xA6";
@@ -560,7 +562,7 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
-        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 14), 13, kSoftInk, w - 16, 22));
+        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 15), 13, kSoftInk, w - 16, 22));
         ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
         button.place(at("home_lessonFace", 1, kHoverFrames));
         addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);

@@ -127,6 +127,22 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
+// How long each line of a track speaks, in seconds. Estimated from the
+// words until the lines are synthesized.
+std::vector<double> speechLengths(const std::vector<const DialogueLine*>& lines, const lessons::TrackLines& carried) {
+    std::vector<double> seconds;
+    for (int k = carried.lines.first; k <= carried.lines.last; ++k)
+        seconds.push_back(estimateSpeechSeconds(lines[k - 1]->text));
+    return seconds;
+}
+
+// The speech laid on a track, each line from its speech start frame. None
+// yet: the tracks are silent until the lines are synthesized.
+std::vector<SpeechClip> speechOnTrack(const std::vector<const DialogueLine*>&, const lessons::TrackLines&,
+                                      const TrackLayout&) {
+    return {};
+}
+
 // The narration tracks: cue frames and labels laid out from each line's
 // speech, and the recording laid along the frames.
 void buildTracks(const CourseSource& source, PackageWriter& out) {
@@ -135,10 +151,8 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
     for (int t = 0; t < lessons::kTrackCount; ++t) {
         const lessons::TrackLines& carried = lessons::kTrackLines[t];
         const std::string name(carried.name);
-        std::vector<double> speech;
-        for (int k = carried.lines.first; k <= carried.lines.last; ++k)
-            speech.push_back(estimateSpeechSeconds(lines[k - 1]->text));
-        rt::Result<TrackLayout> laid = layoutTrack(lessons::kTrackCues[t], std::move(speech), out.frameRate());
+        rt::Result<TrackLayout> laid =
+            layoutTrack(lessons::kTrackCues[t], speechLengths(lines, carried), out.frameRate());
         if (!laid) {
             out.fault("lessons: " + laid.error().message);
             continue;
@@ -151,9 +165,8 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
         for (int i = 0; i < carried.lines.count(); ++i)
             track.label(lessons::narrationLabel(carried.lines.first + i), layout.labelFrames[i]);
 
-        // Silence for now: speech is laid at layout.speechStartFrames once the
-        // lines are synthesized.
-        rt::Result<std::vector<std::uint8_t>> sound = encodeTrackSound(layout.frameCount, out.frameRate(), {});
+        rt::Result<std::vector<std::uint8_t>> sound =
+            encodeTrackSound(layout.frameCount, out.frameRate(), speechOnTrack(lines, carried, layout));
         if (!sound) {
             out.fault("lessons: " + name + ": " + sound.error().message);
             continue;

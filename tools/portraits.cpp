@@ -30,30 +30,51 @@ struct Named {
     rt::Rgba color;
 };
 
-// The first colour word found after `after` (or anywhere when it is absent).
-std::optional<rt::Rgba> colourNear(const std::string& look, const char* after, const std::vector<Named>& names) {
-    std::size_t from = 0;
-    if (after) {
-        std::size_t at = look.find(after);
-        if (at == std::string::npos) return std::nullopt;
-        // Colours stand before the noun ("grey hair", "a blue jacket"): look
-        // back a little.
-        from = at > 24 ? at - 24 : 0;
-        std::string near = look.substr(from, at - from);
-        std::optional<rt::Rgba> found;
-        std::size_t best = 0;
-        for (const Named& n : names) {
-            std::size_t p = near.rfind(n.word);
-            if (p != std::string::npos && (!found || p >= best)) {
-                found = n.color;
-                best = p;
-            }
-        }
-        return found;
+// The comma-separated parts of a look ("late 20s", "short ginger hair", ...).
+std::vector<std::string> clausesOf(const std::string& look) {
+    std::vector<std::string> clauses;
+    std::size_t begin = 0;
+    while (begin <= look.size()) {
+        std::size_t comma = look.find(',', begin);
+        if (comma == std::string::npos) comma = look.size();
+        clauses.push_back(look.substr(begin, comma - begin));
+        begin = comma + 1;
     }
-    for (const Named& n : names)
-        if (mentions(look, n.word)) return n.color;
-    return std::nullopt;
+    return clauses;
+}
+
+bool mentionsAny(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (mentions(text, w)) return true;
+    return false;
+}
+
+// The colour word that comes first in `text`, if any.
+std::optional<rt::Rgba> firstColour(const std::string& text, const std::vector<Named>& names) {
+    std::optional<rt::Rgba> found;
+    std::size_t best = std::string::npos;
+    for (const Named& n : names) {
+        std::size_t at = text.find(n.word);
+        if (at != std::string::npos && (best == std::string::npos || at < best)) {
+            best = at;
+            found = n.color;
+        }
+    }
+    return found;
+}
+
+// The age a look states ("late 20s" 28, "around 60" 60), or 0.
+int ageOf(const std::string& look) {
+    for (std::size_t i = 0; i < look.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(look[i]))) continue;
+        int n = 0;
+        while (i < look.size() && std::isdigit(static_cast<unsigned char>(look[i]))) n = n * 10 + (look[i++] - '0');
+        bool decade = i < look.size() && look[i] == 's';
+        std::string before = look.substr(0, i);
+        if (decade) n += before.find("late") != std::string::npos ? 8 : before.find("mid") != std::string::npos ? 5 : 2;
+        return n;
+    }
+    return 0;
 }
 
 rt::ShapeItem ellipse(double x, double y, double w, double h, rt::Rgba fill) {
@@ -116,23 +137,42 @@ std::vector<rt::ShapeItem> drawPortrait(const Speaker& speaker, bool woman, doub
         {220, 232, 245}, {232, 240, 222}, {245, 232, 220}, {236, 226, 242}, {226, 240, 238}, {244, 238, 214},
     }};
 
-    rt::Rgba hair = colourNear(look, "hair", hairColours).value_or(hairColours[(h >> 4) % hairColours.size()].color);
-    rt::Rgba clothes = colourNear(look, "jacket", clothesColours)
-                           .value_or(colourNear(look, "shirt", clothesColours)
-                                         .value_or(colourNear(look, "sweater", clothesColours)
-                                                       .value_or(colourNear(look, "dress", clothesColours)
-                                                                     .value_or(clothesColours[(h >> 8) % clothesColours.size()].color))));
-    rt::Rgba skin = skins[(h >> 12) % skins.size()];
-    if (mentions(look, "pale") || mentions(look, "fair skin")) skin = skins[0];
-    if (mentions(look, "tanned") || mentions(look, "olive")) skin = skins[2];
-    if (mentions(look, "dark skin") || mentions(look, "brown skin")) skin = skins[4];
-    const bool bald = mentions(look, "bald");
-    const bool longHair = mentions(look, "long") || (woman && !mentions(look, "short"));
+    rt::Rgba hair = hairColours[(h >> 4) % hairColours.size()].color;
+    rt::Rgba clothes = clothesColours[(h >> 8) % clothesColours.size()].color;
+    std::optional<rt::Rgba> tie;
+    bool longHair = woman, bald = false;
+    for (const std::string& clause : clausesOf(look)) {
+        if (mentionsAny(clause, {"hair", "bob", "crew cut", "quiff", "ponytail", "fringe", "head"})) {
+            if (auto c = firstColour(clause, hairColours)) hair = *c;
+            if (mentionsAny(clause, {"long", "shoulder", "ponytail", "to the chin", "bob"})) longHair = true;
+            if (mentionsAny(clause, {"short", "crew cut", "quiff", "shaved", "spiky", "cropped"})) longHair = false;
+            if (mentionsAny(clause, {"bald", "shaved head"})) bald = true;
+        }
+        static const char* const kGarments[] = {"shirt", "hoodie", "jumper", "sweater", "coat", "blazer", "jacket",
+                                                "uniform", "suit", "apron", "cardigan", "waistcoat", "fleece",
+                                                "blouse", "tuxedo", "dress", "top", "polo"};
+        for (const char* garment : kGarments) {
+            std::size_t at = clause.find(garment);
+            if (at == std::string::npos) continue;
+            if (auto c = firstColour(clause.substr(0, at), clothesColours)) clothes = *c;
+            break;
+        }
+        if (std::size_t at = clause.find(" tie"); at != std::string::npos)
+            tie = firstColour(clause.substr(at > 12 ? at - 12 : 0, 12), clothesColours);
+    }
+    const bool freckles = mentions(look, "freckle");
+    rt::Rgba skin = skins[(h >> 12) % 3];
+    if (freckles || mentions(look, "pale") || mentions(look, "rosy")) skin = skins[0];
+    if (mentionsAny(look, {"tanned", "olive", "sunburnt"})) skin = skins[2];
+    if (mentions(look, "brown skin")) skin = skins[3];
+    if (mentions(look, "dark skin") || mentions(look, "dark brown skin")) skin = skins[5];
+    const int age = ageOf(look);
+    const bool old = age >= 55 || mentions(look, "wrinkle");
     const bool beard = mentions(look, "beard");
+    const bool stubble = mentions(look, "stubble");
     const bool moustache = mentions(look, "moustache") || mentions(look, "mustache");
     const bool glasses = mentions(look, "glasses");
-    const bool old = mentions(look, "sixties") || mentions(look, "seventies") || mentions(look, "elderly") ||
-                     mentions(look, "old");
+    const bool earrings = mentionsAny(look, {"earring", "stud", "hoop"});
 
     const double w = width, ht = height;
     const double cx = w / 2;
@@ -150,10 +190,35 @@ std::vector<rt::ShapeItem> drawPortrait(const Speaker& speaker, bool woman, doub
                              num(w * 0.92) + " " + num(ht) + " Z",
                          clothes));
     items.push_back(rect(cx - w * 0.07, headY + headH * 0.85, w * 0.14, ht * 0.1, 4, skin));
+    if (tie) {
+        const double top = headY + headH * 0.85 + ht * 0.1;
+        items.push_back(path("M " + num(cx - w * 0.025) + " " + num(top) + " L " + num(cx + w * 0.025) + " " + num(top) +
+                                 " L " + num(cx + w * 0.04) + " " + num(ht) + " L " + num(cx - w * 0.04) + " " + num(ht) +
+                                 " Z",
+                             *tie));
+    }
     // Head and ears.
     items.push_back(ellipse(headX - w * 0.03, headY + headH * 0.42, w * 0.07, headH * 0.2, skin));
     items.push_back(ellipse(headX + headW - w * 0.04, headY + headH * 0.42, w * 0.07, headH * 0.2, skin));
     items.push_back(ellipse(headX, headY, headW, headH, skin));
+    if (freckles) {
+        const rt::Rgba spot{200, 130, 90, 255};
+        for (int i = 0; i < 5; ++i) {
+            double dx = (i - 2) * headW * 0.07, dy = (i % 2) * headH * 0.03;
+            items.push_back(ellipse(cx - headW * 0.22 + dx * 0.5, headY + headH * 0.64 + dy, w * 0.012, w * 0.012, spot));
+            items.push_back(ellipse(cx + headW * 0.2 + dx * 0.5, headY + headH * 0.64 + dy, w * 0.012, w * 0.012, spot));
+        }
+    }
+    if (stubble) {
+        rt::Rgba shade = hair;
+        shade.a = 90;
+        items.push_back(ellipse(headX + headW * 0.15, headY + headH * 0.62, headW * 0.7, headH * 0.38, shade));
+    }
+    if (earrings) {
+        const rt::Rgba metal = mentions(look, "gold") ? rt::Rgba{215, 175, 60, 255} : rt::Rgba{195, 200, 210, 255};
+        items.push_back(ellipse(headX - w * 0.01, headY + headH * 0.6, w * 0.03, w * 0.03, metal));
+        items.push_back(ellipse(headX + headW - w * 0.02, headY + headH * 0.6, w * 0.03, w * 0.03, metal));
+    }
     // Hair on top.
     if (!bald) {
         items.push_back(path("M " + num(headX) + " " + num(headY + headH * 0.45) + " Q " + num(headX) + " " +

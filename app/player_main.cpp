@@ -20,10 +20,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: course-player [--content DIR] [--windowed]\n"
-    "       course-player [--content DIR] --screenshot FILE --after-ticks N [--size WxH]\n"
+    "usage: course-player [--content DIR] [--bare] [--windowed]\n"
+    "       course-player [--content DIR] [--bare] --screenshot FILE --after-ticks N [--size WxH]\n"
     "  Runs the course package in DIR (default: the application's own) full screen.\n"
     "  --windowed    in a desktop window instead of full screen\n"
+    "  --bare        the package on the runtime alone, with the standard actions only\n"
     "  --screenshot  no window: run N ticks, then draw the stage into the PNG FILE\n"
     "                (default size: the package's stage size)\n";
 
@@ -35,6 +36,7 @@ constexpr int kExitScreenshotFailed = 4;
 struct Arguments {
     std::string contentDir;
     bool windowed = false;
+    bool bare = false;
     std::string screenshotPath;
     std::optional<std::uint64_t> afterTicks;
     std::string size;
@@ -56,6 +58,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             if (!value(i, a.contentDir)) return false;
         } else if (arg == "--windowed") {
             a.windowed = true;
+        } else if (arg == "--bare") {
+            a.bare = true;
         } else if (arg == "--screenshot") {
             if (!value(i, a.screenshotPath)) return false;
         } else if (arg == "--size") {
@@ -88,11 +92,20 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
     return true;
 }
 
+rt::Result<std::unique_ptr<app::Course>> openCourse(const Arguments& a, const std::string& dir, rt::Services services) {
+    rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
+    if (!settings) return settings.error();
+    app::Options options;
+    options.subsystems = a.bare ? app::Subsystems::None : app::Subsystems::All;
+    options.settings = std::move(settings).value();
+    return app::Course::open(dir, services, options);
+}
+
 // The stage after N ticks on the headless services, drawn by the device's
 // drawing code into a PNG: no window, no sound, no display needed.
 int screenshot(const Arguments& a, const std::string& contentDir) {
     rt::HeadlessServices services;
-    auto course = app::Course::open(contentDir, services.services());
+    auto course = openCourse(a, contentDir, services.services());
     if (!course) {
         std::cerr << course.error().message << '\n';
         return kExitLoadFailed;
@@ -140,7 +153,7 @@ int main(int argc, char** argv) {
         device.audio.open();  // without a device the course runs silent
         // The package's first frame runs as it opens: sound and platform
         // requests made then are kept until the window is there.
-        auto course = app::Course::open(contentDir, device.services());
+        auto course = openCourse(arguments, contentDir, device.services());
         if (!course) {
             std::cerr << course.error().message << '\n';
             SDL_Quit();

@@ -25,7 +25,7 @@ std::unique_ptr<DisplayObject> Button::makeLook(const std::string& symbolName) c
     case SymbolKind::Clip: {
         auto clip = std::make_unique<Clip>(*stage_, nullptr, *symbol, nullptr);
         clip->partOfLook_ = true;
-        clip->playing_ = false;
+        clip->node_->playing = false;
         clip->syncChildren(Clip::Run::Deferred);
         look = std::move(clip);
         break;

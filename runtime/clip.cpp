@@ -12,14 +12,24 @@
 namespace rt {
 
 Clip::Clip(Stage& stage, Clip* parent, const SymbolDef& symbol, const Placement* placement)
-    : DisplayObject(stage, parent, symbol, placement),
-      plan_(&stage.planFor(symbol)),
-      playing_(!placement || !placement->createdStopped),
-      createdOnTick_(stage.tickCount()) {}
+    : DisplayObject(stage, parent, symbol, placement), node_(stage.takeNode()) {
+    node_->plan = &stage.planFor(symbol);
+    node_->clip = this;
+    node_->frameCount = node_->plan->frameCount;
+    node_->anchorTick = stage.tickCount();
+    node_->playing = !placement || !placement->createdStopped;
+}
 
-Clip::~Clip() = default;
+Clip::~Clip() {
+    children_.clear();  // their nodes go back first
+    stage_->giveNode(node_);
+}
 
-const std::string* Clip::currentLabel() const { return plan_->at(frame_).label; }
+int Clip::currentFrame() const { return node_->frameAt(stage_->tickCount()); }
+
+int Clip::totalFrames() const { return plan().frameCount; }
+
+const std::string* Clip::currentLabel() const { return plan().at(currentFrame()).label; }
 
 int Clip::frameOfLabel(std::string_view label) const {
     auto it = def().labels.find(std::string(label));
@@ -41,15 +51,25 @@ bool Clip::checkFrame(int frame) const {
     return false;
 }
 
-void Clip::play() { playing_ = true; }
-void Clip::stop() { playing_ = false; }
+void Clip::setPlaying(bool playing) {
+    TickNode& node = *node_;
+    if (node.playing == playing) return;
+    node.anchorFrame = node.frameAt(stage_->tickCount());
+    node.anchorTick = stage_->tickCount();
+    node.playing = playing;
+    if (node.onStage && node.frameCount > 1) stage_->animatingChanged(playing ? 1 : -1);
+    stage_->schedule(node);
+}
+
+void Clip::play() { setPlaying(true); }
+void Clip::stop() { setPlaying(false); }
 
 // The playing state is set before the move so that the entered frame's
 // action (a "stop", say) has the last word.
 void Clip::gotoAndPlay(int frame) {
     if (removed_ || !checkFrame(frame)) return;
-    playing_ = true;
-    if (frame != frame_) enterFrame(frame, Run::Now);
+    setPlaying(true);
+    if (frame != currentFrame()) enterFrame(frame, Run::Now);
 }
 
 void Clip::gotoAndPlay(std::string_view label) {
@@ -59,8 +79,8 @@ void Clip::gotoAndPlay(std::string_view label) {
 
 void Clip::gotoAndStop(int frame) {
     if (removed_ || !checkFrame(frame)) return;
-    playing_ = false;
-    if (frame != frame_) enterFrame(frame, Run::Now);
+    setPlaying(false);
+    if (frame != currentFrame()) enterFrame(frame, Run::Now);
 }
 
 void Clip::gotoAndStop(std::string_view label) {
@@ -69,13 +89,13 @@ void Clip::gotoAndStop(std::string_view label) {
 }
 
 void Clip::nextFrame() {
-    playing_ = false;
-    if (!removed_ && frame_ < totalFrames()) enterFrame(frame_ + 1, Run::Now);
+    setPlaying(false);
+    if (!removed_ && currentFrame() < totalFrames()) enterFrame(currentFrame() + 1, Run::Now);
 }
 
 void Clip::prevFrame() {
-    playing_ = false;
-    if (!removed_ && frame_ > 1) enterFrame(frame_ - 1, Run::Now);
+    setPlaying(false);
+    if (!removed_ && currentFrame() > 1) enterFrame(currentFrame() - 1, Run::Now);
 }
 
 DisplayObject* Clip::child(std::string_view name) const {
@@ -129,22 +149,25 @@ Rect Clip::localBounds() const {
 }
 
 void Clip::enterFrame(int frame, Run run) {
-    int segmentBefore = plan_->at(frame_).segment;
-    frame_ = frame;
+    int segmentBefore = plan().at(currentFrame()).segment;
+    node_->anchorFrame = frame;
+    node_->anchorTick = stage_->tickCount();
     stage_->markDirty();
-    if (plan_->at(frame).segment != segmentBefore) syncChildren(run);
+    if (plan().at(frame).segment != segmentBefore) syncChildren(run);
     // Whatever was pending from the tick is lost: this move enters a frame
     // of its own.
-    actionPending_ = plan_->at(frame).action != nullptr;
+    node_->actionPending = plan().at(frame).action != nullptr;
+    stage_->schedule(*node_);
     if (run == Run::Now) runPendingActionTree();
 }
 
 // Brings children_ in line with the current frame's placements. Both lists
 // are in placement order, so one merge pass finds who leaves and who comes.
-void Clip::syncChildren(Run run) {
-    const std::vector<int>& active = plan_->segments[static_cast<std::size_t>(plan_->at(frame_).segment)];
+bool Clip::syncChildren(Run run) {
+    const std::vector<int>& active = plan().segments[static_cast<std::size_t>(plan().at(currentFrame()).segment)];
     const std::vector<Placement>& placements = def().children;
     bool changed = false;
+    if (children_.empty()) children_.reserve(active.size());
     std::size_t i = 0, j = 0;
     while (i < children_.size() || j < active.size()) {
         int have = i < children_.size() ? children_[i]->placementIndex() : INT_MAX;
@@ -161,9 +184,14 @@ void Clip::syncChildren(Run run) {
             ++j;
             if (!made) continue;
             if (Clip* clip = made->asClip()) {
-                clip->bornInMove_ = run == Run::Now;
-                clip->actionPending_ = !partOfLook_ && clip->plan_->at(1).action != nullptr;
-                if (!partOfLook_ && clip->plan_->hasSound) stage_->registerSoundClip(*clip);
+                if (!partOfLook_) {
+                    clip->node_->bornInMove = run == Run::Now;
+                    clip->node_->actionPending = clip->plan().at(1).action != nullptr;
+                    // In the tick, its frame-1 action joins the action phase.
+                    if (run == Run::Deferred && clip->node_->actionPending) stage_->pushPending(*clip);
+                    if (clip->plan().hasSound) stage_->registerSoundClip(*clip);
+                    stage_->attach(*clip->node_);
+                }
                 clip->syncChildren(run);
             }
             children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(i), std::move(made));
@@ -171,26 +199,35 @@ void Clip::syncChildren(Run run) {
             changed = true;
         }
     }
-    if (!changed) return;
-    childClips_.clear();
+    if (changed) relinkChildren();
+    return changed;
+}
+
+void Clip::relinkChildren() {
+    TickNode** link = &node_->firstChild;
     for (auto& c : children_)
-        if (Clip* clip = c->asClip()) childClips_.push_back(clip);
+        if (Clip* clip = c->asClip()) {
+            *link = clip->node_;
+            link = &clip->node_->nextSibling;
+        }
+    *link = nullptr;
 }
 
 // Parent before child: the entered frame's action, then each child that the
 // move created, depth first. An action may move this clip again; the flags
-// make sure that nothing runs twice and nothing removed runs.
+// make sure that nothing runs twice and nothing removed runs. (A removed
+// child's links still lead through live nodes: nothing is freed before the
+// end of the tick or event.)
 void Clip::runPendingActionTree() {
     if (removed_) return;
-    if (actionPending_) {
-        actionPending_ = false;
+    if (node_->actionPending) {
+        node_->actionPending = false;
         stage_->runAction(*this);
     }
-    for (std::size_t k = 0; k < childClips_.size(); ++k) {
-        Clip* c = childClips_[k];
-        if (!c->bornInMove_) continue;
-        c->bornInMove_ = false;
-        c->runPendingActionTree();
+    for (TickNode* c = node_->firstChild; c; c = c->nextSibling) {
+        if (!c->bornInMove) continue;
+        c->bornInMove = false;
+        c->clip->runPendingActionTree();
     }
 }
 

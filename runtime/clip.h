@@ -9,6 +9,7 @@
 // are written out in stage.h.
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,15 +20,44 @@
 namespace rt {
 
 struct ClipPlan;
+class Clip;
+
+// The playhead of a clip, kept apart from the rest of the instance and handed
+// out by the Stage from a pool. A playing clip's frame is not stored but
+// follows from where it stood at `anchorTick`: one frame a tick, wrapping.
+// The tick visits only the clips due to enter a frame with an action or a
+// change of children; every other playing clip moves without being touched.
+struct TickNode {
+    const ClipPlan* plan = nullptr;
+    Clip* clip = nullptr;
+    TickNode* firstChild = nullptr;  // the children that are clips, in display order
+    TickNode* nextSibling = nullptr;
+    std::uint64_t anchorTick = 0;
+    std::uint64_t dueTick = 0;
+    std::uint64_t scheduleStamp = 0;  // 0: not scheduled
+    int anchorFrame = 1;
+    int frameCount = 1;
+    bool playing = true;
+    bool onStage = false;
+    bool actionPending = false;
+    // Created by a move from code whose frame-1 actions have not run yet.
+    bool bornInMove = false;
+
+    int frameAt(std::uint64_t tick) const {
+        if (!playing || frameCount <= 1) return anchorFrame;
+        return static_cast<int>((static_cast<std::uint64_t>(anchorFrame - 1) + (tick - anchorTick)) %
+                                static_cast<std::uint64_t>(frameCount)) + 1;
+    }
+};
 
 class Clip : public DisplayObject {
 public:
     Clip(Stage& stage, Clip* parent, const SymbolDef& symbol, const Placement* placement);
     ~Clip() override;
 
-    int currentFrame() const { return frame_; }
-    int totalFrames() const { return def().frameCount; }
-    bool isPlaying() const { return playing_; }
+    int currentFrame() const;
+    int totalFrames() const;
+    bool isPlaying() const { return node_->playing; }
     // The label standing on the current frame itself, or null.
     const std::string* currentLabel() const;
     // Frame of a label, or 0 when the clip lacks it.
@@ -64,29 +94,27 @@ public:
 private:
     friend class Stage;
     friend class Button;
+    friend class DisplayObject;
     enum class Run { Now, Deferred };
     // Moves the playhead to `frame` (1..totalFrames) and updates the children.
     // With Run::Now the entered frame's action and the new children's frame-1
     // actions run before returning; with Run::Deferred (the tick) they are
     // marked pending for the tick's action phase.
     void enterFrame(int frame, Run run);
-    void syncChildren(Run run);
+    // True when a child left or came.
+    bool syncChildren(Run run);
     void runPendingActionTree();  // this clip's action, then its new children's
     // Resolves a label for a jump; on a miss writes the one line to standard
     // error and returns false.
     bool gotoLabel(std::string_view label, int& frame) const;
     bool checkFrame(int frame) const;
 
-    const ClipPlan* plan_;
-    int frame_ = 1;
-    bool playing_ = true;
-    bool actionPending_ = false;
-    // Created by a move from code whose frame-1 actions have not run yet.
-    bool bornInMove_ = false;
-    std::uint64_t createdOnTick_ = 0;
+    void relinkChildren();
+    void setPlaying(bool playing);
+    const ClipPlan& plan() const { return *node_->plan; }
+
+    TickNode* node_;
     std::vector<std::unique_ptr<DisplayObject>> children_;
-    // The children that are clips, in display order: what the tick walks.
-    std::vector<Clip*> childClips_;
     std::any state_;
 };
 

@@ -57,6 +57,22 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
         FramePlan& fp = plan.frames[static_cast<std::size_t>(frame - 1)];
         if (!fp.label) fp.label = &label;
     }
+
+    // A frame is worth a visit when entering it from the frame before (from
+    // the last, for frame 1) runs an action or changes the children.
+    const int n = plan.frameCount;
+    plan.dueAfter.assign(static_cast<std::size_t>(n), 0);
+    if (n > 1) {
+        auto at = [&](int f) -> const FramePlan& { return plan.frames[static_cast<std::size_t>(f - 1)]; };
+        auto worth = [&](int f) { return at(f).action || at(f).segment != at(f == 1 ? n : f - 1).segment; };
+        // Walk two rounds backwards: for a frame of the first round, the
+        // nearest worthwhile position after it lies within one round.
+        int next = 0;  // the nearest worthwhile position after p, 0: none yet
+        for (int p = 2 * n; p >= 1; --p) {
+            if (p <= n) plan.dueAfter[static_cast<std::size_t>(p - 1)] = next ? next - p : 0;
+            if (worth((p - 1) % n + 1)) next = p;
+        }
+    }
     return plan;
 }
 

@@ -25,6 +25,10 @@ struct FramePlan {
 struct ClipPlan {
     int frameCount = 1;
     std::vector<FramePlan> frames;  // index frame - 1
+    // For a clip playing from each frame: the ticks until it enters a frame
+    // with an action or a change of children (wrapping round); 0 when it
+    // never does. Index frame - 1.
+    std::vector<int> dueAfter;
     // For each segment, the indices into ClipDef::children placed on it, in
     // display order.
     std::vector<std::vector<int>> segments;

@@ -106,8 +106,10 @@ void DisplayObject::fire(EventType type) {
 
 void DisplayObject::markRemoved() {
     removed_ = true;
-    if (Clip* clip = asClip())
-        for (const auto& child : clip->children()) child->markRemoved();
+    if (Clip* clip = asClip()) {
+        stage_->detach(*clip->node_);
+        for (const auto& child : clip->children_) child->markRemoved();
+    }
 }
 
 int DisplayObject::placementIndex() const {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <numbers>
+#include <queue>
 #include <unordered_map>
 
 #include "runtime/button.h"
@@ -34,6 +35,36 @@ bool contains(const std::vector<DisplayObject*>& chain, const DisplayObject* obj
     return std::find(chain.begin(), chain.end(), object) != chain.end();
 }
 
+int depthOf(const DisplayObject* o) {
+    int depth = 0;
+    for (; o->parent(); o = o->parent()) ++depth;
+    return depth;
+}
+
+// Display-list pre-order: an ancestor before its descendants, siblings in
+// placement order (and by age, for two instances of one placement: one
+// removed, one made anew within the same tick).
+bool displayListBefore(const DisplayObject& first, const DisplayObject& second) {
+    const DisplayObject* a = &first;
+    const DisplayObject* b = &second;
+    if (a == b) return false;
+    int da = depthOf(a), db = depthOf(b);
+    for (; da > db; --da) {
+        a = a->parent();
+        if (a == b) return false;  // second is an ancestor of first
+    }
+    for (; db > da; --db) {
+        b = b->parent();
+        if (b == a) return true;
+    }
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    if (a->placement() != b->placement()) return a->placement() < b->placement();
+    return a->id() < b->id();
+}
+
 std::vector<DisplayObject*> chainFrom(DisplayObject* innermost) {
     std::vector<DisplayObject*> chain;
     for (DisplayObject* o = innermost; o; o = o->parent()) chain.push_back(o);
@@ -47,6 +78,25 @@ struct Stage::Impl {
     // Stands in for a root that the package does not define as a clip.
     SymbolDef emptyRoot{"", SymbolKind::Clip, ClipDef{}};
     std::unordered_map<const SymbolDef*, std::unique_ptr<ClipPlan>> plans;
+
+    // Tick nodes come from chunks and go back to a free list, so that the
+    // nodes of the clips on stage sit close together.
+    static constexpr std::size_t kNodesPerChunk = 128;
+    std::vector<std::unique_ptr<TickNode[]>> nodeChunks;
+    std::vector<TickNode*> freeNodes;
+
+    // When each playing clip on stage is next due, earliest first. Entries
+    // go stale when a clip is moved, stopped or removed: a stale one carries
+    // a stamp that its node no longer has (nodes outlive their clips).
+    struct Due {
+        std::uint64_t tick;
+        std::uint64_t stamp;
+        TickNode* node;
+        bool operator>(const Due& o) const { return tick != o.tick ? tick > o.tick : stamp > o.stamp; }
+    };
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> schedule;
+    std::uint64_t lastStamp = 0;
+    std::vector<TickNode*> dueNow;
 
     // Removed during the current tick or event; freed at its end.
     std::vector<std::unique_ptr<DisplayObject>> retired;
@@ -114,6 +164,50 @@ const ClipPlan& Stage::planFor(const SymbolDef& symbol) {
 
 void Stage::registerSoundClip(Clip& clip) { impl_->soundClips.push_back(&clip); }
 
+TickNode* Stage::takeNode() {
+    Impl& m = *impl_;
+    if (m.freeNodes.empty()) {
+        m.nodeChunks.push_back(std::make_unique<TickNode[]>(Impl::kNodesPerChunk));
+        TickNode* chunk = m.nodeChunks.back().get();
+        for (std::size_t i = Impl::kNodesPerChunk; i-- > 0;) m.freeNodes.push_back(&chunk[i]);
+    }
+    TickNode* node = m.freeNodes.back();
+    m.freeNodes.pop_back();
+    *node = TickNode{};
+    return node;
+}
+
+void Stage::giveNode(TickNode* node) {
+    node->scheduleStamp = 0;
+    impl_->freeNodes.push_back(node);
+}
+
+void Stage::attach(TickNode& node) {
+    node.onStage = true;
+    if (node.playing && node.frameCount > 1) ++animating_;
+    schedule(node);
+}
+
+void Stage::detach(TickNode& node) {
+    if (!node.onStage) return;
+    if (node.playing && node.frameCount > 1) --animating_;
+    node.onStage = false;
+    node.scheduleStamp = 0;
+}
+
+void Stage::schedule(TickNode& node) {
+    node.scheduleStamp = 0;
+    if (!node.onStage || !node.playing || node.frameCount <= 1) return;
+    int after = node.plan->dueAfter[static_cast<std::size_t>(node.frameAt(ticks_) - 1)];
+    if (after == 0) return;  // it only ever loops: nothing to visit
+    Impl& m = *impl_;
+    node.dueTick = ticks_ + static_cast<std::uint64_t>(after);
+    node.scheduleStamp = ++m.lastStamp;
+    m.schedule.push(Impl::Due{node.dueTick, node.scheduleStamp, &node});
+}
+
+void Stage::pushPending(Clip& clip) { impl_->pending.push_back(&clip); }
+
 void Stage::start() {
     assert(!impl_->root && "Stage::start() twice");
     Scope scope(*this, After::Event);
@@ -125,8 +219,9 @@ void Stage::start() {
     if (services_.audio) services_.audio->setFrameRate(library_.frameRate);
     impl_->root = std::make_unique<Clip>(*this, nullptr, *symbol, nullptr);
     Clip& r = *impl_->root;
-    r.actionPending_ = r.plan_->at(1).action != nullptr;
-    if (r.plan_->hasSound) registerSoundClip(r);
+    r.node_->actionPending = r.plan().at(1).action != nullptr;
+    if (r.plan().hasSound) registerSoundClip(r);
+    attach(*r.node_);
     r.syncChildren(Clip::Run::Now);
     r.runPendingActionTree();
 }
@@ -139,52 +234,57 @@ void Stage::tick() {
     ++ticks_;
     Impl& m = *impl_;
 
-    // (a) + (b): one pre-order walk. tests/runtime/tick_test.cpp pins the
-    // order, the wrap and the creation rules.
+    // (a) Advance. Every playing clip moves by the passing of the tick
+    // itself (see TickNode). Only the clips entering a frame with an action
+    // or a change of children are visited.
+    if (animating_ > 0) dirty_ = true;
     m.pending.clear();
-    advance(*m.root);
+    m.dueNow.clear();
+    while (!m.schedule.empty() && m.schedule.top().tick <= ticks_) {
+        Impl::Due due = m.schedule.top();
+        m.schedule.pop();
+        if (due.node->scheduleStamp == due.stamp) m.dueNow.push_back(due.node);
+    }
+    // (b) Children. enterDue() brings them in line; the ones created join
+    // the pending list with their frame-1 actions. No code runs here, so the
+    // order of visits changes nothing: a clip visited before the parent that
+    // drops it is simply dropped, its pending action with it.
+    for (TickNode* node : m.dueNow)
+        if (node->onStage) enterDue(*node);
+    auto before = [](const Clip* a, const Clip* b) { return displayListBefore(*a, *b); };
+    if (m.pending.size() > 1 && !std::is_sorted(m.pending.begin(), m.pending.end(), before))
+        std::sort(m.pending.begin(), m.pending.end(), before);
 
-    // (c) Actions, in the walk's order. An earlier action may have moved a
+    // (c) Actions, in display-list order. An earlier action may have moved a
     // clip (its pending flag is gone then) or removed it.
     for (std::size_t i = 0; i < m.pending.size(); ++i) {
         Clip* clip = m.pending[i];
-        if (clip->removed_ || !clip->actionPending_) continue;
-        clip->actionPending_ = false;
+        if (clip->removed_ || !clip->node_->actionPending) continue;
+        clip->node_->actionPending = false;
         runAction(*clip);
     }
     m.pending.clear();
 }
 
-void Stage::advance(Clip& clip) {
-    if (clip.playing_ && clip.createdOnTick_ != ticks_ && clip.plan_->frameCount > 1) {
-        const ClipPlan& plan = *clip.plan_;
-        int next = clip.frame_ >= plan.frameCount ? 1 : clip.frame_ + 1;
-        int segmentBefore = plan.at(clip.frame_).segment;
-        clip.frame_ = next;
-        dirty_ = true;
-        const FramePlan& entered = plan.at(next);
-        if (entered.segment != segmentBefore) clip.syncChildren(Clip::Run::Deferred);
-        if (entered.action) {
-            clip.actionPending_ = true;
-            impl_->pending.push_back(&clip);
-        }
+// A due clip has just entered the frame that the passing tick brought it to.
+void Stage::enterDue(TickNode& node) {
+    const ClipPlan& plan = *node.plan;
+    int frame = node.frameAt(ticks_);
+    int before = frame == 1 ? plan.frameCount : frame - 1;
+    node.anchorFrame = frame;
+    node.anchorTick = ticks_;
+    const FramePlan& entered = plan.at(frame);
+    if (entered.action) {
+        node.actionPending = true;
+        impl_->pending.push_back(node.clip);
     }
-    for (Clip* child : clip.childClips_) {
-        if (child->createdOnTick_ == ticks_)
-            appendNewborn(*child);  // created by (b) just now: stays on frame 1
-        else
-            advance(*child);
-    }
-}
-
-void Stage::appendNewborn(Clip& clip) {
-    if (clip.actionPending_) impl_->pending.push_back(&clip);
-    for (Clip* child : clip.childClips_) appendNewborn(*child);
+    if (entered.segment != plan.at(before).segment) node.clip->syncChildren(Clip::Run::Deferred);
+    schedule(node);
 }
 
 void Stage::runAction(Clip& clip) {
     if (clip.removed_) return;
-    const FramePlan& frame = clip.plan_->at(clip.frame_);
+    const FramePlan& frame = clip.plan().at(clip.currentFrame());
     if (frame.bound && *frame.bound) (*frame.bound)(clip, *frame.action);
 }
 
@@ -199,7 +299,7 @@ std::unique_ptr<DisplayObject> Stage::instantiate(Clip* parent, const Placement&
     const SymbolDef* symbol = nullptr;
     if (parent) {
         auto index = static_cast<std::size_t>(&placement - parent->def().children.data());
-        if (index < parent->plan_->placementSymbols.size()) symbol = parent->plan_->placementSymbols[index];
+        if (index < parent->plan().placementSymbols.size()) symbol = parent->plan().placementSymbols[index];
     }
     if (!symbol) symbol = library_.find(placement.symbol);
     if (!symbol) return nullptr;
@@ -239,9 +339,9 @@ void Stage::syncSounds(After after) {
     Impl& m = *impl_;
     m.sounds.clear();
     for (Clip* clip : m.soundClips) {
-        if (!clip->playing_) continue;
+        if (!clip->isPlaying()) continue;
         const SoundDef& sound = *clip->def().sound;
-        int offset = clip->frame_ - sound.startFrame;
+        int offset = clip->currentFrame() - sound.startFrame;
         if (offset < 0 || offset >= sound.frameCount) continue;
         bool continued = false;
         for (const FrameSoundPlay& before : m.previousSounds) {

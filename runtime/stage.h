@@ -140,6 +140,15 @@ public:
     std::unique_ptr<DisplayObject> instantiate(Clip* parent, const Placement& placement);
     const ClipPlan& planFor(const SymbolDef& symbol);
     void registerSoundClip(Clip& clip);
+    TickNode* takeNode();
+    void giveNode(TickNode* node);
+    // A clip comes onto the stage (counted, scheduled) or leaves it.
+    void attach(TickNode& node);
+    void detach(TickNode& node);
+    // After a change of frame or of playing: when the clip is next due.
+    void schedule(TickNode& node);
+    void animatingChanged(int delta) { animating_ += delta; }
+    void pushPending(Clip& clip);
 
 private:
     enum class After { Tick, Event };
@@ -147,8 +156,7 @@ private:
     void dispatch(PlatformEvent& event);
     void freeRetired();
     void syncSounds(After after);
-    void advance(Clip& clip);
-    void appendNewborn(Clip& clip);
+    void enterDue(TickNode& node);
     void setHover(std::vector<DisplayObject*> chain);
     void updateButtons();
     void updateCursor();
@@ -165,6 +173,7 @@ private:
     bool exited_ = false;
     int exitCode_ = 0;
     bool dirty_ = true;
+    int animating_ = 0;  // playing clips of several frames on stage
 };
 
 }  // namespace rt

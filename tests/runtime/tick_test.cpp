@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "fixture.h"
 
 namespace {
@@ -218,6 +221,134 @@ TEST(Tick, MovesOnARemovedClipDoNothing) {
     kid = run.clip("k");
     run.ticks(1);
     EXPECT_TRUE(run.marks.empty());
+}
+
+// The rules played out one frame at a time, as a reference for the stage,
+// which visits a clip only when it enters a frame that matters. The clip c
+// holds a playing child k on its frames spanFirst..spanLast.
+struct PlayheadModel {
+    int frames = 1, kidFrames = 1;
+    int spanFirst = 1, spanLast = 1;
+    std::set<int> marked, kidMarked;
+    int frame = 1;
+    bool playing = true;
+    bool kidThere = false;
+    int kidFrame = 1;
+    Marks marks;
+
+    bool inSpan(int f) const { return spanFirst <= f && f <= spanLast; }
+    void kidEnters(int f) {
+        kidFrame = f;
+        if (kidMarked.count(f)) marks.push_back("c.k@" + std::to_string(f));
+    }
+    // True when the move made the child anew.
+    bool enter(int f) {
+        bool wasThere = kidThere;
+        frame = f;
+        if (marked.count(f)) marks.push_back("c@" + std::to_string(f));
+        kidThere = inSpan(f);
+        if (kidThere && !wasThere) {
+            kidEnters(1);
+            return true;
+        }
+        return false;
+    }
+    void tick() {
+        bool born = playing && frames > 1 && enter(frame == frames ? 1 : frame + 1);
+        if (kidThere && !born && kidFrames > 1) kidEnters(kidFrame == kidFrames ? 1 : kidFrame + 1);
+    }
+    void gotoAndPlay(int f) {
+        playing = true;
+        if (f != frame) enter(f);
+    }
+    void gotoAndStop(int f) {
+        playing = false;
+        if (f != frame) enter(f);
+    }
+    void nextFrame() {
+        playing = false;
+        if (frame < frames) enter(frame + 1);
+    }
+    void prevFrame() {
+        playing = false;
+        if (frame > 1) enter(frame - 1);
+    }
+};
+
+TEST(Tick, PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        PlayheadModel model;
+        model.frames = pick(1, 9);
+        model.kidFrames = pick(1, 5);
+        model.spanFirst = pick(1, model.frames);
+        model.spanLast = pick(model.spanFirst, model.frames);
+        Scene run;
+        run.lib.clip("main", 1);
+        run.lib.clip("c", model.frames);
+        run.lib.clip("kid", model.kidFrames);
+        for (int f = 1; f <= model.frames; ++f)
+            if (pick(0, 2) == 0) {
+                model.marked.insert(f);
+                run.lib.action("c", f, "mark");
+            }
+        for (int f = 1; f <= model.kidFrames; ++f)
+            if (pick(0, 2) == 0) {
+                model.kidMarked.insert(f);
+                run.lib.action("kid", f, "mark");
+            }
+        run.lib.place("c", "k", "kid", model.spanFirst, model.spanLast);
+        run.lib.place("main", "c", "c", 1, 1);
+        model.enter(1);
+        run.start();
+        rt::Clip& c = *run.clip("c");
+        for (int step = 0; step < 200; ++step) {
+            int f = pick(1, model.frames);
+            switch (pick(0, 9)) {
+            case 0: model.gotoAndPlay(f); c.gotoAndPlay(f); break;
+            case 1: model.gotoAndStop(f); c.gotoAndStop(f); break;
+            case 2: model.nextFrame(); c.nextFrame(); break;
+            case 3: model.prevFrame(); c.prevFrame(); break;
+            case 4: model.playing = true; c.play(); break;
+            case 5: model.playing = false; c.stop(); break;
+            default: {
+                int n = pick(1, 2 * model.frames);
+                for (int i = 0; i < n; ++i) model.tick();
+                run.ticks(n);
+            }
+            }
+            ASSERT_EQ(c.currentFrame(), model.frame) << "step " << step;
+            ASSERT_EQ(c.isPlaying(), model.playing) << "step " << step;
+            ASSERT_EQ(run.marks, model.marks) << "step " << step;
+            rt::Clip* kid = run.clip("c.k");
+            ASSERT_EQ(kid != nullptr, model.kidThere) << "step " << step;
+            if (kid) {
+                ASSERT_EQ(kid->currentFrame(), model.kidFrame) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST(Tick, StageIsDirtyWhileAnyClipAnimates) {
+    Scene run;
+    run.lib.clip("main", 1);
+    run.lib.clip("loop", 4);  // no actions: never visited, yet it moves
+    run.lib.clip("still", 1);
+    run.lib.place("main", "loop", "loop", 1, 1);
+    run.lib.place("main", "still", "still", 1, 1);
+    rt::Stage& stage = run.start();
+    stage.takeDirty();
+    run.ticks(1);
+    EXPECT_TRUE(stage.takeDirty());
+    run.clip("loop")->stop();
+    run.ticks(1);
+    EXPECT_FALSE(stage.takeDirty()) << "a playing clip of one frame does not move";
+    run.clip("loop")->play();
+    run.ticks(9);
+    EXPECT_TRUE(stage.takeDirty());
+    EXPECT_EQ(run.clip("loop")->currentFrame(), 3);  // 2, then nine more round four frames
 }
 
 TEST(Tick, UnboundActionNameDoesNothing) {

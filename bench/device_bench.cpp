@@ -1,0 +1,145 @@
+// Device backends: drawing a frame at 1920x1080 through the real drawing
+// code, the per-pixel colour transform, and the mixer's cost per device
+// buffer while narration streams from files.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/course.h"
+#include "runtime/device/mixer.h"
+#include "runtime/device/renderer.h"
+#include "runtime/headless/headless_services.h"
+
+namespace {
+
+struct OpenCourse {
+    rt::HeadlessServices services;
+    std::unique_ptr<app::Course> course;
+    std::string error;
+
+    OpenCourse(const std::string& dir, app::Subsystems subsystems, int ticks) {
+        app::Options options;
+        options.subsystems = subsystems;
+        auto opened = app::Course::open(dir, services.services(), options);
+        if (!opened) {
+            error = opened.error().message;
+            return;
+        }
+        course = std::move(opened).value();
+        for (int i = 0; i < ticks; ++i) {
+            course->stage().processEvents();
+            course->stage().tick();
+        }
+    }
+};
+
+void drawFrames(benchmark::State& state, rt::Stage& stage, int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    rt::device::Renderer renderer;
+    renderer.draw(stage, cr, width, height);  // caches warm, as after the first frame
+    for (auto _ : state) {
+        renderer.draw(stage, cr, width, height);
+        cairo_surface_flush(surface);
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// The default course's home frame (root frame 203) at full HD.
+void BM_DrawHomeFrame1080p(benchmark::State& state) {
+    static OpenCourse run(app::defaultPackageDir(), app::Subsystems::All, 230);
+    if (!run.course) {
+        state.SkipWithError(("the default package does not open: " + run.error).c_str());
+        return;
+    }
+    drawFrames(state, run.course->stage(), 1920, 1080);
+}
+BENCHMARK(BM_DrawHomeFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sample package's last frame (every kind of symbol) at full HD.
+void BM_DrawSampleFrame1080p(benchmark::State& state) {
+    static OpenCourse run(COURSE_FIXTURE_PACKAGES "/sample", app::Subsystems::None, 45);
+    if (!run.course) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    drawFrames(state, run.course->stage(), 1920, 1080);
+}
+BENCHMARK(BM_DrawSampleFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The home frame with the lesson text recoloured (per-pixel transform).
+void BM_DrawHomeFrameRecoloured1080p(benchmark::State& state) {
+    static OpenCourse run(app::defaultPackageDir(), app::Subsystems::All, 230);
+    if (!run.course) {
+        state.SkipWithError(("the default package does not open: " + run.error).c_str());
+        return;
+    }
+    rt::DisplayObject* txtcon = run.course->stage().root().find("txtcon");
+    if (!txtcon) {
+        state.SkipWithError("no txtcon on the home frame");
+        return;
+    }
+    txtcon->setColorTransform(rt::ColorTransform{10, 10, 10, 1, 0, 0, 0, 0});
+    drawFrames(state, run.course->stage(), 1920, 1080);
+    txtcon->setColorTransform(rt::ColorTransform{});
+}
+BENCHMARK(BM_DrawHomeFrameRecoloured1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Four narration tracks streamed from Ogg Vorbis files and mixed: the cost
+// of one device buffer (512 frames, 11.6 ms of sound), decoding included.
+void BM_MixFourStreamedTracks(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("device_bench_" + std::to_string(::getpid()) + ".ogg");
+    {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        if (!f) {
+            state.SkipWithError("cannot write the test sound");
+            return;
+        }
+        std::vector<float> second(44100);
+        for (int s = 0; s < 60; ++s) {
+            for (int k = 0; k < 44100; ++k) second[k] = 0.3f * std::sin(2 * M_PI * (200 + s) * k / 44100.0);
+            sf_writef_float(f, second.data(), 44100);
+        }
+        sf_close(f);
+    }
+    rt::device::Mixer mixer;
+    rt::EventQueue events;
+    rt::SoundDef sound{file.string(), 1, 3600};
+    std::vector<rt::FrameSoundPlay> playing;
+    for (std::uint64_t clip = 1; clip <= 4; ++clip) playing.push_back({clip, &sound, int(clip) * 300, false});
+    mixer.updateFrameSounds(playing);
+    for (auto& p : playing) p.continued = true;
+    std::vector<float> out(2 * 512);
+    std::int64_t buffers = 0;
+    for (auto _ : state) {
+        mixer.render(out.data(), 512);
+        mixer.pump(events);
+        benchmark::DoNotOptimize(out.data());
+        if (++buffers % 3000 == 0) {  // start over before the files end
+            for (auto& p : playing) p.continued = false;
+            mixer.updateFrameSounds(playing);
+            for (auto& p : playing) p.continued = true;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 512);
+    fs::remove(file);
+}
+BENCHMARK(BM_MixFourStreamedTracks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

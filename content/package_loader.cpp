@@ -124,13 +124,14 @@ public:
     bool end_array() { return close(); }
 
     bool key(string_t& name) {
-        json& object = *stack_.back().value;
-        if (object.contains(name)) {
+        auto& object = stack_.back().value->get_ref<json::object_t&>();
+        auto [slot, fresh] = object.try_emplace(name);
+        if (!fresh) {
             std::string where = path();
             duplicates.push_back("duplicate key " + quote(name) + (where.empty() ? "" : " in " + where));
         }
         // Keeps the later value, as readers do, once the fault is noted.
-        pendingKey_ = &object[name];
+        pendingKey_ = &slot->second;
         stack_.back().key = std::move(name);
         return true;
     }

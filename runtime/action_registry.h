@@ -3,6 +3,7 @@
 // A package carries no scripts: every action name it uses must be bound here,
 // and the start-up checks say which are not.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,15 +19,23 @@ using ActionFn = std::function<void(Clip& self, const FrameAction& action)>;
 
 class ActionRegistry {
 public:
-    void bind(const std::string& name, ActionFn fn) { actions_[name] = std::move(fn); }
+    // Binding again replaces the function. Bindings made after the stage has
+    // started are seen from the next frame action on.
+    void bind(const std::string& name, ActionFn fn) {
+        actions_[name] = std::move(fn);
+        ++version_;
+    }
     const ActionFn* find(const std::string& name) const {
         auto it = actions_.find(name);
         return it == actions_.end() ? nullptr : &it->second;
     }
     const std::map<std::string, ActionFn>& all() const { return actions_; }
+    // Changes with every bind, so that cached look-ups know when to look again.
+    std::uint64_t version() const { return version_; }
 
 private:
     std::map<std::string, ActionFn> actions_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace rt

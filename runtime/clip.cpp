@@ -99,6 +99,7 @@ void Clip::prevFrame() {
 }
 
 DisplayObject* Clip::child(std::string_view name) const {
+    if (name.empty()) return nullptr;  // anonymous instances are not addressable
     for (const auto& c : children_)
         if (c->name() == name) return c.get();
     return nullptr;

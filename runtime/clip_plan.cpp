@@ -52,6 +52,7 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
         fp.action = &action;
         fp.bound = actions.find(action.name);
     }
+    plan.boundVersion = actions.version();
     for (const auto& [label, frame] : def.labels) {
         if (frame < 1 || frame > plan.frameCount) continue;
         FramePlan& fp = plan.frames[static_cast<std::size_t>(frame - 1)];
@@ -74,6 +75,15 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
         }
     }
     return plan;
+}
+
+const ActionFn* ClipPlan::boundAt(int frame, const ActionRegistry& actions) const {
+    if (boundVersion != actions.version()) {
+        for (const FramePlan& fp : frames)
+            if (fp.action) fp.bound = actions.find(fp.action->name);
+        boundVersion = actions.version();
+    }
+    return at(frame).bound;
 }
 
 }  // namespace rt

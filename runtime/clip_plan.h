@@ -7,6 +7,7 @@
 // Internal to the runtime. Plans are built by the Stage the first time a
 // definition is instantiated; the action registry must be complete by then.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace rt {
 struct FramePlan {
     int segment = 0;                      // frames with equal segments hold the same children
     const FrameAction* action = nullptr;  // null: no action on this frame
-    const ActionFn* bound = nullptr;      // null: none, or the name is not bound
+    // Null: none, or the name is not bound. Looked up again whenever the
+    // registry has changed since (see ClipPlan::boundVersion).
+    mutable const ActionFn* bound = nullptr;
     const std::string* label = nullptr;   // the label standing on this very frame
 };
 
@@ -35,10 +38,14 @@ struct ClipPlan {
     // The symbol of each placement; null when the library lacks it.
     std::vector<const SymbolDef*> placementSymbols;
     bool hasSound = false;
+    mutable std::uint64_t boundVersion = 0;  // the registry's version when `bound` was looked up
 
     const FramePlan& at(int frame) const { return frames[static_cast<std::size_t>(frame - 1)]; }
 
     static ClipPlan build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions);
+    // The bound function of a frame's action, looking the names up again
+    // after the registry changed.
+    const ActionFn* boundAt(int frame, const ActionRegistry& actions) const;
 };
 
 }  // namespace rt

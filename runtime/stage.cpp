@@ -284,8 +284,9 @@ void Stage::enterDue(TickNode& node) {
 
 void Stage::runAction(Clip& clip) {
     if (clip.removed_) return;
-    const FramePlan& frame = clip.plan().at(clip.currentFrame());
-    if (frame.bound && *frame.bound) (*frame.bound)(clip, *frame.action);
+    int frame = clip.currentFrame();
+    const ActionFn* bound = clip.plan().boundAt(frame, actions_);
+    if (bound && *bound) (*bound)(clip, *clip.plan().at(frame).action);
 }
 
 void Stage::retire(std::unique_ptr<DisplayObject> object) {
@@ -594,6 +595,7 @@ void Stage::pointerOffOf(DisplayObject& target) {
 // --- matrices ---------------------------------------------------------------
 
 Stage::Matrix Stage::Matrix::of(const Transform2D& t) {
+    if (t.rotation == 0) return Matrix{t.scaleX, 0, 0, t.scaleY, t.x, t.y};
     double radians = t.rotation * std::numbers::pi / 180.0;
     double cosine = std::cos(radians), sine = std::sin(radians);
     return Matrix{t.scaleX * cosine, t.scaleX * sine, -t.scaleY * sine, t.scaleY * cosine, t.x, t.y};

@@ -82,7 +82,9 @@ public:
     void onActivate(std::string_view key, std::function<void()> fn);
     void onDeactivate(std::string_view key, std::function<void()> fn);
     void onKeyDown(std::string_view key, std::function<void(KeyEvent&)> fn);
+    // One handler for captured blocks; wiring another replaces it.
     void onMicBlock(std::function<void(const std::vector<float>&)> fn);
+    // One handler per channel, kept until cleared; wiring another replaces it.
     void onSoundComplete(ChannelId channel, std::function<void()> fn);
     void clearSoundComplete(ChannelId channel);
     std::uint64_t cancelledKeys() const { return cancelledKeys_; }

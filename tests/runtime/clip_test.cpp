@@ -129,6 +129,7 @@ TEST(ClipRules, PathsAndLookup) {
     run.lib.place("main", "timerr", "a", 1, 1);
     run.lib.place("a", "delaytime", "b", 1, 1);
     run.lib.place("b", "dot", "dot", 1, 1);
+    run.lib.place("main", "", "a", 1, 1);
     run.start();
     EXPECT_EQ(run.root().path(), "root");
     ASSERT_NE(run.clip("timerr.delaytime"), nullptr);
@@ -139,6 +140,8 @@ TEST(ClipRules, PathsAndLookup) {
     EXPECT_EQ(run.clip("timerr.delaytime.dot"), nullptr) << "a shape is not a clip";
     EXPECT_NE(run.object("timerr.delaytime.dot"), nullptr);
     EXPECT_EQ(run.clip("timerr.delaytime.dot.deeper"), nullptr);
+    EXPECT_EQ(run.clip("timerr..delaytime"), nullptr);
+    EXPECT_EQ(run.root().child(""), nullptr) << "anonymous instances are not addressable";
 }
 
 TEST(ClipRules, HiddenAndColourChangesMarkTheStageDirty) {

@@ -361,6 +361,19 @@ TEST(Tick, UnboundActionNameDoesNothing) {
     EXPECT_EQ(run.marks, (Marks{"root@3"}));
 }
 
+TEST(Tick, ActionBoundAfterTheStartRunsFromThenOn) {
+    Scene run;
+    run.lib.clip("main", 2);
+    run.lib.action("main", 1, "late");
+    run.start();
+    run.ticks(1);
+    run.actions.bind("late", [&run](rt::Clip& self, const rt::FrameAction&) {
+        run.marks.push_back("late@" + std::to_string(self.currentFrame()));
+    });
+    run.ticks(2);
+    EXPECT_EQ(run.marks, (Marks{"late@1"}));
+}
+
 TEST(Tick, RootStartsOnFrameOnePlaying) {
     Scene run;
     run.lib.clip("main", 203);

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "  Runs the course package in DIR (default: the application's own) full screen.\n"
     "  --windowed    in a desktop window instead of full screen\n"
     "  --bare        the package on the runtime alone, with the standard actions only\n"
+    "  --quit-after-ticks N  end the run after N ticks (for scripted checks)\n"
     "  --screenshot  no window: run N ticks, then draw the stage into the PNG FILE\n"
     "                (default size: the package's stage size)\n";
 
@@ -39,6 +40,7 @@ struct Arguments {
     bool bare = false;
     std::string screenshotPath;
     std::optional<std::uint64_t> afterTicks;
+    std::optional<std::uint64_t> quitAfterTicks;
     std::string size;
 };
 
@@ -64,15 +66,15 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             if (!value(i, a.screenshotPath)) return false;
         } else if (arg == "--size") {
             if (!value(i, a.size)) return false;
-        } else if (arg == "--after-ticks") {
+        } else if (arg == "--after-ticks" || arg == "--quit-after-ticks") {
             if (!value(i, ticks)) return false;
             std::uint64_t n = 0;
             auto [end, error] = std::from_chars(ticks.data(), ticks.data() + ticks.size(), n);
             if (error != std::errc() || end != ticks.data() + ticks.size()) {
-                std::cerr << "course-player: --after-ticks takes a number of ticks, not \"" << ticks << "\"\n";
+                std::cerr << "course-player: " << arg << " takes a number of ticks, not \"" << ticks << "\"\n";
                 return false;
             }
-            a.afterTicks = n;
+            (arg == "--after-ticks" ? a.afterTicks : a.quitAfterTicks) = n;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -168,7 +170,9 @@ int main(int argc, char** argv) {
             return noDisplay(window.error().message);
         }
         device.platform.attach(window.value().get());
-        code = rt::device::runMainLoop(course.value()->stage(), device, *window.value());
+        rt::device::LoopOptions loop;
+        loop.quitAfterTicks = arguments.quitAfterTicks;
+        code = rt::device::runMainLoop(course.value()->stage(), device, *window.value(), loop);
         device.platform.attach(nullptr);
     }
     SDL_Quit();

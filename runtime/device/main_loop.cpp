@@ -39,11 +39,12 @@ struct Loop {
     InputRouter router;
     SdlClipboard clipboard;
     FrameClock clock;
+    LoopOptions options;
     bool redraw = true;
     bool closed = false;
 
-    Loop(Stage& s, DeviceServices& d, DeviceWindow& w)
-        : stage(s), services(d), window(w), router(s, d.events, &renderer), clock(s.library().frameRate) {
+    Loop(Stage& s, DeviceServices& d, DeviceWindow& w, const LoopOptions& o)
+        : stage(s), services(d), window(w), router(s, d.events, &renderer), clock(s.library().frameRate), options(o) {
         int width, height;
         window.size(width, height);
         router.setWindowSize(width, height);
@@ -134,7 +135,9 @@ struct Loop {
         }
     }
 
-    bool over() const { return closed || stage.exited(); }
+    bool over() const {
+        return closed || stage.exited() || (options.quitAfterTicks && stage.tickCount() >= *options.quitAfterTicks);
+    }
 
     int run() {
         while (!over()) {
@@ -176,8 +179,8 @@ void prepareSdl() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window) {
-    Loop loop(stage, services, window);
+int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window, const LoopOptions& options) {
+    Loop loop(stage, services, window, options);
     return loop.run();
 }
 

@@ -13,8 +13,11 @@
 //      window needs it): a stage standing still costs no drawing.
 //   5. The loop sleeps until the next tick is due or an event comes.
 //
-// It ends when the stage exits (its exit code is returned) or the window is
-// closed (0).
+// It ends when the stage exits (its exit code is returned), when the window
+// is closed (0), or after a given number of ticks (0), for scripted checks.
+
+#include <cstdint>
+#include <optional>
 
 namespace rt {
 class Stage;
@@ -25,6 +28,10 @@ namespace rt::device {
 struct DeviceServices;
 class DeviceWindow;
 
-int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window);
+struct LoopOptions {
+    std::optional<std::uint64_t> quitAfterTicks;
+};
+
+int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window, const LoopOptions& options = {});
 
 }  // namespace rt::device

@@ -77,7 +77,7 @@ std::optional<rt::Rgba> parseColor(const std::string& text) {
 }
 
 // Where a JSON syntax error stands: line and column (both from 1) of the
-// byte nlohmann stopped at.
+// byte the reader stopped at.
 std::pair<std::size_t, std::size_t> lineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t at = std::min(byte > 0 ? byte - 1 : 0, text.size());
     std::size_t line = 1, lineStart = 0;
@@ -87,7 +87,11 @@ std::pair<std::size_t, std::size_t> lineAndColumn(const std::string& text, std::
             lineStart = i + 1;
         }
     }
-    return {line, at - lineStart + 1};
+    // Columns count characters: UTF-8 continuation bytes are not counted.
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < at; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    return {line, column};
 }
 
 // The part of nlohmann's message after its own position.

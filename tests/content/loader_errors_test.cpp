@@ -259,6 +259,7 @@ TEST(LoaderSyntax, MalformedJsonGivesLineAndColumn) {
         {"empty file", "", "pkg/manifest.json:1:1: malformed JSON: "},
         {"cut short", "{\n  \"format\": 1,\n  \"symbols\": {", "pkg/manifest.json:3:15: malformed JSON: "},
         {"bare word", "{\"format\": one}", "pkg/manifest.json:1:12: malformed JSON: "},
+        {"after accented text", "{\"title\": \"Caf\u00e9\", oops}", "pkg/manifest.json:1:19: malformed JSON: "},
         {"not an object", "[1, 2]", "pkg/manifest.json: the manifest must be a JSON object, not a list"},
     };
     for (const Syntax& c : cases) {

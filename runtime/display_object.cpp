@@ -96,11 +96,12 @@ void DisplayObject::fire(EventType type) {
     std::vector<std::pair<std::string, Handler>> round;
     for (const Wired& w : handlers_)
         if (w.type == type) round.emplace_back(w.key, w.handler);
-    for (auto& [key, handler] : round) {
+    for (auto& entry : round) {
         if (removed_) return;
+        const std::string& key = entry.first;
         bool stillWired = std::any_of(handlers_.begin(), handlers_.end(),
                                       [&](const Wired& w) { return w.type == type && w.key == key; });
-        if (stillWired) handler(*this);
+        if (stillWired) entry.second(*this);
     }
 }
 

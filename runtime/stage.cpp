@@ -230,13 +230,18 @@ void Stage::start() {
 
 void Stage::tick() {
     if (exited_ || !impl_->root) return;
-    Scope scope(*this, After::Tick);  // (d): sounds handed over at its end
+    // (d) Sound: the scope hands the frame sounds over at its end
+    // (FrameSounds.*), then frees what the tick removed.
+    Scope scope(*this, After::Tick);
     ++ticks_;
     Impl& m = *impl_;
 
     // (a) Advance. Every playing clip moves by the passing of the tick
-    // itself (see TickNode). Only the clips entering a frame with an action
-    // or a change of children are visited.
+    // itself (see TickNode): one frame, wrapping, never for a clip of one
+    // frame or one made in this tick. Only the clips entering a frame with an
+    // action or a change of children are visited. Pinned by
+    // ClipRules.PlayheadMovesAsTheRulesSay and
+    // Tick.PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns.
     if (animating_ > 0) dirty_ = true;
     m.pending.clear();
     m.dueNow.clear();
@@ -248,7 +253,8 @@ void Stage::tick() {
     // (b) Children. enterDue() brings them in line; the ones created join
     // the pending list with their frame-1 actions. No code runs here, so the
     // order of visits changes nothing: a clip visited before the parent that
-    // drops it is simply dropped, its pending action with it.
+    // drops it is simply dropped, its pending action with it. Pinned by
+    // Tick.ChildrenComeAndGoWithTheirSpans.
     for (TickNode* node : m.dueNow)
         if (node->onStage) enterDue(*node);
     auto before = [](const Clip* a, const Clip* b) { return displayListBefore(*a, *b); };
@@ -256,7 +262,10 @@ void Stage::tick() {
         std::sort(m.pending.begin(), m.pending.end(), before);
 
     // (c) Actions, in display-list order. An earlier action may have moved a
-    // clip (its pending flag is gone then) or removed it.
+    // clip (its pending flag is gone then) or removed it. Pinned by
+    // Tick.ActionsRunInDisplayListOrderParentBeforeChildren,
+    // Tick.EarlierActionsJumpDropsALaterPendingAction and
+    // Tick.RemovedClipsPendingActionDoesNotRun.
     for (std::size_t i = 0; i < m.pending.size(); ++i) {
         Clip* clip = m.pending[i];
         if (clip->removed_ || !clip->node_->actionPending) continue;

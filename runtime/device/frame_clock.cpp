@@ -1,5 +1,6 @@
 #include "runtime/device/frame_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rt::device {
@@ -15,11 +16,12 @@ void FrameClock::anchor(Source source, double now) {
 int FrameClock::advance(double wallSeconds, std::optional<double> audioSeconds) {
     Source want = audioSeconds ? Source::Audio : Source::Wall;
     double now = audioSeconds ? *audioSeconds : wallSeconds;
+    lastSourceTime_ = now;
+    lastWallTime_ = wallSeconds;
     if (want != source_) {
         // The tick just run stands at the start of the new source's count:
         // the next one follows a whole frame later.
         anchor(want, now);
-        wallAnchorTime_ = wallSeconds;
         return 0;
     }
     double elapsed = (now - anchorTime_) * fps_;
@@ -30,22 +32,19 @@ int FrameClock::advance(double wallSeconds, std::optional<double> audioSeconds) 
     if (due > static_cast<std::uint64_t>(limit)) {
         ticks_ += 1;
         anchor(source_, now);
-        wallAnchorTime_ = wallSeconds;
         return 1;
     }
     ticks_ = target;
-    if (source_ == Source::Wall) wallAnchorTime_ = anchorTime_ + (ticks_ - anchorTick_) / fps_;
-    else wallAnchorTime_ = wallSeconds;
     return static_cast<int>(due);
 }
 
 double FrameClock::secondsToNextTick(double wallSeconds) const {
-    if (source_ == Source::Wall) {
-        double next = anchorTime_ + (ticks_ + 1 - anchorTick_) / fps_;
-        return std::max(0.0, next - wallSeconds);
-    }
-    // On the audio clock the next tick is about a frame after the last one.
-    return std::max(0.0, wallAnchorTime_ + 1 / fps_ - wallSeconds);
+    // The next tick's time on the clock followed, reached from that clock's
+    // last reading at the pace of the wall clock (the audio clock keeps
+    // nearly that pace; the next call corrects what it does not).
+    double next = anchorTime_ + static_cast<double>(ticks_ + 1 - anchorTick_) / fps_;
+    double now = lastSourceTime_ + (wallSeconds - lastWallTime_);
+    return std::clamp(next - now, 0.0, 1 / fps_);
 }
 
 }  // namespace rt::device

@@ -43,7 +43,7 @@ private:
     double anchorTime_ = 0;
     std::uint64_t anchorTick_ = 0;
     std::uint64_t ticks_ = 0;
-    double wallAnchorTime_ = 0;  // for secondsToNextTick while on audio
+    double lastSourceTime_ = 0, lastWallTime_ = 0;  // at the last advance()
 };
 
 }  // namespace rt::device

@@ -9,6 +9,7 @@
 #include "runtime/device/frame_clock.h"
 #include "runtime/device/input_router.h"
 #include "runtime/device/renderer.h"
+#include "runtime/device/scene_digest.h"
 #include "runtime/device/steady_clock.h"
 #include "runtime/stage.h"
 
@@ -27,10 +28,6 @@ public:
     void setText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
 };
 
-// While following the audio clock the loop looks again this often, so that
-// a tick falls close to the sound it belongs to.
-constexpr double kAudioPollSeconds = 0.004;
-
 struct Loop {
     Stage& stage;
     DeviceServices& services;
@@ -42,6 +39,7 @@ struct Loop {
     LoopOptions options;
     bool redraw = true;
     bool closed = false;
+    std::uint64_t drawnDigest = 0;
 
     Loop(Stage& s, DeviceServices& d, DeviceWindow& w, const LoopOptions& o)
         : stage(s), services(d), window(w), router(s, d.events, &renderer), clock(s.library().frameRate), options(o) {
@@ -157,11 +155,12 @@ struct Loop {
             bool typing = router.focusedBox(x, y, w, h);
             window.setTextInput(typing, int(x), int(y), int(std::ceil(w)), int(std::ceil(h)));
             if (stage.takeDirty() || redraw) {
-                window.present(renderer, stage);
+                std::uint64_t digest = sceneDigest(stage);
+                if (redraw || digest != drawnDigest) window.present(renderer, stage);
+                drawnDigest = digest;
                 redraw = false;
             }
             double wait = clock.secondsToNextTick(steadySeconds());
-            if (clock.followingAudio()) wait = std::min(wait, kAudioPollSeconds);
             int ms = static_cast<int>(std::ceil(wait * 1000));
             if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
         }

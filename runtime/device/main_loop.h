@@ -10,7 +10,8 @@
 //      audio clock while a frame-bound sound plays, so that the playhead and
 //      the sound never drift apart.
 //   4. The frame is drawn, only when something visible changed (or the
-//      window needs it): a stage standing still costs no drawing.
+//      window needs it): a stage standing still costs no drawing, and
+//      neither do clips that move frames without showing anything new.
 //   5. The loop sleeps until the next tick is due or an event comes.
 //
 // It ends when the stage exits (its exit code is returned), when the window

@@ -26,6 +26,7 @@ TEST(FrameClock, WallClockTicksAtTheFrameRateAndSkipsALongStall) {
     EXPECT_EQ(clock.advance(10.0 + 1.0 / 60, std::nullopt), 1);
     EXPECT_EQ(clock.advance(10.0 + 3.5 / 60, std::nullopt), 2);
     EXPECT_NEAR(clock.secondsToNextTick(10.0 + 3.5 / 60), 0.5 / 60, 1e-9);
+    EXPECT_NEAR(clock.secondsToNextTick(10.0 + 3.75 / 60), 0.25 / 60, 1e-9);
     // A suspended process: the lost time is not run through at once.
     EXPECT_EQ(clock.advance(20.0, std::nullopt), 1);
     EXPECT_EQ(clock.advance(20.0 + 1.0 / 60, std::nullopt), 1);
@@ -42,6 +43,9 @@ TEST(FrameClock, FollowsTheAudioClockWhileASoundPlays) {
     EXPECT_TRUE(clock.followingAudio());
     EXPECT_EQ(clock.advance(5.0, 100.0 + 0.9 / 60), 0);
     EXPECT_EQ(clock.advance(5.0, 100.0 + 2.0 / 60), 2);
+    // The next tick falls a frame on in audio time, reached at the wall
+    // clock's pace.
+    EXPECT_NEAR(clock.secondsToNextTick(5.0 + 0.25 / 60), 0.75 / 60, 1e-9);
     // The audio clock is caught up fully (the sound does not wait).
     EXPECT_EQ(clock.advance(5.0, 100.0 + 40.0 / 60), 38);
     // The sound stops: back to the wall clock from the tick just run.

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
+#include "runtime/device/scene_digest.h"
 #include "runtime/device/screenshot.h"
 #include "runtime/slider.h"
 #include "tests/runtime/fixture.h"
@@ -284,6 +286,51 @@ TEST(Screenshot, WritesAPngOfTheChosenSizeAndSaysWhyItCannot) {
     EXPECT_EQ(h, 1080);
     for (const char* bad : {"1920", "x1080", "1920x", "0x10", "10x-1", "12ax10", "99999x10"})
         EXPECT_FALSE(rt::device::parseSize(bad, w, h)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneDigest, ChangesWithWhatIsShownAndOnlyWithThat) {
+    fixture::Scene run;
+    run.lib.clip("main", 1);
+    run.lib.clip("track", 100);  // a narration track: many frames, nothing on them
+    run.lib.shape("dot");
+    run.lib.clip("moving", 10);
+    run.lib.place("moving", "", "dot", 1, 10).tweenTo = rt::Transform2D{50, 0, 1, 1, 0, 1};
+    run.lib.text("field", true);
+    run.lib.place("main", "mysound", "track", 1, 1);
+    run.lib.place("main", "mover", "moving", 1, 1);
+    run.lib.place("main", "entry", "field", 1, 1, 0, 50);
+    run.start();
+    run.clip("mover")->stop();
+    auto digest = [&] { return rt::device::sceneDigest(*run.stage); };
+    std::uint64_t still = digest();
+    run.ticks(5);
+    EXPECT_EQ(digest(), still) << "a playing track with nothing to show";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a tween moves", [&] { run.clip("mover")->gotoAndStop(4); }},
+        {"hidden", [&] { run.object("mover")->setVisible(false); }},
+        {"shown", [&] { run.object("mover")->setVisible(true); }},
+        {"recoloured", [&] { run.object("mover")->setColorTransform(rt::ColorTransform{2, 1, 1, 1, 0, 0, 0, 0}); }},
+        {"new text", [&] { run.object("entry")->asTextField()->setText("typed"); }},
+        {"focused", [&] { run.stage->clickObject(*run.object("entry")); }},
+        {"caret moved", [&] { run.object("entry")->asTextField()->caret = 2; }},
+    };
+    std::uint64_t before = digest();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::uint64_t after = digest();
+        EXPECT_NE(after, before);
+        before = after;
+    }
 }
 
 }  // namespace

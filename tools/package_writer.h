@@ -91,7 +91,8 @@ public:
     // The root clip is shared: the home module sets its frames, labels and
     // actions through root(); every module adds its instances with
     // placeOnRoot. Children are drawn by layer, lower first, and within a
-    // layer in the order they were placed.
+    // layer in the order they were placed; any placed on root() directly
+    // come before every layer.
     void setRoot(const std::string& name);  // "main" unless set
     ClipRef root();
     void placeOnRoot(int layer, const rt::Placement& child);

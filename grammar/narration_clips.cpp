@@ -20,16 +20,6 @@ void stepDeckOf(rt::Clip& clip) {
 
 }  // namespace
 
-const NarrationClip* findNarrationClip(std::string_view name) {
-    for (const NarrationClip& row : kNarrationClips)
-        if (row.name == name) return &row;
-    return nullptr;
-}
-
-std::string narrationPath(std::string_view clip) {
-    return std::string(kNarrationHolderPath) + "." + std::string(clip);
-}
-
 void narrationRest(rt::Clip& clip, const rt::FrameAction&) { clip.stop(); }
 
 void turn(rt::Clip& clip, const rt::FrameAction&) { stepDeckOf(clip); }

@@ -81,10 +81,16 @@ inline constexpr std::array<NarrationClip, 8> kNarrationClips{{
 }};
 
 // The row of a clip by its instance name, or null.
-const NarrationClip* findNarrationClip(std::string_view name);
+constexpr const NarrationClip* findNarrationClip(std::string_view name) {
+    for (const NarrationClip& row : kNarrationClips)
+        if (row.name == name) return &row;
+    return nullptr;
+}
 
 // "grammar.Gsoundg.l3"
-std::string narrationPath(std::string_view clip);
+inline std::string narrationPath(std::string_view clip) {
+    return std::string(kNarrationHolderPath) + "." + std::string(clip);
+}
 
 // `grammar.narrationRest`: the clip stops on its rest frame.
 void narrationRest(rt::Clip& clip, const rt::FrameAction& action);

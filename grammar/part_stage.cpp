@@ -6,24 +6,6 @@
 
 namespace grammar {
 
-const PartStage* findStage(std::string_view name) {
-    for (const PartStage& stage : kPartStages)
-        if (stage.name == name) return &stage;
-    return nullptr;
-}
-
-const PartStage* stageOfDeck(std::string_view deck) {
-    for (const PartStage& stage : kPartStages)
-        if (stage.deck == deck) return &stage;
-    return nullptr;
-}
-
-std::string stagePath(const PartStage& stage) {
-    return std::string(kStageHolderPath) + "." + std::string(stage.name);
-}
-
-std::string deckPath(const PartStage& stage) { return stagePath(stage) + "." + std::string(stage.deck); }
-
 void openPartStage(rt::Stage& stage, const PartStage& part) {
     if (rt::Clip* clip = stage.root().findClip(stagePath(part))) clip->gotoAndPlay(kStageOpenLabel);
 }

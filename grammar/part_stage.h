@@ -59,12 +59,23 @@ inline constexpr std::array<PartStage, 6> kPartStages{{
 // The stage part button opens and closes.
 inline constexpr const PartStage& kPartOneStage = kPartStages[0];
 
-const PartStage* findStage(std::string_view name);
-const PartStage* stageOfDeck(std::string_view deck);
+constexpr const PartStage* findStage(std::string_view name) {
+    for (const PartStage& stage : kPartStages)
+        if (stage.name == name) return &stage;
+    return nullptr;
+}
+
+constexpr const PartStage* stageOfDeck(std::string_view deck) {
+    for (const PartStage& stage : kPartStages)
+        if (stage.deck == deck) return &stage;
+    return nullptr;
+}
 
 // "grammar.grammer.stageg.stageg1" and "grammar.grammer.stageg.stageg1.gramar1".
-std::string stagePath(const PartStage& stage);
-std::string deckPath(const PartStage& stage);
+inline std::string stagePath(const PartStage& stage) {
+    return std::string(kStageHolderPath) + "." + std::string(stage.name);
+}
+inline std::string deckPath(const PartStage& stage) { return stagePath(stage) + "." + std::string(stage.deck); }
 
 // The stage goes to "g1" and plays; to "g2" and plays. A stage that is not on
 // stage is left alone.

@@ -35,18 +35,6 @@ void wireControl(rt::Clip& deck, DeckControl control) {
 
 }  // namespace
 
-const Deck* findDeck(std::string_view name) {
-    for (const Deck& deck : kDecks)
-        if (deck.name == name) return &deck;
-    return nullptr;
-}
-
-const SlideRow* findSlide(std::string_view deck, int slide) {
-    for (const SlideRow& row : kSlides)
-        if (row.deck == deck && row.slide == slide) return &row;
-    return nullptr;
-}
-
 void stepForward(rt::Clip& deck) { deck.nextFrame(); }
 
 void stepBack(rt::Clip& deck) { deck.prevFrame(); }

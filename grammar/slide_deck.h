@@ -116,9 +116,28 @@ inline constexpr std::array<SlideRow, 36> kSlides{{
     {"gramar6", 3, "l6", "l2", "", 0, 2},
 }};
 
-const Deck* findDeck(std::string_view name);
+constexpr const Deck* findDeck(std::string_view name) {
+    for (const Deck& deck : kDecks)
+        if (deck.name == name) return &deck;
+    return nullptr;
+}
+
 // The row of a deck's slide, or null.
-const SlideRow* findSlide(std::string_view deck, int slide);
+constexpr const SlideRow* findSlide(std::string_view deck, int slide) {
+    for (const SlideRow& row : kSlides)
+        if (row.deck == deck && row.slide == slide) return &row;
+    return nullptr;
+}
+
+// Every slide of every deck has its row, in deck order.
+constexpr bool slideTableComplete() {
+    std::size_t at = 0;
+    for (const Deck& deck : kDecks)
+        for (int n = 1; n <= deck.slides; ++n, ++at)
+            if (at >= kSlides.size() || kSlides[at].deck != deck.name || kSlides[at].slide != n) return false;
+    return at == kSlides.size();
+}
+static_assert(slideTableComplete(), "kSlides must list every slide of every deck, in order");
 
 // One slide forward or back, leaving the deck stopped. On the last slide, or
 // on slide 1 going back, nothing moves and nothing runs.

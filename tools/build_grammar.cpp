@@ -1,8 +1,564 @@
-// Placeholder: the grammar module adds nothing yet.
+// The grammar section's structure: `grammar` on the root, holding the section
+// content `grammer` (the part menu with its part button, the six part stages
+// with their decks, the exit holder), the backdrop `grammarbackground` and
+// the eight narration clips in `Gsoundg`.
+//
+// The frames that carry actions, the labels the actions jump to and the
+// tables of slides and turn frames come from grammar/; this module adds the
+// pictures, the texts and the animations between those frames.
+//
+// The section covers the whole stage while it is open:
+//
+//   +--------------------------------------------------------------+
+//   | Grammar · <deck 1's title>                             exitg |  header
+//   +------------+-------------------------------------------------+
+//   | Parts      |                                                 |
+//   | [ partg ]  |   the open stage's deck: one slide at a time    |
+//   | [closeg]   |                                                 |
+//   | hint       |   Back           n / N                   Next   |
+//   +------------+-------------------------------------------------+
+//
+// Closed, the section draws nothing and takes no input.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grammar/narration_clips.h"
+#include "grammar/part_button.h"
+#include "grammar/part_stage.h"
+#include "grammar/section.h"
+#include "grammar/slide_deck.h"
 #include "tools/build_modules.h"
+#include "tools/layout.h"
+#include "tools/package_writer.h"
+#include "tools/track_sound.h"
 
 namespace build {
 
-void buildGrammar(const CourseSource&, PackageWriter&) {}
+namespace {
+
+namespace L = build::layout;
+namespace G = grammar;
+
+// --- colours ---------------------------------------------------------------------
+
+constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
+    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
+                    static_cast<std::uint8_t>(hex), alpha};
+}
+
+constexpr rt::Rgba kSheet = rgb(0xe8eef6);
+constexpr rt::Rgba kBar = rgb(0x21406b);
+constexpr rt::Rgba kCard = rgb(0xffffff);
+constexpr rt::Rgba kDeckArea = rgb(0xf7f9fc);
+constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
+constexpr rt::Rgba kInk = rgb(0x1c2f4a);
+constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
+constexpr rt::Rgba kWhite = rgb(0xffffff);
+constexpr rt::Rgba kAccent = rgb(0xf29e38);
+constexpr rt::Rgba kGlow = rgb(0xf29e38, 0x90);
+
+struct Face {
+    rt::Rgba up, over, down;
+};
+constexpr Face kPartFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
+
+// --- where things go (stage units; the section lies at the stage's origin) ---------
+
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+constexpr Box kHeader{0, 0, L::kGrammarRegion.width, 72};
+constexpr Box kExitButton{1208, 8, 56, 56};
+constexpr Box kMenuCard{16, 88, 264, 616};
+constexpr Box kDeckCard{296, 88, 968, 616};
+// The part menu, in the part button's coordinates (which are the stage's).
+constexpr Box kMenuHeading{36, 104, 224, 32};
+constexpr Box kFace{32, 150, 232, 96};
+constexpr Box kCloseControl{32, 262, 232, 52};
+constexpr Box kMenuHint{36, 336, 224, 120};
+// A slide, in the deck's coordinates.
+constexpr Box kSlideHeading{32, 28, 904, 52};
+constexpr Box kSlideRule{32, 88, 96, 4};
+constexpr Box kSlideBody{32, 110, 904, 420};
+constexpr Box kSlidePage{404, 562, 160, 28};
+constexpr Box kStartButton{384, 516, 200, 64};
+constexpr Box kBackButton{32, 548, 160, 52};
+constexpr Box kNextButton{776, 548, 160, 52};
+
+// --- timing (frames) --------------------------------------------------------------
+
+// grammer's frame on which the part menu, the stages and the exit holder come in.
+constexpr int kContentFirstFrame = G::kSectionOpeningFrame;
+// Until the exit holder shows the backdrop, grammer shows the same picture.
+constexpr int kSheetLastFrame = kContentFirstFrame + G::kExitLiveFrame - 1;
+constexpr int kStageFrames = 24;
+constexpr int kFaceHoverFrames = 3600;  // a minute before the glow comes round again
+constexpr int kHoverOverFrame = 2, kHoverOutFrame = 310, kHoverFade = 8;
+constexpr int kExitPulseFrames = 24, kExitFrames = 600;
+constexpr int kBackdropFade = 24;
+// grammarbackground has no actions, so after the exit sends it playing it
+// plays round and round: its frame 2 would show the backdrop over the home
+// screen once per turn. The long empty tail after the fade makes a turn last
+// half an hour; each new opening of the section sends it back to frame 2.
+constexpr int kBackgroundFrames = 108000;
+// Segment labels stand this many frames after the turn frame before them.
+constexpr int kLabelAfterTurn = 3;
+
+// --- small builders ----------------------------------------------------------------
+
+rt::ShapeItem rect(Box b, rt::Rgba fill, double radius = 0) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Rect;
+    item.rect = {b.x, b.y, b.width, b.height};
+    item.cornerRadius = radius;
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem framed(Box b, rt::Rgba fill, rt::Rgba edge, double radius, double edgeWidth = 2) {
+    rt::ShapeItem item = rect(b, fill, radius);
+    item.stroke = edge;
+    item.strokeWidth = edgeWidth;
+    return item;
+}
+
+rt::ShapeItem ellipse(Box b, std::optional<rt::Rgba> fill, std::optional<rt::Rgba> stroke = {}, double width = 1) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Ellipse;
+    item.rect = {b.x, b.y, b.width, b.height};
+    item.fill = fill;
+    item.stroke = stroke;
+    item.strokeWidth = width;
+    return item;
+}
+
+rt::ShapeItem path(std::string data, std::optional<rt::Rgba> fill, std::optional<rt::Rgba> stroke = {},
+                   double width = 1) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Path;
+    item.path = std::move(data);
+    item.fill = fill;
+    item.stroke = stroke;
+    item.strokeWidth = width;
+    return item;
+}
+
+rt::TextDef textDef(std::string text, double size, bool bold, rt::Rgba color, Box box,
+                    rt::TextAlign align = rt::TextAlign::Left) {
+    rt::TextDef t;
+    t.text = std::move(text);
+    t.size = size;
+    t.bold = bold;
+    t.color = color;
+    t.width = box.width;
+    t.height = box.height;
+    t.align = align;
+    return t;
+}
+
+rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0,
+                 const std::string& name = "") {
+    rt::Placement p;
+    p.instanceName = name;
+    p.symbol = symbol;
+    p.firstFrame = first;
+    p.lastFrame = last;
+    p.transform.x = x;
+    p.transform.y = y;
+    return p;
+}
+
+rt::Placement fading(rt::Placement p, double fromAlpha, double toAlpha) {
+    p.transform.alpha = fromAlpha;
+    rt::Transform2D end = p.transform;
+    end.alpha = toAlpha;
+    p.tweenTo = end;
+    return p;
+}
+
+// A text symbol placed at its box's corner.
+void placeText(PackageWriter& out, ClipRef& clip, const std::string& symbol, const rt::TextDef& text, Box box,
+               int first, int last) {
+    if (!out.has(symbol)) out.text(symbol, text);
+    clip.place(at(symbol, first, last, box.x, box.y));
+}
+
+std::string deckTitle(const CourseSource& source) {
+    for (const Slide& slide : source.slides)
+        if (slide.deck == "gramar1" && slide.number == 1) return slide.heading;
+    return "Grammar";
+}
+
+// --- the backdrop ------------------------------------------------------------------
+
+// The section's picture: the sheet, the header with the title, the menu card
+// and the card the decks lie on. One frame, no actions.
+std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
+    const std::string name = "grammar_backdrop";
+    out.shape("grammar_backdropShapes", {
+        rect({0, 0, L::kGrammarRegion.width, L::kGrammarRegion.height}, kSheet),
+        rect(kHeader, kBar),
+        framed(kMenuCard, kCard, kCardEdge, 14),
+        framed(kDeckCard, kDeckArea, kCardEdge, 14),
+    });
+    ClipRef picture = out.clip(name, 1);
+    picture.place(at("grammar_backdropShapes", 1, 1));
+    const Box title{24, 18, 1100, 40};
+    placeText(out, picture, "grammar_title", textDef("Grammar · " + deckTitle(source), 28, true, kWhite, title), title,
+              1, 1);
+    return name;
+}
+
+// --- the exit ------------------------------------------------------------------------
+
+// exitg: a round button with a cross. Its frames are its hover animation, a
+// ring pulsing out once, then a long rest; nothing stops it once it plays.
+void buildExit(PackageWriter& out) {
+    const double size = kExitButton.width, half = size / 2;
+    out.shape("grammar_exitFace", {
+        ellipse({0, 0, size, size}, kAccent),
+        path("M 19 19 L 37 37 M 37 19 L 19 37", std::nullopt, kWhite, 5),
+    });
+    out.shape("grammar_exitRing", {ellipse({-half, -half, size, size}, std::nullopt, kAccent, 3)});
+    ClipRef exit = out.clip("grammar_exitg", kExitFrames);
+    exit.place(at("grammar_exitFace", 1, kExitFrames));
+    rt::Placement ring = fading(at("grammar_exitRing", 1, kExitPulseFrames, half, half), 0.9, 0);
+    ring.tweenTo->scaleX = ring.tweenTo->scaleY = 1.5;
+    exit.place(ring);
+
+    // The exit holder brings the exit in under a lifting cover of the header's
+    // colour; the exit answers from frame 43 on.
+    out.shape("grammar_exitCover", {rect({-4, -4, size + 8, size + 8}, kBar)});
+    ClipRef holder = out.clip("grammar_exitholder", G::kExitRestFrame);
+    holder.action(G::kExitLiveFrame, std::string(G::kExitLiveAction));
+    holder.action(G::kExitRestFrame, std::string(G::kExitRestAction));
+    rt::Placement button = at("grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y, "exitg");
+    button.createdStopped = true;  // still until the pointer first comes onto it
+    holder.place(button);
+    holder.place(fading(at("grammar_exitCover", 1, G::kExitLiveFrame - 1, kExitButton.x, kExitButton.y), 1, 0));
+}
+
+// --- the part menu -----------------------------------------------------------------------
+
+std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill, const std::string& title) {
+    const std::string name = "grammar_face" + look;
+    out.shape(name + "Card", {rect({0, 0, kFace.width, kFace.height}, fill, 12)});
+    ClipRef clip = out.clip(name, 1);
+    clip.place(at(name + "Card", 1, 1));
+    const Box part{16, 12, kFace.width - 32, 24};
+    const Box heading{16, 40, kFace.width - 32, 48};
+    placeText(out, clip, "grammar_facePart", textDef("Part 1", 15, false, rgb(0xdbe6f7), part), part, 1, 1);
+    placeText(out, clip, "grammar_faceTitle", textDef(title, 21, true, kWhite, heading), heading, 1, 1);
+    return name;
+}
+
+// partg with its face but6 (bu6, button_6) and its close control closeg.
+void buildPartButton(PackageWriter& out, const CourseSource& source) {
+    // bu6: a glow behind the face, without actions. "b41" brings it up and
+    // holds it; "b42" takes it down, and a long rest follows.
+    out.shape("grammar_faceGlow", {rect({-6, -6, kFace.width + 12, kFace.height + 12}, kGlow, 16)});
+    ClipRef glow = out.clip("grammar_bu6", kFaceHoverFrames);
+    glow.label(std::string(G::kHoverOverLabel), kHoverOverFrame);
+    glow.label(std::string(G::kHoverOutLabel), kHoverOutFrame);
+    glow.place(fading(at("grammar_faceGlow", kHoverOverFrame, kHoverOverFrame + kHoverFade - 1), 0, 1));
+    glow.place(at("grammar_faceGlow", kHoverOverFrame + kHoverFade, kHoverOutFrame - 1));
+    glow.place(fading(at("grammar_faceGlow", kHoverOutFrame, kHoverOutFrame + kHoverFade - 1), 1, 0));
+
+    const std::string title = deckTitle(source);
+    out.shape("grammar_faceHit", {rect({0, 0, kFace.width, kFace.height}, kPartFace.up)});
+    out.button("grammar_button_6", {faceLook(out, "Up", kPartFace.up, title), faceLook(out, "Over", kPartFace.over, title),
+                                    faceLook(out, "Down", kPartFace.down, title), "grammar_faceHit"});
+
+    // but6 slides the face in over its first 36 frames and rests there.
+    ClipRef face = out.clip("grammar_but6", G::kFaceRestFrame);
+    face.action(G::kFaceRestFrame, std::string(G::kFaceRestAction));
+    rt::Placement hover = at("grammar_bu6", 1, G::kFaceRestFrame, 0, 0, "bu6");
+    hover.createdStopped = true;
+    face.place(hover);
+    rt::Placement faceButton = fading(at("grammar_button_6", 1, G::kFaceRestFrame, -24, 0, "button_6"), 0, 1);
+    faceButton.tweenTo->x = 0;
+    face.place(faceButton);
+
+    // closeg: a one-frame control with a cross and its caption.
+    const Box closeCaption{52, 14, kCloseControl.width - 60, 26};
+    out.shape("grammar_closeShapes", {
+        framed({0, 0, kCloseControl.width, kCloseControl.height}, kCard, kPartFace.up, 10),
+        path("M 20 18 L 36 34 M 36 18 L 20 34", std::nullopt, kPartFace.up, 4),
+    });
+    ClipRef close = out.clip("grammar_closeg", 1);
+    close.place(at("grammar_closeShapes", 1, 1));
+    placeText(out, close, "grammar_closeCaption", textDef("Close part", 18, true, kPartFace.up, closeCaption),
+              closeCaption, 1, 1);
+
+    // partg: the intro (1-140), the opening (143-149) and closing (153-159)
+    // runs move a marker beside the face; closeg stands while the part is
+    // open and on the hold frame after it.
+    ClipRef button = out.clip("grammar_partg", G::kPartReturnFrame);
+    button.label(std::string(G::kPartClosedLabel), G::kPartRestFrame);
+    button.label(std::string(G::kPartOpenLabel), G::kPartOpenFrame);
+    button.label(std::string(G::kPartClosingLabel), G::kPartClosingFrame);
+    button.action(G::kPartRestFrame, std::string(G::kPartRestAction));
+    button.action(G::kPartOpeningFrame, std::string(G::kPartOpeningAction));
+    button.action(G::kPartOpenFrame, std::string(G::kPartOpenAction));
+    button.action(G::kPartHoldFrame, std::string(G::kPartHoldAction));
+    button.action(G::kPartClosingFrame, std::string(G::kPartClosingAction));
+    button.action(G::kPartReturnFrame, std::string(G::kPartReturnAction));
+
+    const int last = G::kPartReturnFrame;
+    out.text("grammar_menuHeading", textDef("Parts", 22, true, kInk, kMenuHeading));
+    button.place(fading(at("grammar_menuHeading", 1, 40, kMenuHeading.x, kMenuHeading.y), 0, 1));
+    button.place(at("grammar_menuHeading", 41, last, kMenuHeading.x, kMenuHeading.y));
+
+    out.text("grammar_hintClosed", textDef("Tap the part to open its slides.", 16, false, kSoftInk, kMenuHint));
+    out.text("grammar_hintOpen",
+             textDef("Press Start on the first slide. The narration turns the slides; Next and Back step them.", 16,
+                     false, kSoftInk, kMenuHint));
+    button.place(fading(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 1));
+    button.place(at("grammar_hintClosed", G::kPartRestFrame, G::kPartOpeningFrame, kMenuHint.x, kMenuHint.y));
+    button.place(at("grammar_hintOpen", G::kPartOpeningFrame + 1, G::kPartHoldFrame, kMenuHint.x, kMenuHint.y));
+    button.place(at("grammar_hintClosed", G::kPartClosingFrame, last, kMenuHint.x, kMenuHint.y));
+
+    button.place(at("grammar_but6", 1, last, kFace.x, kFace.y, "but6"));
+
+    out.shape("grammar_openMarker", {rect({0, 0, 6, kFace.height}, kAccent, 3)});
+    const double markerX = kFace.x - 12;
+    button.place(fading(at("grammar_openMarker", G::kPartOpeningFrame + 1, G::kPartOpenFrame - 1, markerX, kFace.y), 0, 1));
+    button.place(at("grammar_openMarker", G::kPartOpenFrame, G::kPartHoldFrame, markerX, kFace.y));
+    button.place(fading(at("grammar_openMarker", G::kPartClosingFrame, last - 1, markerX, kFace.y), 1, 0));
+
+    button.place(at("grammar_closeg", G::kPartOpenFrame, G::kPartHoldFrame, kCloseControl.x, kCloseControl.y, "closeg"));
+}
+
+// --- the decks -----------------------------------------------------------------------------
+
+// A deck control: a one-frame clip with its face and caption.
+void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba fill, std::optional<rt::Rgba> edge,
+                 rt::Rgba ink, const std::string& caption, const std::string& arrow) {
+    rt::ShapeItem face = rect({0, 0, box.width, box.height}, fill, box.height / 2);
+    if (edge) {
+        face.stroke = edge;
+        face.strokeWidth = 2;
+    }
+    out.shape(name + "Shapes", {face, path(arrow, ink)});
+    ClipRef control = out.clip(name, 1);
+    control.place(at(name + "Shapes", 1, 1));
+    const Box text{0, box.height / 2 - 15, box.width, 30};
+    placeText(out, control, name + "Caption", textDef(caption, 22, true, ink, text, rt::TextAlign::Center), text, 1, 1);
+}
+
+void buildDeckControls(PackageWriter& out) {
+    deckControl(out, "grammar_startg", kStartButton, kAccent, std::nullopt, kWhite, "Start",
+                "M 150 22 L 168 32 L 150 42 Z");
+    deckControl(out, "grammar_nextgarmar6", kNextButton, kPartFace.up, std::nullopt, kWhite, "Next",
+                "M 124 18 L 140 26 L 124 34 Z");
+    deckControl(out, "grammar_Prevgarmar6", kBackButton, kCard, kPartFace.up, kPartFace.up, "Back",
+                "M 36 18 L 20 26 L 36 34 Z");
+}
+
+// One deck: a slide per frame with its heading, body and page number on the
+// card, and the three controls, each one placement across its slides.
+std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::Deck& deck) {
+    const std::string name(deck.name);
+    const std::string symbol = "grammar_" + name;
+    ClipRef clip = out.clip(symbol, deck.slides);
+    if (!out.has("grammar_slideCard"))
+        out.shape("grammar_slideCard", {
+            framed({0, 0, kDeckCard.width, kDeckCard.height}, kCard, kCardEdge, 14),
+            rect(kSlideRule, kAccent, 2),
+        });
+    clip.place(at("grammar_slideCard", 1, deck.slides));
+
+    for (int n = 1; n <= deck.slides; ++n) {
+        clip.action(n, std::string(G::kSlideAction));
+        const Slide* slide = nullptr;
+        for (const Slide& s : source.slides)
+            if (s.deck == name && s.number == n) slide = &s;
+        if (!slide) {
+            out.fault("grammar: the course source has no slide " + std::to_string(n) + " of deck \"" + name + "\"");
+            continue;
+        }
+        const std::string prefix = symbol + "_" + std::to_string(n);
+        placeText(out, clip, prefix + "_heading", textDef(slide->heading, 32, true, kInk, kSlideHeading), kSlideHeading,
+                  n, n);
+        placeText(out, clip, prefix + "_body", textDef(slide->body, 24, false, kInk, kSlideBody), kSlideBody, n, n);
+        const std::string page = std::to_string(n) + " / " + std::to_string(deck.slides);
+        placeText(out, clip, prefix + "_page",
+                  textDef(page, 16, false, kSoftInk, kSlidePage, rt::TextAlign::Center), kSlidePage, n, n);
+    }
+
+    clip.place(at("grammar_startg", 1, 1, kStartButton.x, kStartButton.y, std::string(G::kStartControl)));
+    clip.place(at("grammar_nextgarmar6", 2, deck.slides, kNextButton.x, kNextButton.y, std::string(G::kNextControl)));
+    clip.place(at("grammar_Prevgarmar6", 3, deck.slides, kBackButton.x, kBackButton.y,
+                  std::string(G::kPreviousControl)));
+    return symbol;
+}
+
+// The six stages in stageg. A stage holds its deck on all its frames, one
+// instance; a cover of the deck card's colour hides it at rest, lifts while
+// the stage opens and comes back while it closes. stageg1 lies on top, so
+// its open deck shows over the closed stages.
+void buildStages(PackageWriter& out, const CourseSource& source) {
+    buildDeckControls(out);
+    out.shape("grammar_coverCard", {framed({0, 0, kDeckCard.width, kDeckCard.height}, kDeckArea, kCardEdge, 14)});
+    ClipRef cover = out.clip("grammar_stageCover", 1);
+    cover.place(at("grammar_coverCard", 1, 1));
+    const Box hint{0, kDeckCard.height / 2 - 20, kDeckCard.width, 40};
+    placeText(out, cover, "grammar_coverHint",
+              textDef("Choose a part from the menu on the left.", 22, false, kSoftInk, hint, rt::TextAlign::Center),
+              hint, 1, 1);
+
+    ClipRef holder = out.clip("grammar_stageg", 1);
+    for (auto it = G::kPartStages.rbegin(); it != G::kPartStages.rend(); ++it) {
+        const G::PartStage& part = *it;
+        const G::Deck* deck = G::findDeck(part.deck);
+        const std::string deckSymbol = buildDeck(out, source, *deck);
+
+        const std::string name(part.name);
+        ClipRef stage = out.clip("grammar_" + name, kStageFrames);
+        stage.label(std::string(G::kStageOpenLabel), G::kStageOpeningFrame);
+        stage.label(std::string(G::kStageCloseLabel), G::kStageClosingFrame);
+        stage.action(G::kStageRestFrame, std::string(G::kStageRestAction));
+        stage.action(G::kStageOpeningFrame, std::string(G::kStageOpeningAction));
+        stage.action(G::kStageOpenFrame, std::string(G::kStageOpenAction));
+        stage.action(part.closeFrame, std::string(G::kStageClosingAction));
+
+        stage.place(at(deckSymbol, 1, kStageFrames, kDeckCard.x, kDeckCard.y, std::string(part.deck)));
+        stage.place(at("grammar_stageCover", G::kStageRestFrame, G::kStageRestFrame, kDeckCard.x, kDeckCard.y));
+        stage.place(fading(at("grammar_stageCover", G::kStageOpeningFrame, G::kStageOpenFrame - 1, kDeckCard.x,
+                              kDeckCard.y),
+                           1, 0));
+        stage.place(fading(at("grammar_stageCover", G::kStageClosingFrame, kStageFrames, kDeckCard.x, kDeckCard.y), 0, 1));
+
+        holder.place(at("grammar_" + name, 1, 1, 0, 0, name));
+    }
+}
+
+// --- the narration clips ----------------------------------------------------------------------
+
+// Where segment `segment` of a clip begins: frame 2 for the first, a few
+// frames after the turn frame that ends the one before for the others.
+int segmentStart(const G::NarrationClip& clip, int segment) {
+    return segment == 1 ? G::kNarrationStartFrame : clip.segmentAfter(segment) + kLabelAfterTurn;
+}
+
+// The segment labels of a clip. A slide that speaks a segment has its label
+// at the segment's start. Labels that only the borrowing decks use (l3's
+// "l4" to "l6") are spread over the clip's last segment, after the label
+// there. A clip that no slide starts (l4p3) carries "l1".."l6" on its
+// segments 2 to 7.
+std::map<std::string, int> segmentLabels(const G::NarrationClip& clip) {
+    std::map<std::string, int> labels;
+    std::vector<std::string> borrowed;
+    bool started = false;
+    for (const G::SlideRow& row : G::kSlides) {
+        if (row.startClip != clip.name) continue;
+        started = true;
+        if (row.startLabel.empty()) continue;
+        const std::string label(row.startLabel);
+        if (row.segment > 0) {
+            labels[label] = segmentStart(clip, row.segment);
+        } else if (std::find(borrowed.begin(), borrowed.end(), label) == borrowed.end()) {
+            borrowed.push_back(label);
+        }
+    }
+    if (!started)
+        for (int segment = 2; segment <= std::min(7, clip.segmentCount()); ++segment)
+            labels["l" + std::to_string(segment - 1)] = segmentStart(clip, segment);
+
+    std::erase_if(borrowed, [&](const std::string& label) { return labels.count(label) != 0; });
+    if (!borrowed.empty()) {
+        int from = segmentStart(clip, clip.segmentCount());
+        for (const auto& [label, frame] : labels) from = std::max(from, frame);
+        const int span = clip.finalFrame - from;
+        const int count = static_cast<int>(borrowed.size());
+        for (int i = 0; i < count; ++i) labels[borrowed[i]] = from + span * (i + 1) / (count + 1);
+    }
+    return labels;
+}
+
+// The recording laid along a narration clip, as long as the clip. Silence for
+// now: the script of segment k (CourseSource::narration, by clip and k) is to
+// be laid from segmentStart(clip, k) and to end before clip.segmentEnd(k).
+rt::Result<std::vector<std::uint8_t>> narrationSound(const G::NarrationClip& clip, const CourseSource&,
+                                                     double frameRate) {
+    return encodeTrackSound(clip.finalFrame, frameRate, {});
+}
+
+void buildNarration(PackageWriter& out, const CourseSource& source) {
+    ClipRef holder = out.clip("grammar_Gsoundg", 1);
+    for (const G::NarrationClip& row : G::kNarrationClips) {
+        const std::string name(row.name);
+        for (int segment = 1; segment <= row.segmentCount(); ++segment) {
+            bool scripted = std::any_of(source.narration.begin(), source.narration.end(), [&](const NarrationSegment& s) {
+                return s.clip == name && s.segment == segment;
+            });
+            if (!scripted)
+                out.fault("grammar: the course source has no narration for segment " + std::to_string(segment) +
+                          " of clip \"" + name + "\"");
+        }
+
+        ClipRef clip = out.clip("grammar_" + name, row.finalFrame);
+        clip.action(G::kNarrationRestFrame, std::string(G::kNarrationRestAction));
+        for (int frame : row.turns()) clip.action(frame, std::string(G::kTurnAction));
+        clip.action(row.finalFrame, std::string(G::kFinalAction));
+        for (const auto& [label, frame] : segmentLabels(row)) clip.label(label, frame);
+
+        rt::Result<std::vector<std::uint8_t>> sound = narrationSound(row, source, out.frameRate());
+        if (!sound) {
+            out.fault("grammar: " + name + ": " + sound.error().message);
+        } else {
+            const std::string file = "sounds/grammar_" + name + ".ogg";
+            out.addFile(file, sound.value());
+            clip.sound(file, 1, row.finalFrame);
+        }
+        holder.place(at("grammar_" + name, 1, 1, 0, 0, name));
+    }
+}
+
+}  // namespace
+
+void buildGrammar(const CourseSource& source, PackageWriter& out) {
+    const std::string backdrop = backdropPicture(out, source);
+    buildExit(out);
+    buildPartButton(out, source);
+    buildStages(out, source);
+    buildNarration(out, source);
+
+    // grammer: frame 1 closed and empty; the open run brings the content in
+    // on frame 2 and stops on 365.
+    ClipRef section = out.clip("grammar_grammer", G::kSectionOpenFrame);
+    section.action(G::kSectionClosedFrame, std::string(G::kSectionRestAction));
+    section.action(G::kSectionOpeningFrame, std::string(G::kSectionOpeningAction));
+    section.action(G::kSectionOpenFrame, std::string(G::kSectionOpenAction));
+    section.place(at(backdrop, kContentFirstFrame, kSheetLastFrame));
+    const int last = G::kSectionOpenFrame;
+    section.place(at("grammar_stageg", kContentFirstFrame, last, 0, 0, "stageg"));
+    section.place(at("grammar_partg", kContentFirstFrame, last, 0, 0, "partg"));
+    section.place(at("grammar_exitholder", kContentFirstFrame, last, 0, 0, "exitholder"));
+
+    // grammarbackground: frame 1 empty, frame 2 the backdrop, then a fade and
+    // a long empty tail. It stands still until the exit holder first sends it
+    // to frame 2.
+    ClipRef background = out.clip("grammar_grammarbackground", kBackgroundFrames);
+    background.place(at(backdrop, G::kBackdropFrame, G::kBackdropFrame));
+    background.place(fading(at(backdrop, G::kBackdropFrame + 1, G::kBackdropFrame + kBackdropFade), 1, 0));
+
+    ClipRef grammar = out.clip("grammar_grammar", 1);
+    rt::Placement placedBackground = at("grammar_grammarbackground", 1, 1, 0, 0, "grammarbackground");
+    placedBackground.createdStopped = true;
+    grammar.place(placedBackground);
+    grammar.place(at("grammar_grammer", 1, 1, 0, 0, "grammer"));
+    grammar.place(at("grammar_Gsoundg", 1, 1, 0, 0, "Gsoundg"));
+
+    out.placeOnRoot(L::kGrammarLayer,
+                    at("grammar_grammar", L::kPanelsFirstFrame, L::kRootFrames, L::kGrammarRegion.x,
+                       L::kGrammarRegion.y, "grammar"));
+}
 
 }  // namespace build

@@ -1,8 +1,503 @@
-// Placeholder: the practice module adds nothing yet.
+// The practice module: the vocabulary panel `voc`, the quiz panel
+// `quizehome` with its quiz clip `levelqiz`, and the voice recorder panel
+// `Recordd`. Each panel lies on the root over the panel region, on every
+// frame of the root; a closed panel's rest frame holds nothing, so it draws
+// nothing on the home screen.
+//
+// The frame numbers are the ones the practice subsystem runs on
+// (practice/vocabulary_panel.h, practice/quiz.h, practice/recorder.h): the
+// frame actions placed here are bound there, and its start-up checks say
+// what is missing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "tools/build_modules.h"
+#include "tools/layout.h"
+#include "tools/package_writer.h"
 
 namespace build {
 
-void buildPractice(const CourseSource&, PackageWriter&) {}
+namespace {
+
+namespace L = build::layout;
+using L::Region;
+
+// --- colours (the home screen's card palette) -----------------------------------------
+
+constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
+    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
+                    static_cast<std::uint8_t>(hex), alpha};
+}
+
+constexpr rt::Rgba kCard = rgb(0xffffff);
+constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
+constexpr rt::Rgba kInk = rgb(0x1c2f4a);
+constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
+constexpr rt::Rgba kWhite = rgb(0xffffff);
+constexpr rt::Rgba kAccent = rgb(0xf29e38);
+constexpr rt::Rgba kBand = rgb(0xeef3fa);
+constexpr rt::Rgba kFace = rgb(0x2f5d9b);
+constexpr rt::Rgba kFaceOver = rgb(0x3f75c2);
+constexpr rt::Rgba kFaceDown = rgb(0x1e406f);
+constexpr rt::Rgba kCloseFace = rgb(0xc8414f);
+constexpr rt::Rgba kRecordFace = rgb(0xd4343f);
+constexpr rt::Rgba kCorrect = rgb(0x2e9b57);
+constexpr rt::Rgba kWrong = rgb(0xd4343f);
+
+constexpr double kPanelWidth = L::kPanelRegion.width;
+constexpr double kPanelHeight = L::kPanelRegion.height;
+
+// --- small builders ----------------------------------------------------------------------
+
+rt::ShapeItem rect(double x, double y, double w, double h, rt::Rgba fill, double radius = 0) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Rect;
+    item.rect = {x, y, w, h};
+    item.cornerRadius = radius;
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem framedRect(double x, double y, double w, double h, rt::Rgba fill, rt::Rgba edge, double radius,
+                         double edgeWidth = 2) {
+    rt::ShapeItem item = rect(x, y, w, h, fill, radius);
+    item.stroke = edge;
+    item.strokeWidth = edgeWidth;
+    return item;
+}
+
+rt::ShapeItem ellipse(double x, double y, double w, double h, rt::Rgba fill) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Ellipse;
+    item.rect = {x, y, w, h};
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem path(std::string data, rt::Rgba fill) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Path;
+    item.path = std::move(data);
+    item.fill = fill;
+    return item;
+}
+
+rt::ShapeItem line(std::string data, rt::Rgba stroke, double width) {
+    rt::ShapeItem item;
+    item.kind = rt::ShapeItem::Kind::Path;
+    item.path = std::move(data);
+    item.stroke = stroke;
+    item.strokeWidth = width;
+    return item;
+}
+
+rt::TextDef textDef(std::string text, double size, rt::Rgba color, double width, double height, bool bold = false,
+                    rt::TextAlign align = rt::TextAlign::Left) {
+    rt::TextDef t;
+    t.text = std::move(text);
+    t.size = size;
+    t.color = color;
+    t.width = width;
+    t.height = height;
+    t.bold = bold;
+    t.align = align;
+    return t;
+}
+
+rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0) {
+    rt::Placement p;
+    p.symbol = symbol;
+    p.firstFrame = first;
+    p.lastFrame = last;
+    p.transform.x = x;
+    p.transform.y = y;
+    return p;
+}
+
+rt::Placement named(const std::string& name, const std::string& symbol, int first, int last, double x = 0,
+                    double y = 0) {
+    rt::Placement p = at(symbol, first, last, x, y);
+    p.instanceName = name;
+    return p;
+}
+
+rt::Placement stopped(rt::Placement p) {
+    p.createdStopped = true;
+    return p;
+}
+
+// A placement that moves by (dx, dy) and fades from `fromAlpha` to `toAlpha`
+// over its frames, ending where it was placed.
+rt::Placement moving(rt::Placement p, double dx, double dy, double fromAlpha, double toAlpha) {
+    rt::Transform2D end = p.transform;
+    p.transform.x -= dx;
+    p.transform.y -= dy;
+    p.transform.alpha = fromAlpha;
+    end.alpha = toAlpha;
+    p.tweenTo = end;
+    return p;
+}
+
+// Long source values are wrapped over lines; on screen they flow in their box.
+std::string flowing(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+// --- shared pieces -----------------------------------------------------------------------
+
+constexpr const char* kCardSymbol = "practice_card";
+constexpr const char* kExitSymbol = "practice_exit";
+constexpr int kExitFrames = 16;
+
+// The panel's card, and the exit every panel has: a close mark that glows
+// and fades once each time its animation is played, then plays round again
+// (nothing stops it once the pointer has touched it).
+void buildSharedPieces(PackageWriter& out) {
+    out.shape(kCardSymbol, {framedRect(0, 0, kPanelWidth, kPanelHeight, kCard, kCardEdge, 20, 3)});
+
+    out.shape("practice_exitFace", {rect(0, 0, 56, 56, kCloseFace, 12),
+                                    line("M 18 18 L 38 38", kWhite, 5), line("M 38 18 L 18 38", kWhite, 5)});
+    out.shape("practice_exitGlow", {rect(0, 0, 56, 56, kWhite, 12)});
+    ClipRef exit = out.clip(kExitSymbol, kExitFrames);
+    exit.place(at("practice_exitFace", 1, kExitFrames));
+    const int middle = 1 + kExitFrames / 2;
+    exit.place(moving(at("practice_exitGlow", 2, middle), 0, 0, 0, 0.35));
+    rt::Placement fade = at("practice_exitGlow", middle + 1, kExitFrames);
+    fade.transform.alpha = 0.35;
+    rt::Transform2D end = fade.transform;
+    end.alpha = 0;
+    fade.tweenTo = end;
+    exit.place(fade);
+}
+
+// The card's closing run: from where the open frame draws it, sinking and
+// fading out.
+rt::Placement closingCard(int first, int last) {
+    rt::Placement p = at(kCardSymbol, first, last);
+    rt::Transform2D end = p.transform;
+    end.y = 40;
+    end.alpha = 0;
+    p.tweenTo = end;
+    return p;
+}
+
+// The opening run: rising and fading in, ending where the open frame draws it.
+rt::Placement openingCard(int first, int last) { return moving(at(kCardSymbol, first, last), 0, -40, 0, 1); }
+
+// A clip taking clicks, drawn as a rounded face with a word on it.
+std::string wordControl(PackageWriter& out, const std::string& name, const std::string& word, double width,
+                        rt::Rgba face) {
+    const std::string symbol = "practice_control_" + name;
+    out.shape(symbol + "_face", {rect(0, 0, width, 48, face, 10)});
+    out.text(symbol + "_word", textDef(word, 19, kWhite, width, 30, true, rt::TextAlign::Center));
+    ClipRef clip = out.clip(symbol, 1);
+    clip.place(at(symbol + "_face", 1, 1));
+    clip.place(at(symbol + "_word", 1, 1, 0, 11));
+    return symbol;
+}
+
+// A two-frame label: the idle word on frame 1, the running one on frame 2.
+std::string twoWordLabel(PackageWriter& out, const std::string& name, const std::string& idle,
+                         const std::string& running, double width) {
+    const std::string symbol = "practice_label_" + name;
+    out.text(symbol + "_1", textDef(idle, 20, kWhite, width, 30, true, rt::TextAlign::Center));
+    out.text(symbol + "_2", textDef(running, 20, kWhite, width, 30, true, rt::TextAlign::Center));
+    ClipRef clip = out.clip(symbol, 2);
+    clip.place(at(symbol + "_1", 1, 1));
+    clip.place(at(symbol + "_2", 2, 2));
+    return symbol;
+}
+
+// --- the vocabulary panel ----------------------------------------------------------------
+
+struct Section {
+    int rest, open, close;
+    bool restStops;
+};
+
+// Ten sections end to end: rest frame, opening run, open frame, closing run,
+// close-jump frame.
+constexpr Section kSections[10] = {
+    {1, 15, 27, true},     {28, 42, 54, true},    {55, 70, 82, true},    {83, 98, 110, true},
+    {111, 126, 138, true}, {139, 154, 167, true}, {168, 182, 195, false}, {196, 210, 223, false},
+    {224, 238, 251, false}, {252, 266, 278, false},
+};
+constexpr int kVocFrames = 279;
+
+const Lesson* lessonAt(const CourseSource& source, int number) {
+    for (const Lesson& lesson : source.lessons)
+        if (lesson.number == number) return &lesson;
+    return nullptr;
+}
+
+// The words of one lesson as the open frame draws them: two columns of up to
+// six entries, each the word, its meaning and an example.
+void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const Lesson* lesson, int lessonNumber, int frame) {
+    const std::string prefix = "practice_voc" + std::to_string(lessonNumber);
+    const std::string title = lesson && !lesson->title.empty() ? lesson->title : "Lesson " + std::to_string(lessonNumber);
+    out.text(prefix + "_heading", textDef("Vocabulary · " + title, 28, kInk, kPanelWidth - 140, 40, true));
+    voc.place(at(prefix + "_heading", frame, frame, 40, 28));
+    out.shape(prefix + "_rule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
+    voc.place(at(prefix + "_rule", frame, frame, 40, 80));
+    if (!lesson) return;
+
+    constexpr double kColumnWidth = 420, kEntryHeight = 82, kTop = 100;
+    const std::size_t perColumn = (lesson->vocabulary.size() + 1) / 2;
+    for (std::size_t k = 0; k < lesson->vocabulary.size(); ++k) {
+        const VocabularyItem& item = lesson->vocabulary[k];
+        const std::string entry = prefix + "_entry" + std::to_string(k + 1);
+        const double x = 40 + (k < perColumn ? 0 : kColumnWidth + 40);
+        const double y = kTop + kEntryHeight * static_cast<double>(k < perColumn ? k : k - perColumn);
+        out.text(entry + "_word", textDef(item.word, 20, kInk, kColumnWidth, 28, true));
+        out.text(entry + "_meaning", textDef(item.meaning, 15, kSoftInk, kColumnWidth, 22));
+        out.text(entry + "_example", textDef("“" + item.example + "”", 15, kFace, kColumnWidth, 22));
+        voc.place(at(entry + "_word", frame, frame, x, y));
+        voc.place(at(entry + "_meaning", frame, frame, x, y + 28));
+        voc.place(at(entry + "_example", frame, frame, x, y + 50));
+    }
+}
+
+void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
+    ClipRef voc = out.clip("practice_voc", kVocFrames);
+    for (int n = 1; n <= 10; ++n) {
+        const Section& s = kSections[n - 1];
+        voc.label("textls" + std::to_string(n), s.rest);
+        if (s.restStops) voc.action(s.rest, "practice.vocRest");
+        voc.action(s.open, "practice.vocOpen");
+        voc.action(s.close, "practice.vocClose");
+
+        voc.place(openingCard(s.rest + 1, s.open - 1));
+        voc.place(at(kCardSymbol, s.open, s.open));
+        placeVocabularyWords(out, voc, lessonAt(source, n), n, s.open);
+        voc.place(stopped(named("exitt", kExitSymbol, s.open, s.open, kPanelWidth - 76, 20)));
+        voc.place(closingCard(s.open + 1, s.close - 1));
+    }
+    voc.action(kVocFrames, "practice.vocRest");
+
+    const Region& r = L::kPanelRegion;
+    out.placeOnRoot(L::kPanelLayer, named("voc", "practice_voc", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+}
+
+// --- the quiz ------------------------------------------------------------------------------
+
+constexpr int kQuizPanelFrames = 28;  // 17..28 the closing run
+constexpr int kQuizOpen = 15;
+constexpr int kQuizFrames = 32;
+
+bool isDivider(int frame) { return frame == 11 || frame == 22; }
+
+// The verdict clip: "n" shows nothing, "c" a tick, "w" a cross.
+void buildVerdict(PackageWriter& out) {
+    out.shape("practice_verdictCorrect",
+              {ellipse(0, 0, 48, 48, kCorrect), line("M 13 25 L 21 33 L 36 16", kWhite, 5)});
+    out.shape("practice_verdictWrong",
+              {ellipse(0, 0, 48, 48, kWrong), line("M 16 16 L 32 32", kWhite, 5), line("M 32 16 L 16 32", kWhite, 5)});
+    ClipRef verdict = out.clip("practice_verdict", 3);
+    verdict.label("n", 1);
+    verdict.label("c", 2);
+    verdict.label("w", 3);
+    verdict.place(at("practice_verdictCorrect", 2, 2));
+    verdict.place(at("practice_verdictWrong", 3, 3));
+}
+
+// An arrow button for stepping through the quiz.
+std::string stepButton(PackageWriter& out, const std::string& name, const std::string& arrow) {
+    const rt::Rgba faces[3] = {kFace, kFaceOver, kFaceDown};
+    const char* looks[3] = {"up", "over", "down"};
+    rt::ButtonDef def;
+    std::string* slots[3] = {&def.up, &def.over, &def.down};
+    for (int k = 0; k < 3; ++k) {
+        const std::string look = "practice_" + name + "_" + looks[k];
+        out.shape(look, {rect(0, 0, 64, 48, faces[k], 10), path(arrow, kWhite)});
+        *slots[k] = look;
+    }
+    const std::string symbol = "practice_" + name;
+    out.button(symbol, def);
+    return symbol;
+}
+
+// Item n of the quiz, in the order the learner meets them (1 to 30).
+int ordinalOf(int frame) { return frame - (frame > 11 ? 1 : 0) - (frame > 22 ? 1 : 0); }
+
+void buildQuizClip(const CourseSource& source, PackageWriter& out) {
+    buildVerdict(out);
+    const std::string check = wordControl(out, "check", "Check", 140, kFace);
+    const std::string reveal = wordControl(out, "showAnswer", "Show answer", 180, kSoftInk);
+    const std::string next = stepButton(out, "next", "M 26 12 L 42 24 L 26 36 Z");
+    const std::string previous = stepButton(out, "previous", "M 38 12 L 22 24 L 38 36 Z");
+
+    rt::TextDef input = textDef("", 22, kInk, 600, 48);
+    input.editable = true;
+    input.multiline = false;
+    input.background = kWhite;
+    input.border = kCardEdge;
+    out.text("practice_quizInput", input);
+    out.shape("practice_quizBand", {rect(0, 0, kPanelWidth - 80, 120, kBand, 12)});
+    out.text("practice_quizAnswerLead", textDef("Answer:", 17, kSoftInk, 90, 26));
+
+    ClipRef quiz = out.clip("practice_levelqiz", kQuizFrames);
+    for (const QuizItem& item : source.quiz) {
+        const int n = item.number;
+        if (n < 1 || n > kQuizFrames || isDivider(n)) {
+            out.fault("quiz item " + std::to_string(n) + " has no frame in levelqiz (items are 1-10, 12-21, 23-32)");
+            continue;
+        }
+        const std::string id = std::to_string(n);
+        quiz.action(n, "practice.quizItem", {{"answer", item.answer}});
+        out.text("practice_quiz" + id + "_count",
+                 textDef("Question " + std::to_string(ordinalOf(n)) + " of 30", 17, kSoftInk, 400, 26, true));
+        // The whole prompt, its last line ending with the lead words and "…",
+        // right above the field that finishes it.
+        out.text("practice_quiz" + id + "_prompt", textDef(item.prompt, 20, kInk, kPanelWidth - 120, 100));
+        rt::TextDef shown = textDef("…", 20, kFace, 640, 30, true);
+        out.text("practice_quiz" + id + "_reveal", shown);
+
+        quiz.place(at("practice_quizBand", n, n, 40, 112));
+        quiz.place(at("practice_quiz" + id + "_count", n, n, 40, 84));
+        quiz.place(at("practice_quiz" + id + "_prompt", n, n, 60, 128));
+        quiz.place(named("input_txt" + id, "practice_quizInput", n, n, 60, 250));
+        quiz.place(named("s" + id, check, n, n, 60, 320));
+        quiz.place(named("ca" + id, reveal, n, n, 216, 320));
+        quiz.place(at("practice_quizAnswerLead", n, n, 60, 400));
+        quiz.place(named("c" + id, "practice_quiz" + id + "_reveal", n, n, 150, 397));
+    }
+    for (int n : {11, 22}) {
+        quiz.action(n, "practice.quizDivider");
+        auto text = source.quizDividers.find(n);
+        const std::string body = text == source.quizDividers.end() ? std::string() : text->second;
+        const std::size_t cut = body.find('\n');
+        const std::string heading = body.substr(0, cut);
+        const std::string rest = cut == std::string::npos ? std::string() : flowing(body.substr(cut + 1));
+        const std::string id = std::to_string(n);
+        out.text("practice_quiz" + id + "_heading", textDef(heading, 28, kInk, kPanelWidth - 160, 44, true,
+                                                           rt::TextAlign::Center));
+        out.text("practice_quiz" + id + "_text", textDef(rest, 20, kSoftInk, kPanelWidth - 200, 90, false,
+                                                        rt::TextAlign::Center));
+        quiz.place(at("practice_quizBand", n, n, 40, 160));
+        quiz.place(at("practice_quiz" + id + "_heading", n, n, 80, 150));
+        quiz.place(at("practice_quiz" + id + "_text", n, n, 100, 200));
+    }
+    quiz.place(stopped(named("ansewer", "practice_verdict", 1, kQuizFrames, 676, 250)));
+    quiz.place(named("prevp", previous, 1, kQuizFrames, 40, kPanelHeight - 76));
+    quiz.place(named("nextp", next, 1, kQuizFrames, kPanelWidth - 104, kPanelHeight - 76));
+}
+
+void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
+    buildQuizClip(source, out);
+    out.text("practice_quizHeading", textDef("Quiz · Reported speech", 28, kInk, kPanelWidth - 140, 40, true));
+    out.shape("practice_quizRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
+
+    ClipRef panel = out.clip("practice_quizehome", kQuizPanelFrames);
+    panel.action(2, "practice.quizRest");
+    panel.action(kQuizOpen, "practice.quizOpen");
+    panel.place(openingCard(3, kQuizOpen - 1));
+    // Frame 16 is jumped over; it draws the open card all the same.
+    panel.place(at(kCardSymbol, kQuizOpen, kQuizOpen + 1));
+    panel.place(at("practice_quizHeading", kQuizOpen, kQuizOpen + 1, 40, 28));
+    panel.place(at("practice_quizRule", kQuizOpen, kQuizOpen + 1, 40, 72));
+    panel.place(closingCard(kQuizOpen + 2, kQuizPanelFrames));
+    // One quiz for the whole panel, so the learner keeps their place; it is
+    // shown only while the panel is open.
+    rt::Placement quiz = named("levelqiz", "practice_levelqiz", 1, kQuizPanelFrames);
+    quiz.visible = false;
+    panel.place(quiz);
+    panel.place(stopped(named("exitt3", kExitSymbol, kQuizOpen, kQuizOpen, kPanelWidth - 76, 20)));
+
+    const Region& r = L::kPanelRegion;
+    out.placeOnRoot(L::kPanelLayer,
+                    named("quizehome", "practice_quizehome", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+}
+
+// --- the voice recorder ----------------------------------------------------------------
+
+constexpr int kRecorderFrames = 30;  // 19..30 the closing run
+constexpr int kRecorderOpen = 18;
+constexpr int kMessageFrames = 60;   // one second a round
+
+// A message clip: frame 1 idle (nothing), then `text` with a dot that swells
+// and fades over each round.
+std::string messageClip(PackageWriter& out, const std::string& name, const std::string& text, rt::Rgba dot) {
+    const std::string symbol = "practice_message_" + name;
+    out.text(symbol + "_text", textDef(text, 22, kInk, 360, 34, true));
+    out.shape(symbol + "_dot", {ellipse(0, 0, 20, 20, dot)});
+    ClipRef clip = out.clip(symbol, kMessageFrames);
+    clip.place(at(symbol + "_text", 2, kMessageFrames, 34, 0));
+    const int middle = 1 + kMessageFrames / 2;
+    clip.place(moving(at(symbol + "_dot", 2, middle, 0, 6), 0, 0, 0.2, 1));
+    rt::Placement fade = at(symbol + "_dot", middle + 1, kMessageFrames, 0, 6);
+    rt::Transform2D end = fade.transform;
+    end.alpha = 0.2;
+    fade.tweenTo = end;
+    clip.place(fade);
+    return symbol;
+}
+
+void buildRecorderPanel(PackageWriter& out) {
+    out.text("practice_recorderHeading", textDef("Voice recorder", 28, kInk, kPanelWidth - 140, 40, true));
+    out.shape("practice_recorderRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
+    out.text("practice_recorderHint",
+             textDef("Press Record and say a few lines of the dialogue aloud. Press Stop when you have "
+                     "finished, then Play to hear yourself. Each new recording replaces the last one, "
+                     "and nothing is kept when you close the recorder.",
+                     18, kSoftInk, kPanelWidth - 120, 90));
+
+    // rec_btn: a clip taking clicks, a round red face; rec_lab lies over it.
+    out.shape("practice_recordFace", {rect(0, 0, 200, 64, kRecordFace, 32), ellipse(20, 20, 24, 24, kWhite)});
+    ClipRef record = out.clip("practice_recordButton", 1);
+    record.place(at("practice_recordFace", 1, 1));
+    const std::string recordLabel = twoWordLabel(out, "record", "Record", "Stop", 130);
+
+    // play_btn: a button with its three looks; play_lab lies over it.
+    rt::ButtonDef play;
+    const rt::Rgba faces[3] = {kFace, kFaceOver, kFaceDown};
+    std::string* slots[3] = {&play.up, &play.over, &play.down};
+    const char* looks[3] = {"up", "over", "down"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string look = std::string("practice_playFace_") + looks[k];
+        out.shape(look, {rect(0, 0, 200, 64, faces[k], 32), path("M 24 18 L 48 32 L 24 46 Z", kWhite)});
+        *slots[k] = look;
+    }
+    out.button("practice_playButton", play);
+    const std::string playLabel = twoWordLabel(out, "play", "Play", "Stop", 130);
+
+    const std::string recording = messageClip(out, "recording", "Recording…", kRecordFace);
+    const std::string playing = messageClip(out, "playing", "Playing…", kFace);
+
+    ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);
+    panel.action(1, "practice.recordRest");
+    panel.action(kRecorderOpen, "practice.recordOpen");
+    panel.action(kRecorderOpen + 1, "practice.recordClose");
+    panel.place(openingCard(2, kRecorderOpen - 1));
+    panel.place(at(kCardSymbol, kRecorderOpen, kRecorderOpen));
+    panel.place(at("practice_recorderHeading", kRecorderOpen, kRecorderOpen, 40, 28));
+    panel.place(at("practice_recorderRule", kRecorderOpen, kRecorderOpen, 40, 72));
+    panel.place(at("practice_recorderHint", kRecorderOpen, kRecorderOpen, 60, 100));
+    constexpr double kRowRecord = 240, kRowPlay = 360;
+    panel.place(named("rec_btn", "practice_recordButton", kRecorderOpen, kRecorderOpen, 60, kRowRecord));
+    panel.place(stopped(named("rec_lab", recordLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowRecord + 16)));
+    panel.place(stopped(named("rec_mesg", recording, kRecorderOpen, kRecorderOpen, 300, kRowRecord + 15)));
+    panel.place(named("play_btn", "practice_playButton", kRecorderOpen, kRecorderOpen, 60, kRowPlay));
+    panel.place(stopped(named("play_lab", playLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowPlay + 16)));
+    panel.place(stopped(named("play_mesg", playing, kRecorderOpen, kRecorderOpen, 300, kRowPlay + 15)));
+    panel.place(stopped(named("exitt2", kExitSymbol, kRecorderOpen, kRecorderOpen, kPanelWidth - 76, 20)));
+    panel.place(closingCard(kRecorderOpen + 1, kRecorderFrames));
+
+    const Region& r = L::kPanelRegion;
+    out.placeOnRoot(L::kPanelLayer,
+                    named("Recordd", "practice_Recordd", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+}
+
+}  // namespace
+
+void buildPractice(const CourseSource& source, PackageWriter& out) {
+    buildSharedPieces(out);
+    buildVocabularyPanel(source, out);
+    buildQuizPanel(source, out);
+    buildRecorderPanel(out);
+}
 
 }  // namespace build

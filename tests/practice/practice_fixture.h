@@ -1,0 +1,147 @@
+#pragma once
+// A run of the default package on the headless services, played to the home
+// frame, with the moves the practice tests make: ticks, taps, hovers, typing,
+// microphone blocks and output requests.
+//
+// The run is assembled as the application assembles it (every subsystem
+// installed, the standard actions bound), but only the practice tools' own
+// start-up checks must pass, so that these tests speak for this subsystem
+// alone.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "content/package_loader.h"
+#include "grammar/grammar.h"
+#include "lessons/lessons.h"
+#include "practice/practice.h"
+#include "runtime/clip.h"
+#include "runtime/headless/headless_services.h"
+#include "runtime/requirements.h"
+#include "runtime/stage.h"
+#include "runtime/standard_actions.h"
+#include "runtime/text_field.h"
+#include "shell/shell.h"
+
+namespace practice_test {
+
+inline constexpr int kHomeFrame = 203;
+
+// The built default package; COURSE_PACKAGE points the tests elsewhere.
+inline std::string packageDir() {
+    const char* chosen = std::getenv("COURSE_PACKAGE");
+    return chosen && *chosen ? chosen : COURSE_DEFAULT_PACKAGE;
+}
+
+// The package as loaded, once for the whole run of the tests.
+inline const rt::Library& defaultLibrary() {
+    static const rt::Library library = [] {
+        auto loaded = content::loadPackage(packageDir());
+        if (!loaded) throw std::runtime_error(loaded.error().message);
+        return std::move(loaded).value();
+    }();
+    return library;
+}
+
+// Every subsystem's actions, the practice tools' needs alone.
+inline void installAll(rt::ActionRegistry& actions, rt::Requirements& practiceNeeds) {
+    rt::Requirements others;
+    rt::bindStandardActions(actions);
+    shell::install(actions, others, {"https://social.example.org/gradedcourse", "https://www.example.org/gradedcourse"});
+    lessons::install(actions, others);
+    grammar::install(actions, others);
+    practice::install(actions, practiceNeeds);
+}
+
+class Run : public ::testing::Test {
+protected:
+    // Opens the run and plays the intro to the home frame, where every
+    // launcher is wired.
+    void SetUp() override {
+        rt::Requirements needs;
+        installAll(actions_, needs);
+        const rt::ErrorList faults = needs.check(defaultLibrary(), actions_);
+        ASSERT_TRUE(faults.empty()) << faults.joined();
+        headless_.audio.setFrameRate(defaultLibrary().frameRate);
+        beforeStart();
+        stage_ = std::make_unique<rt::Stage>(defaultLibrary(), actions_, headless_.services());
+        stage_->start();
+        tick(kHomeFrame - 1);
+        ASSERT_EQ(root().currentFrame(), kHomeFrame);
+    }
+    // Changes to the services before the run starts.
+    virtual void beforeStart() {}
+
+    rt::Stage& stage() { return *stage_; }
+    rt::Clip& root() { return stage().root(); }
+
+    rt::DisplayObject& object(std::string_view path) {
+        rt::DisplayObject* found = root().find(path);
+        if (!found) throw std::runtime_error("no instance " + std::string(path));
+        return *found;
+    }
+    rt::Clip& clip(std::string_view path) {
+        rt::Clip* found = root().findClip(path);
+        if (!found) throw std::runtime_error("no clip " + std::string(path));
+        return *found;
+    }
+    rt::TextField& field(std::string_view path) {
+        rt::TextField* found = object(path).asTextField();
+        if (!found) throw std::runtime_error("no text field " + std::string(path));
+        return *found;
+    }
+    bool exists(std::string_view path) { return root().find(path) != nullptr; }
+    std::string labelOf(std::string_view path) {
+        const std::string* label = clip(path).currentLabel();
+        return label ? *label : std::string("(none)");
+    }
+
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) stage().tick();
+    }
+    // Ticks until `done` holds, at most `limit` ticks; the ticks it took.
+    int tickUntil(const std::function<bool()>& done, int limit = 400) {
+        int ticks = 0;
+        while (ticks < limit && !done()) {
+            stage().tick();
+            ++ticks;
+        }
+        EXPECT_TRUE(done()) << "not reached within " << limit << " ticks";
+        return ticks;
+    }
+    // Ticks while the clip plays; the ticks it took to stop.
+    int tickUntilStopped(std::string_view path, int limit = 400) {
+        return tickUntil([&] { return !clip(path).isPlaying(); }, limit);
+    }
+
+    // A tap on the control, as the learner would make it.
+    void click(std::string_view path) {
+        stage().clickObject(object(path));
+        stage().processEvents();
+    }
+    void over(std::string_view path) { stage().pointerOnto(object(path)); }
+    void out(std::string_view path) { stage().pointerOffOf(object(path)); }
+    // Taps the field and types `text` into it, after clearing what it held.
+    void type(std::string_view path, const std::string& text) {
+        rt::TextField& target = field(path);
+        target.setText("");
+        stage().clickObject(target);
+        rt::PlatformEvent typed;
+        typed.type = rt::PlatformEvent::Type::TextInput;
+        typed.text = text;
+        headless_.events.push(std::move(typed));
+        stage().processEvents();
+    }
+
+    rt::HeadlessServices headless_;
+    rt::ActionRegistry actions_;
+    std::unique_ptr<rt::Stage> stage_;
+};
+
+}  // namespace practice_test

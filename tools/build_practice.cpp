@@ -337,6 +337,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
     input.border = kCardEdge;
     out.text("practice_quizInput", input);
     out.shape("practice_quizBand", {rect(0, 0, kPanelWidth - 80, 120, kBand, 12)});
+    out.shape("practice_quizDividerBand", {rect(0, 0, kPanelWidth - 80, 170, kBand, 12)});
     out.text("practice_quizAnswerLead", textDef("Answer:", 17, kSoftInk, 90, 26));
 
     ClipRef quiz = out.clip("practice_levelqiz", kQuizFrames);
@@ -377,9 +378,9 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
                                                            rt::TextAlign::Center));
         out.text("practice_quiz" + id + "_text", textDef(rest, 20, kSoftInk, kPanelWidth - 200, 90, false,
                                                         rt::TextAlign::Center));
-        quiz.place(at("practice_quizBand", n, n, 40, 160));
-        quiz.place(at("practice_quiz" + id + "_heading", n, n, 80, 150));
-        quiz.place(at("practice_quiz" + id + "_text", n, n, 100, 200));
+        quiz.place(at("practice_quizDividerBand", n, n, 40, 150));
+        quiz.place(at("practice_quiz" + id + "_heading", n, n, 80, 172));
+        quiz.place(at("practice_quiz" + id + "_text", n, n, 100, 226));
     }
     quiz.place(stopped(named("ansewer", "practice_verdict", 1, kQuizFrames, 676, 250)));
     quiz.place(named("prevp", previous, 1, kQuizFrames, 40, kPanelHeight - 76));

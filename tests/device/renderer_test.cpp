@@ -334,3 +334,55 @@ TEST(SceneDigest, ChangesWithWhatIsShownAndOnlyWithThat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's texture holds whatever was there before each frame: every
+// pixel must be drawn anew, by the background or by a backdrop covering it.
+TEST(Background, EveryPixelIsDrawnWhetherOrNotABackdropCoversTheStage) {
+    struct Case {
+        const char* what;
+        rt::Rect box;
+        std::uint8_t alpha;
+        double radius;
+    };
+    const Case cases[] = {
+        {"opaque backdrop over all", {0, 0, 40, 20}, 255, 0},
+        {"larger than the stage", {-5, -5, 50, 30}, 255, 0},
+        {"half transparent", {0, 0, 40, 20}, 128, 0},
+        {"short of the right edge", {0, 0, 39, 20}, 255, 0},
+        {"rounded corners", {0, 0, 40, 20}, 255, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Scene run;
+        run.lib.library.stageWidth = 40;
+        run.lib.library.stageHeight = 20;
+        run.lib.library.background = rt::Rgba{0, 255, 0, 255};
+        run.lib.clip("main", 1);
+        fillShape(run.lib, "backdrop", c.box, {0, 0, 255, c.alpha});
+        std::get<rt::ShapeDef>(run.lib.library.symbols["backdrop"].body).items[0].cornerRadius = c.radius;
+        run.lib.place("main", "", "backdrop", 1, 1);
+        run.start();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 40);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 1);  // left over from an earlier frame
+        cairo_paint(cr);
+        rt::device::Renderer renderer;
+        renderer.draw(*run.stage, cr, 80, 40);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        int stale = 0;
+        auto* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x) {
+                std::uint32_t p;
+                std::memcpy(&p, data + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+                stale += ((p >> 16) & 255) > 0;  // any red comes from the old frame
+            }
+        EXPECT_EQ(stale, 0);
+        cairo_surface_destroy(surface);
+    }
+}
+
+}  // namespace

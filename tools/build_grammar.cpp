@@ -79,15 +79,15 @@ constexpr Box kMenuCard{16, 88, 264, 616};
 constexpr Box kDeckCard{296, 88, 968, 616};
 // The part menu, in the part button's coordinates (which are the stage's).
 constexpr Box kMenuHeading{36, 104, 224, 32};
-constexpr Box kFace{32, 150, 232, 96};
-constexpr Box kCloseControl{32, 262, 232, 52};
-constexpr Box kMenuHint{36, 336, 224, 120};
+constexpr Box kFace{32, 150, 232, 108};
+constexpr Box kCloseControl{32, 274, 232, 52};
+constexpr Box kMenuHint{36, 346, 224, 120};
 // A slide, in the deck's coordinates.
 constexpr Box kSlideHeading{32, 28, 904, 52};
 constexpr Box kSlideRule{32, 88, 96, 4};
 constexpr Box kSlideBody{32, 110, 904, 420};
 constexpr Box kSlidePage{404, 562, 160, 28};
-constexpr Box kStartButton{384, 516, 200, 64};
+constexpr Box kStartButton{384, 460, 200, 64};
 constexpr Box kBackButton{32, 548, 160, 52};
 constexpr Box kNextButton{776, 548, 160, 52};
 
@@ -251,10 +251,10 @@ std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill,
     out.shape(name + "Card", {rect({0, 0, kFace.width, kFace.height}, fill, 12)});
     ClipRef clip = out.clip(name, 1);
     clip.place(at(name + "Card", 1, 1));
-    const Box part{16, 12, kFace.width - 32, 24};
-    const Box heading{16, 40, kFace.width - 32, 48};
+    const Box part{16, 10, kFace.width - 32, 24};
+    const Box heading{16, 36, kFace.width - 32, 64};  // two lines of title
     placeText(out, clip, "grammar_facePart", textDef("Part 1", 15, false, rgb(0xdbe6f7), part), part, 1, 1);
-    placeText(out, clip, "grammar_faceTitle", textDef(title, 21, true, kWhite, heading), heading, 1, 1);
+    placeText(out, clip, "grammar_faceTitle", textDef(title, 20, true, kWhite, heading), heading, 1, 1);
     return name;
 }
 

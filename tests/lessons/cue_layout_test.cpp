@@ -78,7 +78,9 @@ TEST(CueLayout, KeepsEveryRuleOnEveryTrack) {
             ASSERT_TRUE(layout.ok()) << layout.error().message;
             expectTrackRules(layout.value(), track, speech);
             // mysound replays line 1 from frame 3: its label stands on 2 or 3.
-            if (track == 0) EXPECT_LE(layout.value().labelFrames[0], lessons::kLineOneReplayFrame);
+            if (track == 0) {
+                EXPECT_LE(layout.value().labelFrames[0], lessons::kLineOneReplayFrame);
+            }
         }
     }
 }

@@ -191,7 +191,9 @@ TEST_F(LessonPlayer, EveryLineRunsItsRowOfTheLineTable) {
         const std::string speaker = labelOf(clip("persons"));
         EXPECT_TRUE(lessons::speakerBelongsToLesson(speaker, lesson)) << speaker;
         EXPECT_FALSE(clip("persons").isPlaying());
-        if (telling.count(k)) EXPECT_EQ(speaker, telling.at(k));
+        if (telling.count(k)) {
+            EXPECT_EQ(speaker, telling.at(k));
+        }
         EXPECT_EQ(delay().currentFrame(), delayFrame);
         EXPECT_TRUE(delay().isPlaying());
     }

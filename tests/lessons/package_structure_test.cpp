@@ -163,7 +163,9 @@ TEST(LessonPackage, TracksKeepEveryCueRuleAndFigure) {
     int s1 = mysound.labels.at("s1");
     EXPECT_TRUE(s1 == 2 || s1 == 3);
     for (const auto& [label, frame] : mysound.labels)
-        if (label != "s1") EXPECT_GT(frame, 155) << label;
+        if (label != "s1") {
+            EXPECT_GT(frame, 155) << label;
+        }
 }
 
 TEST(LessonPackage, TimerrHoldsOneDelayOverAllItsSettings) {

@@ -15,6 +15,7 @@
 #include "app/course.h"
 #include "runtime/device/mixer.h"
 #include "runtime/device/renderer.h"
+#include "runtime/device/scene_digest.h"
 #include "runtime/headless/headless_services.h"
 
 namespace {
@@ -93,6 +94,18 @@ void BM_DrawHomeFrameRecoloured1080p(benchmark::State& state) {
     txtcon->setColorTransform(rt::ColorTransform{});
 }
 BENCHMARK(BM_DrawHomeFrameRecoloured1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the main loop pays on every tick of a stage where something plays:
+// the digest that tells whether the frame must be drawn again.
+void BM_SceneDigestHomeFrame(benchmark::State& state) {
+    static OpenCourse run(app::defaultPackageDir(), app::Subsystems::All, 230);
+    if (!run.course) {
+        state.SkipWithError(("the default package does not open: " + run.error).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(rt::device::sceneDigest(run.course->stage()));
+}
+BENCHMARK(BM_SceneDigestHomeFrame)->Unit(benchmark::kMicrosecond);
 
 // Four narration tracks streamed from Ogg Vorbis files and mixed: the cost
 // of one device buffer (512 frames, 11.6 ms of sound), decoding included.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "runtime/device/renderer.h"
 #include "runtime/stage.h"
@@ -27,11 +28,34 @@ Result<std::unique_ptr<DeviceWindow>> DeviceWindow::open(const std::string& titl
         height = std::max(1, static_cast<int>(height * fit));
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == WindowMode::FullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the screen's size from the start: without a window
+        // manager (a bare X server) the full-screen request alone leaves the
+        // window at its first size.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+            width = screen.w;
+            height = screen.h;
+        }
+    }
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return Error{std::string("no display to open a window on (") + SDL_GetError() + ")"};
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->renderer_) return Error{std::string("cannot draw in the window (") + SDL_GetError() + ")"};
+    // The window's own pixels where the system has them natively; a
+    // texture through the renderer otherwise.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (name == "x11" || name == "dummy" || name == "offscreen") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Surface* surface = SDL_GetWindowSurface(w->window_)) {
+            Uint32 format = surface->format->format;
+            w->onSurface_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+        }
+    }
+    if (!w->onSurface_) {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+        if (!w->renderer_) return Error{std::string("cannot draw in the window (") + SDL_GetError() + ")"};
+    }
     w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     SDL_StopTextInput();  // on only while an editable field has the focus
@@ -59,7 +83,15 @@ void DeviceWindow::setCursor(Cursor cursor) {
 void DeviceWindow::size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
 void DeviceWindow::pixelSize(int& width, int& height) const {
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) size(width, height);
+    if (onSurface_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface) {
+            width = surface->w;
+            height = surface->h;
+            return;
+        }
+    }
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) size(width, height);
 }
 
 std::uint32_t DeviceWindow::id() const { return SDL_GetWindowID(window_); }
@@ -76,6 +108,30 @@ void DeviceWindow::setTextInput(bool on, int x, int y, int width, int height) {
 }
 
 void DeviceWindow::present(Renderer& renderer, Stage& stage) {
+    if (onSurface_) presentOnSurface(renderer, stage);
+    else presentThroughTexture(renderer, stage);
+}
+
+void DeviceWindow::presentOnSurface(Renderer& renderer, Stage& stage) {
+    // Valid until the window's size changes; SDL makes a new one then.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || target->w <= 0 || target->h <= 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    // RGB888 is the same words as ARGB8888 with the top byte unused.
+    cairo_format_t format =
+        target->format->format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
+                                                                   format, target->w, target->h, target->pitch);
+    cairo_t* cr = cairo_create(surface);
+    renderer.draw(stage, cr, target->w, target->h);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage) {
     int width = 0, height = 0;
     pixelSize(width, height);
     if (width <= 0 || height <= 0) return;

@@ -3,6 +3,12 @@
 // resizable desktop window. It shows frames drawn by the Renderer at the
 // window's real pixel size, which on a high-density screen is larger than
 // its size in window coordinates.
+//
+// Frames are drawn on the processor, so where the system offers the
+// window's own pixels (X11 shared memory) Cairo draws straight into them:
+// no texture upload, and no graphics driver loaded (Mesa's alone weighs
+// some 90 MB). Elsewhere the frame goes to the screen as a streaming texture
+// through SDL's renderer.
 
 #include <memory>
 #include <string>
@@ -50,7 +56,11 @@ public:
 
 private:
     DeviceWindow() = default;
+    void presentOnSurface(Renderer& renderer, Stage& stage);
+    void presentThroughTexture(Renderer& renderer, Stage& stage);
+
     SDL_Window* window_ = nullptr;
+    bool onSurface_ = false;  // drawing into the window's own pixels
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;

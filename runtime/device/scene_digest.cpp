@@ -1,10 +1,12 @@
 #include "runtime/device/scene_digest.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "runtime/button.h"
 #include "runtime/clip.h"
+#include "runtime/library.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
 #include "runtime/text_field.h"
@@ -13,40 +15,48 @@ namespace rt::device {
 
 namespace {
 
-// FNV-1a over the bytes of each value, 64 bits.
+// Mixes whole 64-bit words (the values are doubles and ids): a byte-wise
+// hash costs more than the walk itself on a stage of a few hundred objects.
 struct Digest {
-    std::uint64_t value = 1469598103934665603ull;
-    void bytes(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            value ^= p[i];
-            value *= 1099511628211ull;
-        }
+    std::uint64_t value = 0x9E3779B97F4A7C15ull;
+    void word(std::uint64_t v) {
+        value ^= v + 0x9E3779B97F4A7C15ull + (value << 6) + (value >> 2);
+        value *= 0xFF51AFD7ED558CCDull;
     }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
+    void add(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        word(bits);
     }
+    void add(std::uint64_t v) { word(v); }
+    void add(const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); }
     void add(std::string_view s) {
-        add(s.size());
-        bytes(s.data(), s.size());
+        word(s.size());
+        word(std::hash<std::string_view>{}(s));
     }
 };
 
 void addObject(Digest& d, const DisplayObject& object, const TextField* focused) {
     if (!object.visible()) return;
-    Transform2D t = object.transform();
     d.add(object.id());
-    d.add(t.x);
-    d.add(t.y);
-    d.add(t.scaleX);
-    d.add(t.scaleY);
-    d.add(t.rotation);
-    d.add(t.alpha);
-    for (double n : object.colorTransform().numbers()) d.add(n);
+    // An instance's place is its placement's, which never changes, unless
+    // it moves along a tween with its parent's frame.
+    const Placement* placement = object.placement();
+    if (placement && placement->tweenTo) {
+        Transform2D t = object.transform();
+        d.add(t.x);
+        d.add(t.y);
+        d.add(t.scaleX);
+        d.add(t.scaleY);
+        d.add(t.rotation);
+        d.add(t.alpha);
+    }
+    const ColorTransform& color = object.colorTransform();
+    if (!color.isIdentity())
+        for (double n : color.numbers()) d.add(n);
     switch (object.kind()) {
     case SymbolKind::Clip:
-        d.add(object.asClip()->children().size());
+        d.add(static_cast<std::uint64_t>(object.asClip()->children().size()));
         for (const auto& child : object.asClip()->children()) addObject(d, *child, focused);
         break;
     case SymbolKind::Button:
@@ -56,8 +66,8 @@ void addObject(Digest& d, const DisplayObject& object, const TextField* focused)
         const TextField* field = const_cast<DisplayObject&>(object).asTextField();
         d.add(std::string_view(field->text()));
         if (field == focused) {
-            d.add(field->caret);
-            d.add(field->selectionStart);
+            d.add(static_cast<std::uint64_t>(field->caret));
+            d.add(static_cast<std::uint64_t>(field->selectionStart));
         }
         break;
     }
@@ -69,7 +79,7 @@ void addObject(Digest& d, const DisplayObject& object, const TextField* focused)
         d.add(&object.symbol());
         break;
     }
-    d.add(std::uint8_t{0xEE});  // end of the object: keeps siblings and children apart
+    d.add(std::uint64_t{0xEE});  // end of the object: keeps siblings and children apart
 }
 
 }  // namespace
@@ -77,7 +87,7 @@ void addObject(Digest& d, const DisplayObject& object, const TextField* focused)
 std::uint64_t sceneDigest(Stage& stage) {
     Digest d;
     const TextField* focused = stage.focusedField();
-    d.add(focused ? focused->id() : 0);
+    d.add(focused ? focused->id() : std::uint64_t{0});
     addObject(d, stage.root(), focused);
     return d.value;
 }

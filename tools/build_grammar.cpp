@@ -21,7 +21,9 @@
 // Closed, the section draws nothing and takes no input.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,8 +35,10 @@
 #include "grammar/section.h"
 #include "grammar/slide_deck.h"
 #include "tools/build_modules.h"
+#include "tools/course_speech.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/speech.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -482,12 +486,47 @@ std::map<std::string, int> segmentLabels(const G::NarrationClip& clip) {
     return labels;
 }
 
-// The recording laid along a narration clip, as long as the clip. Silence for
-// now: the script of segment k (CourseSource::narration, by clip and k) is to
-// be laid from segmentStart(clip, k) and to end before clip.segmentEnd(k).
-rt::Result<std::vector<std::uint8_t>> narrationSound(const G::NarrationClip& clip, const CourseSource&,
+// The recording laid along a narration clip, as long as the clip: the script
+// of each segment spoken from the segment's start, ending before the turn or
+// final frame that closes it, and silence for the rest. A script too long
+// for its segment is a fault that names the clip and the segment.
+rt::Result<std::vector<std::uint8_t>> narrationSound(const G::NarrationClip& clip, const CourseSource& source,
                                                      double frameRate) {
-    return encodeTrackSound(clip.finalFrame, frameRate, {});
+    // Silence kept between the end of a script and the turn that closes it.
+    constexpr int kTailFrames = 12;
+    rt::ErrorList faults;
+    std::vector<SpeechClip> clips;
+    for (int segment = 1; segment <= clip.segmentCount(); ++segment) {
+        const NarrationSegment* script = nullptr;
+        for (const NarrationSegment& s : source.narration)
+            if (s.clip == clip.name && s.segment == segment) script = &s;
+        if (!script) continue;  // reported with the clip
+        rt::Result<const Speech*> spoken = speechBank().speak(narrationSpeech(*script));
+        if (!spoken) {
+            faults.add(spoken.error().message);
+            continue;
+        }
+        const Speech& speech = *spoken.value();
+        const int start = segmentStart(clip, segment), end = clip.segmentEnd(segment);
+        const int room = end - kTailFrames - start;
+        if (std::ceil(speech.seconds() * frameRate - 1e-6) > room) {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "segment %d: its script takes %.1f s, but the segment (frames %d to %d) "
+                          "holds at most %.1f s of speech; shorten it",
+                          segment, speech.seconds(), start, end,
+                          std::max(0, room) / frameRate);
+            faults.add(text);
+            continue;
+        }
+        clips.push_back({start, speech.samples});
+    }
+    if (!faults.empty()) {
+        std::string text = faults.joined();
+        text.pop_back();
+        return rt::Error{text};
+    }
+    return encodeTrackSound(clip.finalFrame, frameRate, clips);
 }
 
 void buildNarration(PackageWriter& out, const CourseSource& source) {

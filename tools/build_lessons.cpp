@@ -2,6 +2,7 @@
 // pictures (persons), the four narration tracks with their cue frames and
 // labels, and the delay setting (timerr) holding the delay (delaytime).
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "lessons/line_table.h"
 #include "lessons/narration_tracks.h"
 #include "tools/build_modules.h"
+#include "tools/course_speech.h"
 #include "tools/cue_layout.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/portraits.h"
+#include "tools/speech.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -127,20 +130,39 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
-// How long each line of a track speaks, in seconds. Estimated from the
-// words until the lines are synthesized.
-std::vector<double> speechLengths(const std::vector<const DialogueLine*>& lines, const lessons::TrackLines& carried) {
+// The speech of each line a track carries, in order, and then the note of
+// its spare segment. Null where it could not be spoken (reported).
+std::vector<const Speech*> speechOfTrack(const CourseSource& source, const std::vector<const DialogueLine*>& lines,
+                                         int track, PackageWriter& out) {
+    const lessons::TrackLines& carried = lessons::kTrackLines[static_cast<std::size_t>(track)];
+    std::vector<const Speech*> speech;
+    const auto add = [&](const SpeechRequest& request) {
+        rt::Result<const Speech*> spoken = speechBank().speak(request);
+        if (!spoken) out.fault("lessons: " + spoken.error().message);
+        speech.push_back(spoken ? spoken.value() : nullptr);
+    };
+    for (int k = carried.lines.first; k <= carried.lines.last; ++k) add(lineSpeech(source, *lines[k - 1]));
+    add(trackNoteSpeech(track));
+    return speech;
+}
+
+// How long each piece speaks, in seconds.
+std::vector<double> speechLengths(const std::vector<const Speech*>& speech) {
     std::vector<double> seconds;
-    for (int k = carried.lines.first; k <= carried.lines.last; ++k)
-        seconds.push_back(estimateSpeechSeconds(lines[k - 1]->text));
+    for (const Speech* s : speech) seconds.push_back(s ? s->seconds() : 0.0);
     return seconds;
 }
 
-// The speech laid on a track, each line from its speech start frame. None
-// yet: the tracks are silent until the lines are synthesized.
-std::vector<SpeechClip> speechOnTrack(const std::vector<const DialogueLine*>&, const lessons::TrackLines&,
-                                      const TrackLayout&) {
-    return {};
+// The speech laid on a track: each line from its speech start frame, the
+// note from the spare segment's.
+std::vector<SpeechClip> speechOnTrack(const std::vector<const Speech*>& speech, const TrackLayout& layout) {
+    std::vector<SpeechClip> clips;
+    for (std::size_t i = 0; i < speech.size(); ++i) {
+        if (!speech[i]) continue;
+        const int start = i < layout.speechStartFrames.size() ? layout.speechStartFrames[i] : layout.spare.speechStartFrame;
+        clips.push_back({start, speech[i]->samples});
+    }
+    return clips;
 }
 
 // The narration tracks: cue frames and labels laid out from each line's
@@ -151,8 +173,9 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
     for (int t = 0; t < lessons::kTrackCount; ++t) {
         const lessons::TrackLines& carried = lessons::kTrackLines[t];
         const std::string name(carried.name);
-        rt::Result<TrackLayout> laid =
-            layoutTrack(lessons::kTrackCues[t], speechLengths(lines, carried), out.frameRate());
+        const std::vector<const Speech*> speech = speechOfTrack(source, lines, t, out);
+        if (std::find(speech.begin(), speech.end(), nullptr) != speech.end()) continue;
+        rt::Result<TrackLayout> laid = layoutTrack(lessons::kTrackCues[t], speechLengths(speech), out.frameRate());
         if (!laid) {
             out.fault("lessons: " + laid.error().message);
             continue;
@@ -166,7 +189,7 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
             track.label(lessons::narrationLabel(carried.lines.first + i), layout.labelFrames[i]);
 
         rt::Result<std::vector<std::uint8_t>> sound =
-            encodeTrackSound(layout.frameCount, out.frameRate(), speechOnTrack(lines, carried, layout));
+            encodeTrackSound(layout.frameCount, out.frameRate(), speechOnTrack(speech, layout));
         if (!sound) {
             out.fault("lessons: " + name + ": " + sound.error().message);
             continue;

@@ -6,6 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
+
+#include "tools/build_cache.h"
 
 namespace build {
 
@@ -80,19 +84,17 @@ void setOggSerial(std::vector<std::uint8_t>& ogg, std::uint32_t serial) {
     }
 }
 
-rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double frameRate,
-                                                       const std::vector<SpeechClip>& speech) {
-    if (frameCount < 1 || !(frameRate > 0)) return rt::Error{"track sound: no frames to lay a sound on"};
-    const auto sampleOfFrame = [&](int frame) {
-        return static_cast<std::size_t>(std::llround((frame - 1) * kTrackSampleRate / frameRate));
-    };
-    std::vector<float> samples(sampleOfFrame(frameCount + 1), 0.0f);
-    for (const SpeechClip& clip : speech) {
-        if (clip.startFrame < 1 || clip.startFrame > frameCount) continue;
-        std::size_t at = sampleOfFrame(clip.startFrame);
-        for (std::size_t i = 0; i < clip.samples.size() && at + i < samples.size(); ++i)
-            samples[at + i] = std::clamp(samples[at + i] + clip.samples[i], -1.0f, 1.0f);
-    }
+std::size_t sampleOfFrame(int frame, double frameRate) {
+    return static_cast<std::size_t>(std::llround((frame - 1) * kTrackSampleRate / frameRate));
+}
+
+rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples) {
+    // Bump when the encoding changes.
+    const std::string key = "vorbis 1 rate " + std::to_string(kTrackSampleRate) + " quality " +
+                            std::to_string(kVorbisQuality) + " samples " + std::to_string(samples.size()) + " hash " +
+                            hexOf(stableHashWords(samples.data(), samples.size_bytes()));
+    if (std::optional<std::string> cached = buildCache().read("sound", key))
+        return std::vector<std::uint8_t>(cached->begin(), cached->end());
 
     MemoryFile file;
     SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
@@ -101,7 +103,9 @@ rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double fr
     info.channels = 1;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-    if (!out) return rt::Error{std::string("track sound: cannot start the Ogg Vorbis encoder: ") + sf_strerror(nullptr)};
+    if (!out) return rt::Error{std::string("sound: cannot start the Ogg Vorbis encoder: ") + sf_strerror(nullptr)};
+    double quality = kVorbisQuality;
+    sf_command(out, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     // The encoder takes modest blocks only: very large writes crash it.
     constexpr std::size_t kBlock = 4096;
     for (std::size_t i = 0; i < samples.size(); i += kBlock) {
@@ -109,12 +113,27 @@ rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double fr
         if (sf_write_float(out, samples.data() + i, n) != n) {
             std::string why = sf_strerror(out);
             sf_close(out);
-            return rt::Error{"track sound: encoding failed: " + why};
+            return rt::Error{"sound: encoding failed: " + why};
         }
     }
     sf_close(out);
     setOggSerial(file.bytes, 0x6c657373u);
+    buildCache().write("sound", key,
+                       std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
     return std::move(file.bytes);
+}
+
+rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double frameRate,
+                                                       const std::vector<SpeechClip>& speech) {
+    if (frameCount < 1 || !(frameRate > 0)) return rt::Error{"track sound: no frames to lay a sound on"};
+    std::vector<float> samples(sampleOfFrame(frameCount + 1, frameRate), 0.0f);
+    for (const SpeechClip& clip : speech) {
+        if (clip.startFrame < 1 || clip.startFrame > frameCount) continue;
+        std::size_t at = sampleOfFrame(clip.startFrame, frameRate);
+        for (std::size_t i = 0; i < clip.samples.size() && at + i < samples.size(); ++i)
+            samples[at + i] = std::clamp(samples[at + i] + clip.samples[i], -1.0f, 1.0f);
+    }
+    return encodeSound(samples);
 }
 
 }  // namespace build

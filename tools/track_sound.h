@@ -1,29 +1,42 @@
 #pragma once
-// The sound laid along a narration track: one mono recording as long as the
-// track, silent except where speech is laid. Frame f of the track plays from
-// (f - 1) / frameRate seconds in, so speech laid at frame f is heard when the
-// playhead enters f.
+// The package's sounds, all written here: Ogg Vorbis, mono, at
+// kTrackSampleRate, the same samples always giving the same bytes.
+//
+// A track sound is one recording as long as a clip, silent except where
+// speech is laid. Frame f of the clip plays from (f - 1) / frameRate seconds
+// in, so speech laid at frame f is heard when the playhead enters f.
+//
+// Encoding is the slow part of a rebuild, so an encoded sound is kept in the
+// build cache (tools/build_cache.h) under a hash of its samples.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "runtime/result.h"
+#include "tools/speech.h"
 
 namespace build {
 
-inline constexpr int kTrackSampleRate = 22050;
+inline constexpr int kTrackSampleRate = kSpeechSampleRate;
+// Vorbis quality, 0 (smallest) to 1: plenty for synthesized speech.
+inline constexpr double kVorbisQuality = 0.35;
 
 struct SpeechClip {
     int startFrame = 1;
-    std::vector<float> samples;  // mono, kTrackSampleRate, -1..1
+    std::span<const float> samples;  // mono, kTrackSampleRate, -1..1; must outlive the encoding
 };
 
-// Encodes `frameCount` frames of sound at `frameRate` as Ogg Vorbis, mono,
-// kTrackSampleRate: silence with each clip mixed in from its start frame
-// (a clip running past the end is cut there). The same input gives the same
-// bytes.
+// The sample at which frame `frame` (1-based) begins.
+std::size_t sampleOfFrame(int frame, double frameRate);
+
+// Encodes `frameCount` frames of sound at `frameRate`: silence with each clip
+// mixed in from its start frame (a clip running past the end is cut there).
 rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double frameRate,
                                                        const std::vector<SpeechClip>& speech);
+
+// Encodes samples at kTrackSampleRate as they are.
+rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples);
 
 // The encoder picks a random stream serial number; this sets it on every page
 // (and the pages' checksums) so that builds are reproducible.

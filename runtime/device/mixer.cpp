@@ -100,11 +100,12 @@ void Mixer::restart(std::uint64_t clipId, Source& source, std::int64_t position)
     if (!source.stream) return;
     source.stream->seek(position);
     // The first piece is decoded at once, so that the sound starts with the
-    // next buffer the device takes.
-    topUp(clipId, source);
+    // next buffer the device takes (a fifth of a second: more than a slow
+    // frame of the main loop); the main loop buffers the rest.
+    topUp(clipId, source, 2 * kStreamChunk);
 }
 
-void Mixer::topUp(std::uint64_t clipId, Source& source) {
+void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
     std::size_t want;
     std::uint64_t drop;
     {
@@ -113,7 +114,7 @@ void Mixer::topUp(std::uint64_t clipId, Source& source) {
         if (!track.active || track.streamEnded) return;
         drop = track.deficit;
         std::size_t held = track.fifo.size();
-        want = held >= kStreamAhead ? 0 : std::min(kStreamAhead - held, track.fifo.space());
+        want = held >= kStreamAhead ? 0 : std::min({kStreamAhead - held, track.fifo.space(), most});
     }
     // What the device already missed is skipped, so that the sound stays
     // where its clip is.
@@ -172,7 +173,7 @@ void Mixer::stopChannel(ChannelId channel) {
 
 void Mixer::pump(EventQueue& events) {
     for (auto& [clip, source] : sources_)
-        if (source.stream && playingClips_.count(clip)) topUp(clip, source);
+        if (source.stream && playingClips_.count(clip)) topUp(clip, source, kStreamAhead);
 
     std::vector<float> block;
     for (auto it = feeders_.begin(); it != feeders_.end();) {

@@ -98,7 +98,7 @@ private:
     };
 
     void restart(std::uint64_t clipId, Source& source, std::int64_t position);
-    void topUp(std::uint64_t clipId, Source& source);
+    void topUp(std::uint64_t clipId, Source& source, std::size_t most);
     void evictIdleSources();
 
     SoundOpener opener_;

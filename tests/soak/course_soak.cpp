@@ -201,8 +201,9 @@ std::vector<std::string> openSockets() {
     return found;
 }
 
-// Regular files this process holds open for writing, by path.
-std::vector<std::string> filesOpenForWriting() {
+// Regular files this process holds open for writing, by path, leaving out
+// those it was started with (a test runner's log, a redirection).
+std::vector<std::string> filesOpenForWriting(const std::vector<std::string>& inherited = {}) {
     std::vector<std::string> found;
     DIR* fds = opendir("/proc/self/fd");
     if (!fds) return found;
@@ -214,6 +215,7 @@ std::vector<std::string> filesOpenForWriting() {
         std::error_code ec;
         fs::path target = fs::read_symlink(fs::path("/proc/self/fd") / entry->d_name, ec);
         if (ec || !fs::is_regular_file(target, ec)) continue;
+        if (std::find(inherited.begin(), inherited.end(), target.string()) != inherited.end()) continue;
         found.push_back(target.string());
     }
     closedir(fds);
@@ -699,6 +701,7 @@ int main(int argc, char** argv) {
     if (!options) return 2;
     options->package = fs::absolute(options->package).string();
 
+    const std::vector<std::string> inherited = filesOpenForWriting();
     Sandbox sandbox;
     Soak soak(*options);
     int failures = soak.run();
@@ -712,7 +715,7 @@ int main(int argc, char** argv) {
         soak.fail("a socket is open: " + socket);
         ++failures;
     }
-    for (const std::string& path : filesOpenForWriting()) {
+    for (const std::string& path : filesOpenForWriting(inherited)) {
         soak.fail("a file is held open for writing: " + path);
         ++failures;
     }

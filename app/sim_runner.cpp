@@ -233,7 +233,9 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
         break;
     }
     case K::MicFeed:
-        services_.microphone.feed(command.count);
+        // A microphone whose use was refused delivers nothing, as on a device.
+        if (services_.microphone.permission() != rt::MicPermission::Denied)
+            services_.microphone.feed(command.count);
         stage.processEvents();
         break;
     case K::AudioPull: {

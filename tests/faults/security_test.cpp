@@ -100,7 +100,7 @@ TEST(AssetConfinement, LinksOutOfThePackageAreRefusedHoweverTheyLeave) {
     fs::create_directories(package / "sounds");
     fs::create_directories(scratch / "pkg-other");
     const std::string wav = [] {
-        std::ifstream in(std::string(faults_test::packageDir()) + "/sounds/home_pad_low.wav", std::ios::binary);
+        std::ifstream in(std::string(COURSE_FIXTURE_PACKAGES) + "/simcheck/sounds/tone.wav", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();
     std::ofstream(scratch / "pkg-other" / "tone.wav", std::ios::binary) << wav;

@@ -405,8 +405,10 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
 
 // The six stages in stageg. A stage holds its deck on all its frames, one
 // instance; a cover of the deck card's colour hides it at rest, lifts while
-// the stage opens and comes back while it closes. stageg1 lies on top, so
-// its open deck shows over the closed stages.
+// the stage opens and comes back while it closes. Only stageg1 is ever
+// opened: it comes first, so that a search for a deck control finds part 1's
+// before the others, and stages 2 to 6, which nothing opens, are hidden, so
+// that they neither cover its deck nor take a press.
 void buildStages(PackageWriter& out, const CourseSource& source) {
     buildDeckControls(out);
     out.shape("grammar_coverCard", {framed({0, 0, kDeckCard.width, kDeckCard.height}, kDeckArea, kCardEdge, 14)});
@@ -418,8 +420,7 @@ void buildStages(PackageWriter& out, const CourseSource& source) {
               hint, 1, 1);
 
     ClipRef holder = out.clip("grammar_stageg", 1);
-    for (auto it = G::kPartStages.rbegin(); it != G::kPartStages.rend(); ++it) {
-        const G::PartStage& part = *it;
+    for (const G::PartStage& part : G::kPartStages) {
         const G::Deck* deck = G::findDeck(part.deck);
         const std::string deckSymbol = buildDeck(out, source, *deck);
 
@@ -439,7 +440,9 @@ void buildStages(PackageWriter& out, const CourseSource& source) {
                            1, 0));
         stage.place(fading(at("grammar_stageCover", G::kStageClosingFrame, kStageFrames, kDeckCard.x, kDeckCard.y), 0, 1));
 
-        holder.place(at("grammar_" + name, 1, 1, 0, 0, name));
+        rt::Placement placed = at("grammar_" + name, 1, 1, 0, 0, name);
+        placed.visible = &part == &G::kPartOneStage;
+        holder.place(placed);
     }
 }
 

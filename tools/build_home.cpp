@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/track_sound.h"
 
 namespace build {
 
@@ -684,45 +687,23 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
 
 // --- the background sound -------------------------------------------------------------
 
-constexpr int kPadRate = 22050;
-constexpr double kPadSeconds = 8;
-
-// A soft pad as 16-bit mono WAV. Every partial and the swell repeat a whole
-// number of times in the loop, so the loop joins without a click.
-std::string padWav(const std::vector<double>& partials, double level) {
-    const std::uint32_t samples = static_cast<std::uint32_t>(kPadRate * kPadSeconds);
-    std::string data;
-    data.reserve(samples * 2);
-    const double twoPi = 6.283185307179586;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const double t = static_cast<double>(i) / kPadRate;
-        double v = 0;
-        for (double f : partials) v += std::sin(twoPi * f * t);
-        v /= static_cast<double>(partials.size());
-        const double swell = 0.75 + 0.25 * std::sin(twoPi * t / (kPadSeconds / 2));
-        const auto s = static_cast<std::int16_t>(std::lround(v * swell * level * 32767));
-        data.push_back(static_cast<char>(s & 0xff));
-        data.push_back(static_cast<char>((s >> 8) & 0xff));
-    }
-    auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-    std::string wav = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE";
-    wav += "fmt " + u32(16) + u16(1) + u16(1) + u32(kPadRate) + u32(kPadRate * 2) + u16(2) + u16(16);
-    wav += "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
-    return wav;
-}
-
+// The two layers of the pad (tools/background_sound.h), each a clip that
+// plays its loop round and round.
 void buildBackgroundSound(PackageWriter& out) {
-    const int frames = static_cast<int>(std::lround(kPadSeconds * out.frameRate()));
-    out.addFile("sounds/home_pad_low.wav", padWav({110, 165, 220}, 0.035));
-    out.addFile("sounds/home_pad_high.wav", padWav({330, 440, 495}, 0.015));
+    const int frames = static_cast<int>(std::lround(kPadLoopSeconds * out.frameRate()));
+    for (auto [layer, file] : {std::pair{PadLayer::Low, "sounds/home_pad_low.ogg"},
+                               std::pair{PadLayer::High, "sounds/home_pad_high.ogg"}}) {
+        rt::Result<std::vector<std::uint8_t>> sound = encodeSound(padLayer(layer));
+        if (!sound) {
+            out.fault("home: background sound: " + sound.error().message);
+            return;
+        }
+        out.addFile(file, sound.value());
+    }
     ClipRef low = out.clip("home_soundLow", frames);
-    low.sound("sounds/home_pad_low.wav", 1, frames);
+    low.sound("sounds/home_pad_low.ogg", 1, frames);
     ClipRef high = out.clip("home_soundHigh", frames);
-    high.sound("sounds/home_pad_high.wav", 1, frames);
+    high.sound("sounds/home_pad_high.ogg", 1, frames);
     ClipRef background = out.clip("home_soundBackground", 1);
     background.place(named("soundown", "home_soundLow", 1, 1));
     background.place(named("soundup", "home_soundHigh", 1, 1));

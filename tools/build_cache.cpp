@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kMagic = "course-build cache 1\n";
+constexpr std::string_view kMagic = "course-build cache 2\n";
 
 BuildCache& shared() {
     static BuildCache cache;
@@ -52,24 +52,42 @@ fs::path BuildCache::fileFor(std::string_view kind, std::string_view key) const 
     return dir_ / std::string(kind) / (hexOf(stableHash(key)) + ".bin");
 }
 
+namespace {
+
+// A whole number written as 16 hex digits, read back; false if it is not one.
+bool readHex(std::string_view text, std::size_t at, std::uint64_t& value) {
+    if (at + 16 > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + 16; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A file holds: the magic line; the key's length, the data's length and the
+// data's hash, each as 16 hex digits and a newline; the key; the data.
 std::optional<std::string> BuildCache::read(std::string_view kind, std::string_view key) const {
     if (!enabled()) return std::nullopt;
     std::ifstream in(fileFor(kind, key), std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // magic, the key's length as 8 hex digits and a newline, the key, the data
-    const std::size_t head = kMagic.size() + 9;
-    if (bytes.size() < head || bytes.compare(0, kMagic.size(), kMagic) != 0) return std::nullopt;
-    std::size_t length = 0;
-    for (std::size_t i = kMagic.size(); i < kMagic.size() + 8; ++i) {
-        char c = bytes[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return std::nullopt;
-        length = length * 16 + static_cast<std::size_t>(digit);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string_view text(bytes);
+    if (!text.starts_with(kMagic)) return std::nullopt;
+    std::uint64_t keyLength = 0, dataLength = 0, hash = 0;
+    std::size_t at = kMagic.size();
+    for (std::uint64_t* field : {&keyLength, &dataLength, &hash}) {
+        if (!readHex(text, at, *field) || at + 16 >= text.size() || text[at + 16] != '\n') return std::nullopt;
+        at += 17;
     }
-    if (bytes[head - 1] != '\n' || bytes.size() < head + length) return std::nullopt;
-    if (std::string_view(bytes).substr(head, length) != key) return std::nullopt;
-    return bytes.substr(head + length);
+    if (text.size() - at != keyLength + dataLength || text.substr(at, keyLength) != key) return std::nullopt;
+    const std::string_view data = text.substr(at + keyLength);
+    if (stableHashWords(data.data(), data.size()) != hash) return std::nullopt;
+    return std::string(data);
 }
 
 void BuildCache::write(std::string_view kind, std::string_view key, std::string_view bytes) const {
@@ -81,8 +99,8 @@ void BuildCache::write(std::string_view kind, std::string_view key, std::string_
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        const std::string length = hexOf(key.size()).substr(8);
-        out << kMagic << length << '\n' << key;
+        out << kMagic << hexOf(key.size()) << '\n' << hexOf(bytes.size()) << '\n'
+            << hexOf(stableHashWords(bytes.data(), bytes.size())) << '\n' << key;
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             out.close();

@@ -108,8 +108,8 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
-// persons: a frame per speaker label, created stopped; "nophoto" shows an
-// empty frame, no figure.
+// persons: a frame per speaker label, created stopped; "nophoto" shows
+// nothing, so the empty card behind it stays in view.
 void buildPersons(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kPersonsRegion;
     ClipRef persons = out.clip("persons", static_cast<int>(lessons::kSpeakerLabels.size()));
@@ -118,11 +118,7 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
         ++frame;
         const std::string name(label);
         persons.label(name, frame);
-        if (label == lessons::kNoPhoto) {
-            out.shape("portrait_" + name, drawNoPicture(r.width, r.height));
-            persons.place(at("", "portrait_" + name, frame, frame, 0, 0));
-            continue;
-        }
+        if (label == lessons::kNoPhoto) continue;
         Speaker fallback;
         fallback.label = name;
         const Speaker* speaker = source.speaker(lessonOfSpeakerLabel(label), name);

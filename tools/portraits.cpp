@@ -806,11 +806,11 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     const bool overShirt = outer.kind == Garment::Waistcoat || outer.kind == Garment::Apron;
     const Clothing body = overShirt && look.under.kind != Garment::None ? look.under : outer;
     Path torso(c);
-    torso.M(10, 221)
-        .C(12, 194, 34, shoulderY + 6, 76, shoulderY + 2)
+    torso.M(15, 220)
+        .C(16, 194, 34, shoulderY + 6, 76, shoulderY + 2)
         .C(92, shoulderY, 104, shoulderY - 2, cx, shoulderY - 2)
         .C(136, shoulderY - 2, 148, shoulderY, 164, shoulderY + 2)
-        .C(206, shoulderY + 6, 228, 194, 230, 221)
+        .C(206, shoulderY + 6, 224, 194, 225, 220)
         .Z();
     c.path(torso.str(), body.colour);
     if (body.pattern == Pattern::Checked || body.pattern == Pattern::Tartan) {
@@ -819,8 +819,8 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
         for (double y = 192; y <= 218; y += 10) c.line(30 + (220 - y) * 0.2, y, 210 - (220 - y) * 0.2, y, check, 2);
     }
     // Shoulder seams where the arms begin.
-    c.path(Path(c).M(40, 221).Q(42, 200, 56, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
-    c.path(Path(c).M(200, 221).Q(198, 200, 184, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
+    c.path(Path(c).M(40, 220).Q(42, 200, 56, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
+    c.path(Path(c).M(200, 220).Q(198, 200, 184, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
 
     // A hood lies behind the neck.
     if (outer.kind == Garment::Hoodie) {
@@ -854,7 +854,7 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     const auto tie = [&](Rgba colour) {
         c.path(Path(c).M(cx - 5, shoulderY + 9).L(cx + 5, shoulderY + 9).L(cx + 3.5, shoulderY + 17).L(cx - 3.5, shoulderY + 17).Z().str(),
                darker(colour, 0.1));
-        c.path(Path(c).M(cx - 3.5, shoulderY + 17).L(cx + 3.5, shoulderY + 17).L(cx + 7, 214).L(cx, 221).L(cx - 7, 214).Z().str(),
+        c.path(Path(c).M(cx - 3.5, shoulderY + 17).L(cx + 3.5, shoulderY + 17).L(cx + 7, 214).L(cx, 220).L(cx - 7, 214).Z().str(),
                colour);
     };
     const auto bowTie = [&](Rgba colour) {
@@ -884,7 +884,7 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     };
     const auto standCollar = [&](Rgba colour, bool zip) {
         c.rect(cx - neckHalf - 5, neckTop + 8, 2 * neckHalf + 10, shoulderY + 16 - neckTop - 8, 6, colour, darker(colour, 0.25), 1);
-        if (zip) c.line(cx, neckTop + 10, cx, 221, darker(colour, 0.4), 1.6);
+        if (zip) c.line(cx, neckTop + 10, cx, 220, darker(colour, 0.4), 1.6);
     };
 
     const double vBottom = 214, vHalf = neckHalf + 6;
@@ -927,18 +927,18 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
             if (look.tie) tie(*look.tie);
             for (double side : {-1.0, 1.0}) {
                 Path panel(c);
-                panel.M(cx + side * 66, 221).L(cx + side * 54, 186).L(cx + side * (neckHalf + 6), shoulderY + 2)
-                    .L(cx + side * 1, 204).L(cx + side * 1, 221).Z();
+                panel.M(cx + side * 66, 220).L(cx + side * 54, 186).L(cx + side * (neckHalf + 6), shoulderY + 2)
+                    .L(cx + side * 1, 204).L(cx + side * 1, 220).Z();
                 c.path(panel.str(), cloth, clothShade, 1);
             }
-            for (double y = 208; y < 221; y += 8) c.ellipse(cx + 4, y, 1.6, 1.6, darker(cloth, 0.4));
+            for (double y = 208; y < 220; y += 8) c.ellipse(cx + 4, y, 1.6, 1.6, darker(cloth, 0.4));
             break;
         }
         case Garment::Apron: {
             shirtCollar(under, true);
             c.path(Path(c).M(cx - neckHalf - 2, shoulderY).L(cx - 30, 192).str(), std::nullopt, cloth, 3);
             c.path(Path(c).M(cx + neckHalf + 2, shoulderY).L(cx + 30, 192).str(), std::nullopt, cloth, 3);
-            c.rect(cx - 34, 190, 68, 32, 3, cloth, clothShade, 1);
+            c.rect(cx - 34, 190, 68, 30, 3, cloth, clothShade, 1);
             c.rect(cx - 12, 204, 24, 12, 2, std::nullopt, lighter(cloth, 0.3), 1.2);
             break;
         }
@@ -946,9 +946,9 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
             vOpening(vBottom - 10, vHalf - 2, under);
             shirtCollar(under, true);
             for (double side : {-1.0, 1.0})
-                c.path(Path(c).M(cx + side * (vHalf - 2), shoulderY - 4).L(cx + side * 1, vBottom - 10).L(cx + side * 1, 221).str(),
+                c.path(Path(c).M(cx + side * (vHalf - 2), shoulderY - 4).L(cx + side * 1, vBottom - 10).L(cx + side * 1, 220).str(),
                        std::nullopt, clothShade, 3);
-            for (double y = 206; y < 221; y += 8) c.ellipse(cx + 5, y, 1.8, 1.8, darker(cloth, 0.4));
+            for (double y = 206; y < 220; y += 8) c.ellipse(cx + 5, y, 1.8, 1.8, darker(cloth, 0.4));
             break;
         case Garment::Jacket: case Garment::DenimJacket: case Garment::Blazer: case Garment::Suit:
         case Garment::Tuxedo: case Garment::Coat: case Garment::Uniform: {
@@ -987,15 +987,15 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
         c.path(Path(c).M(cx - neckHalf - 12, shoulderY - 2).C(cx - 20, shoulderY + 16, cx + 20, shoulderY + 16, cx + neckHalf + 12, shoulderY - 2)
                    .L(cx + neckHalf + 8, shoulderY - 12).C(cx + 16, shoulderY + 2, cx - 16, shoulderY + 2, cx - neckHalf - 8, shoulderY - 12).Z().str(),
                scarf, darker(scarf, 0.25), 1);
-        c.rect(cx - 24, shoulderY + 6, 16, 44, 4, scarf, darker(scarf, 0.25), 1);
+        c.rect(cx - 24, shoulderY + 6, 16, 36, 4, scarf, darker(scarf, 0.25), 1);
         if (look.scarfPattern == Pattern::Tartan) {
             const Rgba a = withAlpha({30, 80, 50, 255}, 200), b = withAlpha({236, 200, 80, 255}, 200);
-            c.line(cx - 20, shoulderY + 6, cx - 20, shoulderY + 50, a, 2.5);
-            c.line(cx - 12, shoulderY + 6, cx - 12, shoulderY + 50, a, 2.5);
-            for (double y = shoulderY + 14; y < shoulderY + 50; y += 10) c.line(cx - 24, y, cx - 8, y, b, 1.4);
+            c.line(cx - 20, shoulderY + 6, cx - 20, shoulderY + 42, a, 2.5);
+            c.line(cx - 12, shoulderY + 6, cx - 12, shoulderY + 42, a, 2.5);
+            for (double y = shoulderY + 14; y < shoulderY + 42; y += 10) c.line(cx - 24, y, cx - 8, y, b, 1.4);
             c.line(cx - neckHalf - 4, shoulderY + 2, cx + neckHalf + 4, shoulderY + 2, a, 2.5);
         }
-        for (double x = cx - 22; x <= cx - 10; x += 4) c.line(x, shoulderY + 50, x, shoulderY + 55, scarf, 1.6);
+        for (double x = cx - 22; x <= cx - 10; x += 4) c.line(x, shoulderY + 42, x, shoulderY + 47, scarf, 1.6);
     }
     if (look.rose) {
         const double rx = cx - 34, ry = 196;
@@ -1005,7 +1005,7 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     }
     if (look.backpackStrap) {
         const Rgba strap{52, 56, 64, 255};
-        c.path(Path(c).M(cx + 38, shoulderY + 2).L(cx + 52, shoulderY + 2).L(cx + 60, 221).L(cx + 46, 221).Z().str(), strap);
+        c.path(Path(c).M(cx + 38, shoulderY + 2).L(cx + 52, shoulderY + 2).L(cx + 60, 220).L(cx + 46, 220).Z().str(), strap);
         c.rect(cx + 45, 200, 16, 7, 1.5, Rgba{120, 124, 132, 255});
     }
     if (outer.kind == Garment::Uniform && !look.badge && !look.scarf) {
@@ -1148,22 +1148,6 @@ std::vector<rt::ShapeItem> drawPortrait(const Speaker& speaker, bool woman, doub
     drawBody(c, head, look);
     drawFace(c, head, look, woman, h);
     drawHairFront(c, head, look, h);
-    return std::move(c.items);
-}
-
-std::vector<rt::ShapeItem> drawNoPicture(double width, double height) {
-    Canvas c(width, height);
-    const Rgba ink{150, 160, 178, 255};
-    c.rect(0, 0, kDesignWidth, kDesignHeight, 14, Rgba{236, 240, 246, 255});
-    c.rect(8, 8, kDesignWidth - 16, kDesignHeight - 16, 10, std::nullopt, Rgba{200, 208, 220, 255}, 2);
-    // A voice: a loudspeaker and its waves.
-    const double x = 96, y = 110;
-    c.path(Path(c).M(x - 18, y - 9).L(x - 8, y - 9).L(x + 6, y - 22).L(x + 6, y + 22).L(x - 8, y + 9).L(x - 18, y + 9).Z().str(), ink);
-    for (int i = 1; i <= 3; ++i) {
-        const double r = 10.0 * i + 6;
-        c.path(Path(c).M(x + 6 + r * 0.7, y - r * 0.8).Q(x + 6 + r * 1.25, y, x + 6 + r * 0.7, y + r * 0.8).str(), std::nullopt,
-               withAlpha(ink, static_cast<std::uint8_t>(255 - 50 * i)), 4);
-    }
     return std::move(c.items);
 }
 

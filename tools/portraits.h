@@ -71,8 +71,4 @@ PortraitLook readLook(const std::string& look, const std::string& label, bool wo
 // corner at the origin. `woman` decides the hair when the look is silent.
 std::vector<rt::ShapeItem> drawPortrait(const Speaker& speaker, bool woman, double width, double height);
 
-// The frame shown for a narrator, who has no picture: an empty card with a
-// sign of a voice, and no figure.
-std::vector<rt::ShapeItem> drawNoPicture(double width, double height);
-
 }  // namespace build

@@ -18,6 +18,7 @@
 
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
+#include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/track_sound.h"
@@ -27,14 +28,10 @@ namespace build {
 namespace {
 
 namespace L = build::layout;
+using namespace build::draw;
 using L::Region;
 
 // --- colours -------------------------------------------------------------------
-
-constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
-    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-                    static_cast<std::uint8_t>(hex), alpha};
-}
 
 constexpr rt::Rgba kBackdrop = rgb(0xe8eef6);
 constexpr rt::Rgba kCard = rgb(0xffffff);
@@ -55,112 +52,12 @@ constexpr Face kCardFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
 
 // --- small builders ------------------------------------------------------------
 
-rt::ShapeItem rect(double x, double y, double w, double h, rt::Rgba fill, double radius = 0) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Rect;
-    item.rect = {x, y, w, h};
-    item.cornerRadius = radius;
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem framedRect(double x, double y, double w, double h, rt::Rgba fill, rt::Rgba edge, double radius,
-                         double edgeWidth = 2) {
-    rt::ShapeItem item = rect(x, y, w, h, fill, radius);
-    item.stroke = edge;
-    item.strokeWidth = edgeWidth;
-    return item;
-}
-
-rt::ShapeItem ellipse(double x, double y, double w, double h, rt::Rgba fill) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Ellipse;
-    item.rect = {x, y, w, h};
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem ring(double x, double y, double w, double h, rt::Rgba stroke, double width) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Ellipse;
-    item.rect = {x, y, w, h};
-    item.stroke = stroke;
-    item.strokeWidth = width;
-    return item;
-}
-
-rt::ShapeItem path(std::string data, rt::Rgba fill) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Path;
-    item.path = std::move(data);
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem line(std::string data, rt::Rgba stroke, double width) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Path;
-    item.path = std::move(data);
-    item.stroke = stroke;
-    item.strokeWidth = width;
-    return item;
-}
-
-rt::TextDef textDef(std::string text, double size, rt::Rgba color, double width, double height, bool bold = false,
-                    rt::TextAlign align = rt::TextAlign::Left) {
-    rt::TextDef t;
-    t.text = std::move(text);
-    t.size = size;
-    t.color = color;
-    t.width = width;
-    t.height = height;
-    t.bold = bold;
-    t.align = align;
-    return t;
-}
-
-rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0) {
-    rt::Placement p;
-    p.symbol = symbol;
-    p.firstFrame = first;
-    p.lastFrame = last;
-    p.transform.x = x;
-    p.transform.y = y;
-    return p;
-}
-
-rt::Placement named(const std::string& name, const std::string& symbol, int first, int last, double x = 0,
-                    double y = 0) {
-    rt::Placement p = at(symbol, first, last, x, y);
-    p.instanceName = name;
-    return p;
-}
-
 rt::Placement scaled(rt::Placement p, double scale) {
     p.transform.scaleX = p.transform.scaleY = scale;
     return p;
 }
 
-// A placement that moves (and fades) linearly to `to` over its frames.
-rt::Placement tweened(rt::Placement p, double dx, double dy, double fromAlpha, double toAlpha) {
-    rt::Transform2D end = p.transform;
-    p.transform.x -= dx;
-    p.transform.y -= dy;
-    p.transform.alpha = fromAlpha;
-    end.alpha = toAlpha;
-    p.tweenTo = end;
-    return p;
-}
-
 std::string lessonNumber(int lesson) { return std::to_string(lesson); }
-
-// The course source wraps long values over several lines; on screen they
-// flow as one paragraph in their box.
-std::string flowing(std::string text) {
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
 
 const Lesson* lessonAt(const CourseSource& source, int lesson) {
     for (const Lesson& l : source.lessons)
@@ -282,7 +179,7 @@ std::string iconClip(PackageWriter& out, const std::string& name, IconFn icon, r
 // look, so a clip created stopped rests plain until it is first hovered.
 void addHoverPulse(ClipRef& clip, const std::string& glowSymbol, int frames, double peak) {
     const int middle = 1 + frames / 2;
-    clip.place(tweened(at(glowSymbol, 2, middle), 0, 0, 0, peak));
+    clip.place(moving(at(glowSymbol, 2, middle), 0, 0, 0, peak));
     rt::Placement fade = at(glowSymbol, middle + 1, frames);
     fade.transform.alpha = peak;
     rt::Transform2D end = fade.transform;
@@ -393,17 +290,17 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
     out.text("home_splashLevel", textDef(source.level, 26, kSoftInk, c.width, 40, false, rt::TextAlign::Center));
     const double titleY = 230, levelY = 304;
     // The title rises and fades in, holds, then fades away as the lesson area arrives.
-    out.placeOnRoot(kSplashLayer, tweened(at("home_splashTitle", 2, 40, c.x, titleY), 0, -40, 0, 1));
+    out.placeOnRoot(kSplashLayer, moving(at("home_splashTitle", 2, 40, c.x, titleY), 0, -40, 0, 1));
     out.placeOnRoot(kSplashLayer, at("home_splashTitle", 41, 110, c.x, titleY));
-    out.placeOnRoot(kSplashLayer, tweened(at("home_splashTitle", 111, 140, c.x, titleY - 30), 0, -30, 1, 0));
-    out.placeOnRoot(kSplashLayer, tweened(at("home_splashLevel", 20, 60, c.x, levelY), 0, 0, 0, 1));
+    out.placeOnRoot(kSplashLayer, moving(at("home_splashTitle", 111, 140, c.x, titleY - 30), 0, -30, 1, 0));
+    out.placeOnRoot(kSplashLayer, moving(at("home_splashLevel", 20, 60, c.x, levelY), 0, 0, 0, 1));
     out.placeOnRoot(kSplashLayer, at("home_splashLevel", 61, 110, c.x, levelY));
-    out.placeOnRoot(kSplashLayer, tweened(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
+    out.placeOnRoot(kSplashLayer, moving(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
 
     const std::string header = source.level.empty() ? source.title : source.title + "  \xC2\xB7  " + source.level;
     out.text("home_headerTitle", textDef(header, 28, kInk, 1100, 48, true));
     const double hx = 24, hy = 26;
-    out.placeOnRoot(kSplashLayer, tweened(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
+    out.placeOnRoot(kSplashLayer, moving(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
                                           -20, 0, 0, 1));
     out.placeOnRoot(kSplashLayer, at("home_headerTitle", kRevealHeaderTitle + 21, L::kRootFrames, hx, hy));
 }
@@ -666,7 +563,7 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     panel.action(1, "shell.aboutRest");
     panel.action(kOpenFrame, "shell.aboutOpen");
     // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
-    panel.place(tweened(at("home_aboutCard", 2, kOpenFrame - 1), 0, -40, 0, 1));
+    panel.place(moving(at("home_aboutCard", 2, kOpenFrame - 1), 0, -40, 0, 1));
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
     panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));

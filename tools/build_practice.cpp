@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/build_modules.h"
+#include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 
@@ -22,14 +23,10 @@ namespace build {
 namespace {
 
 namespace L = build::layout;
+using namespace build::draw;
 using L::Region;
 
 // --- colours (the home screen's card palette) -----------------------------------------
-
-constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
-    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-                    static_cast<std::uint8_t>(hex), alpha};
-}
 
 constexpr rt::Rgba kCard = rgb(0xffffff);
 constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
@@ -51,100 +48,9 @@ constexpr double kPanelHeight = L::kPanelRegion.height;
 
 // --- small builders ----------------------------------------------------------------------
 
-rt::ShapeItem rect(double x, double y, double w, double h, rt::Rgba fill, double radius = 0) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Rect;
-    item.rect = {x, y, w, h};
-    item.cornerRadius = radius;
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem framedRect(double x, double y, double w, double h, rt::Rgba fill, rt::Rgba edge, double radius,
-                         double edgeWidth = 2) {
-    rt::ShapeItem item = rect(x, y, w, h, fill, radius);
-    item.stroke = edge;
-    item.strokeWidth = edgeWidth;
-    return item;
-}
-
-rt::ShapeItem ellipse(double x, double y, double w, double h, rt::Rgba fill) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Ellipse;
-    item.rect = {x, y, w, h};
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem path(std::string data, rt::Rgba fill) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Path;
-    item.path = std::move(data);
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem line(std::string data, rt::Rgba stroke, double width) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Path;
-    item.path = std::move(data);
-    item.stroke = stroke;
-    item.strokeWidth = width;
-    return item;
-}
-
-rt::TextDef textDef(std::string text, double size, rt::Rgba color, double width, double height, bool bold = false,
-                    rt::TextAlign align = rt::TextAlign::Left) {
-    rt::TextDef t;
-    t.text = std::move(text);
-    t.size = size;
-    t.color = color;
-    t.width = width;
-    t.height = height;
-    t.bold = bold;
-    t.align = align;
-    return t;
-}
-
-rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0) {
-    rt::Placement p;
-    p.symbol = symbol;
-    p.firstFrame = first;
-    p.lastFrame = last;
-    p.transform.x = x;
-    p.transform.y = y;
-    return p;
-}
-
-rt::Placement named(const std::string& name, const std::string& symbol, int first, int last, double x = 0,
-                    double y = 0) {
-    rt::Placement p = at(symbol, first, last, x, y);
-    p.instanceName = name;
-    return p;
-}
-
 rt::Placement stopped(rt::Placement p) {
     p.createdStopped = true;
     return p;
-}
-
-// A placement that moves by (dx, dy) and fades from `fromAlpha` to `toAlpha`
-// over its frames, ending where it was placed.
-rt::Placement moving(rt::Placement p, double dx, double dy, double fromAlpha, double toAlpha) {
-    rt::Transform2D end = p.transform;
-    p.transform.x -= dx;
-    p.transform.y -= dy;
-    p.transform.alpha = fromAlpha;
-    end.alpha = toAlpha;
-    p.tweenTo = end;
-    return p;
-}
-
-// Long source values are wrapped over lines; on screen they flow in their box.
-std::string flowing(std::string text) {
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
 }
 
 // --- shared pieces -----------------------------------------------------------------------

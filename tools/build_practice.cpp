@@ -107,13 +107,20 @@ std::string wordControl(PackageWriter& out, const std::string& name, const std::
 }
 
 // A two-frame label: the idle word on frame 1, the running one on frame 2.
+// A toggle's label: frame 1 idle, frame 2 running, each a word with the icon
+// of what a press does next. The label lies over its toggle's face, 56 units
+// in and 16 down, so the icons reach back over the face's left end.
 std::string twoWordLabel(PackageWriter& out, const std::string& name, const std::string& idle,
-                         const std::string& running, double width) {
+                         rt::ShapeItem idleIcon, const std::string& running, double width) {
     const std::string symbol = "practice_label_" + name;
     out.text(symbol + "_1", textDef(idle, 20, kWhite, width, 30, true, rt::TextAlign::Center));
     out.text(symbol + "_2", textDef(running, 20, kWhite, width, 30, true, rt::TextAlign::Center));
+    out.shape(symbol + "_icon1", {std::move(idleIcon)});
+    out.shape(symbol + "_icon2", {rect(-34, 5, 20, 20, kWhite, 3)});
     ClipRef clip = out.clip(symbol, 2);
+    clip.place(at(symbol + "_icon1", 1, 1));
     clip.place(at(symbol + "_1", 1, 1));
+    clip.place(at(symbol + "_icon2", 2, 2));
     clip.place(at(symbol + "_2", 2, 2));
     return symbol;
 }
@@ -353,10 +360,11 @@ void buildRecorderPanel(PackageWriter& out) {
                      18, kSoftInk, kPanelWidth - 120, 90));
 
     // rec_btn: a clip taking clicks, a round red face; rec_lab lies over it.
-    out.shape("practice_recordFace", {rect(0, 0, 200, 64, kRecordFace, 32), ellipse(20, 20, 24, 24, kWhite)});
+    out.shape("practice_recordFace", {rect(0, 0, 200, 64, kRecordFace, 32)});
     ClipRef record = out.clip("practice_recordButton", 1);
     record.place(at("practice_recordFace", 1, 1));
-    const std::string recordLabel = twoWordLabel(out, "record", "Record", "Stop", 130);
+    const std::string recordLabel =
+        twoWordLabel(out, "record", "Record", ellipse(-36, 3, 24, 24, kWhite), "Stop", 130);
 
     // play_btn: a button with its three looks; play_lab lies over it.
     rt::ButtonDef play;
@@ -365,11 +373,12 @@ void buildRecorderPanel(PackageWriter& out) {
     const char* looks[3] = {"up", "over", "down"};
     for (int k = 0; k < 3; ++k) {
         const std::string look = std::string("practice_playFace_") + looks[k];
-        out.shape(look, {rect(0, 0, 200, 64, faces[k], 32), path("M 24 18 L 48 32 L 24 46 Z", kWhite)});
+        out.shape(look, {rect(0, 0, 200, 64, faces[k], 32)});
         *slots[k] = look;
     }
     out.button("practice_playButton", play);
-    const std::string playLabel = twoWordLabel(out, "play", "Play", "Stop", 130);
+    const std::string playLabel =
+        twoWordLabel(out, "play", "Play", path("M -32 1 L -8 15 L -32 29 Z", kWhite), "Stop", 130);
 
     const std::string recording = messageClip(out, "recording", "Recording…", kRecordFace);
     const std::string playing = messageClip(out, "playing", "Playing…", kFace);

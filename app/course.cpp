@@ -11,7 +11,7 @@
 #include "lessons/lessons.h"
 #include "practice/practice.h"
 #include "runtime/standard_actions.h"
-#include "shell/web_address.h"
+#include "runtime/web_address.h"
 
 #ifndef COURSE_DEFAULT_PACKAGE_DIR
 #define COURSE_DEFAULT_PACKAGE_DIR ""
@@ -65,7 +65,7 @@ rt::Result<shell::Settings> settingsFromEnvironment() {
         {kWebsiteUrlVariable, &settings.websiteUrl},
     };
     for (const auto& [variable, address] : checked) {
-        if (!shell::isWebAddress(*address)) {
+        if (!rt::isWebAddress(*address)) {
             faults.add(std::string("setting ") + variable + ": \"" + *address +
                        "\" is not an http:// or https:// address");
         }

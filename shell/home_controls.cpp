@@ -6,7 +6,7 @@
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 #include "shell/narration_controls.h"
-#include "shell/web_address.h"
+#include "runtime/web_address.h"
 
 namespace shell {
 
@@ -97,7 +97,7 @@ void openAbout(rt::Stage& stage) {
 
 void openAddress(rt::Stage& stage, const std::string& address) {
     rt::WebOpener* web = stage.services().web;
-    if (!web || !isWebAddress(address)) return;
+    if (!web || !rt::isWebAddress(address)) return;
     web->open(address);
 }
 

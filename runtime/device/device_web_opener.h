@@ -2,18 +2,13 @@
 // Web pages shown in the system's browser through SDL's URL opener, which
 // hands the address to the system as one argument. No shell command is ever
 // built from an address, and only absolute http and https addresses are
-// opened at all.
+// opened at all (rt::isWebAddress).
 
 #include <string>
 
 #include "runtime/web_opener.h"
 
 namespace rt::device {
-
-// An absolute http(s) address with a host, in printable ASCII without
-// spaces; anything else (another scheme, a file, an option-like text) is
-// refused.
-bool isWebAddress(const std::string& url);
 
 class DeviceWebOpener final : public WebOpener {
 public:

@@ -1,4 +1,4 @@
-#include "runtime/device/device_web_opener.h"
+#include "runtime/web_address.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(WebAddress, OnlyAbsoluteHttpAddressesAreOpened) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(rt::device::isWebAddress(c.url), c.opened);
+        EXPECT_EQ(rt::isWebAddress(c.url), c.opened);
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/web_address.h"
+#include "runtime/web_address.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ TEST(WebAddress, OnlyAbsoluteHttpAndHttpsAddressesWithAHostAreWebPages) {
         {"https://www.example.org/gradedcourse", true},
         {"http://example.org", true},
         {"HTTPS://Example.org/a?b=c#d", true},
-        {"https://user@example.org:8080/", true},
+        {"https://user@example.org:8080/", false},
+        {"https://example.org:8080/", true},
         {"", false},
         {"example.org", false},
         {"https://", false},
@@ -29,7 +30,7 @@ TEST(WebAddress, OnlyAbsoluteHttpAndHttpsAddressesWithAHostAreWebPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(shell::isWebAddress(c.address), c.accepted);
+        EXPECT_EQ(rt::isWebAddress(c.address), c.accepted);
     }
 }
 

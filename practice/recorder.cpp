@@ -128,7 +128,7 @@ void Recorder::stopRecord() {
 void Recorder::micSampleDataHandler(const std::vector<float>& samples) {
     const std::size_t room = kMaxTakeSamples - std::min(soundBytes.size(), kMaxTakeSamples);
     const std::size_t taken = std::min(room, samples.size());
-    soundBytes.insert(soundBytes.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+    soundBytes.append(samples.data(), samples.data() + taken);
     if (recMode && soundBytes.size() >= kMaxTakeSamples) onRecord();
 }
 

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "practice/sample_buffer.h"
 #include "runtime/action_registry.h"
 #include "runtime/audio_output.h"
 
@@ -65,7 +66,7 @@ inline constexpr std::string_view kSoundCompleteLine = "SOUND_COMPLETE";
 
 // The last finished take and how far the feeder has read it.
 struct PlaybackBuffer {
-    std::vector<float> samples;
+    SampleBuffer samples;
     std::size_t position = 0;  // bytes from the start; 4 a sample
 
     std::size_t bytes() const { return samples.size() * kBytesPerSample; }
@@ -88,7 +89,7 @@ public:
     // --- state -------------------------------------------------------------------
     bool recMode = false;   // capture is running
     bool playMode = false;  // playback is running
-    std::vector<float> soundBytes;  // the capture buffer: 4 bytes a sample
+    SampleBuffer soundBytes;  // the capture buffer: 4 bytes a sample
     PlaybackBuffer soundO;          // the playback buffer
     GeneratedSound sound;
     rt::ChannelId channel = 0;  // the running playback; 0 when none

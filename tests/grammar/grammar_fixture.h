@@ -4,46 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/course.h"
 #include "grammar/narration_clips.h"
 #include "grammar/part_button.h"
 #include "grammar/part_stage.h"
 #include "grammar/section.h"
 #include "grammar/slide_deck.h"
-#include "runtime/clip.h"
-#include "runtime/headless/headless_services.h"
-#include "runtime/stage.h"
+#include "support/course_run.h"
 
 namespace grammar_test {
 
 inline constexpr const char* kNarrationNames[] = {"l1", "l2", "l3", "l4p1", "l4p2", "l4p3", "l5", "l6"};
 inline constexpr const char* kLessonTracks[] = {"mysound", "mysound2", "mysound3", "mysound4"};
 
-class GrammarSection : public ::testing::Test {
+class GrammarSection : public test_support::CourseRun {
 protected:
     void SetUp() override {
-        auto opened = app::Course::open(COURSE_DEFAULT_PACKAGE, headless_.services());
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        course_ = std::move(opened).value();
-        tickUntil([&] { return root().currentFrame() == 203; }, 400);
+        openCourse(COURSE_DEFAULT_PACKAGE, headless_.services());
+        if (HasFatalFailure()) return;
+        tickUntil([&] { return root().currentFrame() == test_support::kHomeFrame; }, 400);
     }
 
-    rt::Stage& stage() { return course_->stage(); }
-    rt::Clip& root() { return stage().root(); }
-    std::uint64_t now() { return stage().tickCount(); }
-
-    rt::DisplayObject* find(std::string_view path) { return root().find(path); }
-    rt::Clip& clip(std::string_view path) {
-        rt::Clip* c = root().findClip(path);
-        if (!c) throw std::runtime_error("no clip " + std::string(path));
-        return *c;
-    }
     rt::Clip& section() { return clip(grammar::kSectionPath); }
     rt::Clip& partButton() { return clip(grammar::kPartButtonPath); }
     rt::Clip& stageOne() { return clip(grammar::stagePath(grammar::kPartOneStage)); }
@@ -51,29 +35,6 @@ protected:
     rt::Clip& narration(std::string_view name) { return clip(grammar::narrationPath(name)); }
     std::string deckControl(std::string_view control) {
         return grammar::deckPath(grammar::kPartOneStage) + "." + std::string(control);
-    }
-
-    void click(std::string_view path) {
-        rt::DisplayObject* target = find(path);
-        if (!target) throw std::runtime_error("no control " + std::string(path));
-        stage().clickObject(*target);
-        stage().processEvents();
-    }
-    void pointerOnto(std::string_view path) {
-        stage().pointerOnto(*find(path));
-        stage().processEvents();
-    }
-    void pointerOff(std::string_view path) {
-        stage().pointerOffOf(*find(path));
-        stage().processEvents();
-    }
-
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) stage().tick();
-    }
-    void tickUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) stage().tick();
-        ASSERT_TRUE(done()) << "not reached within " << limit << " ticks";
     }
 
     bool restsOn(rt::Clip& c, int frame) { return c.currentFrame() == frame && !c.isPlaying(); }
@@ -118,8 +79,6 @@ protected:
         }
     }
 
-    rt::HeadlessServices headless_;
-    std::unique_ptr<app::Course> course_;
 };
 
 }  // namespace grammar_test

@@ -36,6 +36,7 @@
 #include "grammar/slide_deck.h"
 #include "tools/build_modules.h"
 #include "tools/course_speech.h"
+#include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/speech.h"
@@ -47,13 +48,9 @@ namespace {
 
 namespace L = build::layout;
 namespace G = grammar;
+using namespace build::draw;
 
 // --- colours ---------------------------------------------------------------------
-
-constexpr rt::Rgba rgb(std::uint32_t hex, std::uint8_t alpha = 255) {
-    return rt::Rgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-                    static_cast<std::uint8_t>(hex), alpha};
-}
 
 constexpr rt::Rgba kSheet = rgb(0xe8eef6);
 constexpr rt::Rgba kBar = rgb(0x21406b);
@@ -73,9 +70,7 @@ constexpr Face kPartFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
 
 // --- where things go (stage units; the section lies at the stage's origin) ---------
 
-struct Box {
-    double x = 0, y = 0, width = 0, height = 0;
-};
+using Box = L::Region;
 
 constexpr Box kHeader{0, 0, L::kGrammarRegion.width, 72};
 constexpr Box kExitButton{1208, 8, 56, 56};
@@ -114,78 +109,6 @@ constexpr int kBackgroundFrames = 108000;
 // Segment labels stand this many frames after the turn frame before them.
 constexpr int kLabelAfterTurn = 3;
 
-// --- small builders ----------------------------------------------------------------
-
-rt::ShapeItem rect(Box b, rt::Rgba fill, double radius = 0) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Rect;
-    item.rect = {b.x, b.y, b.width, b.height};
-    item.cornerRadius = radius;
-    item.fill = fill;
-    return item;
-}
-
-rt::ShapeItem framed(Box b, rt::Rgba fill, rt::Rgba edge, double radius, double edgeWidth = 2) {
-    rt::ShapeItem item = rect(b, fill, radius);
-    item.stroke = edge;
-    item.strokeWidth = edgeWidth;
-    return item;
-}
-
-rt::ShapeItem ellipse(Box b, std::optional<rt::Rgba> fill, std::optional<rt::Rgba> stroke = {}, double width = 1) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Ellipse;
-    item.rect = {b.x, b.y, b.width, b.height};
-    item.fill = fill;
-    item.stroke = stroke;
-    item.strokeWidth = width;
-    return item;
-}
-
-rt::ShapeItem path(std::string data, std::optional<rt::Rgba> fill, std::optional<rt::Rgba> stroke = {},
-                   double width = 1) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Path;
-    item.path = std::move(data);
-    item.fill = fill;
-    item.stroke = stroke;
-    item.strokeWidth = width;
-    return item;
-}
-
-rt::TextDef textDef(std::string text, double size, bool bold, rt::Rgba color, Box box,
-                    rt::TextAlign align = rt::TextAlign::Left) {
-    rt::TextDef t;
-    t.text = std::move(text);
-    t.size = size;
-    t.bold = bold;
-    t.color = color;
-    t.width = box.width;
-    t.height = box.height;
-    t.align = align;
-    return t;
-}
-
-rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0,
-                 const std::string& name = "") {
-    rt::Placement p;
-    p.instanceName = name;
-    p.symbol = symbol;
-    p.firstFrame = first;
-    p.lastFrame = last;
-    p.transform.x = x;
-    p.transform.y = y;
-    return p;
-}
-
-rt::Placement fading(rt::Placement p, double fromAlpha, double toAlpha) {
-    p.transform.alpha = fromAlpha;
-    rt::Transform2D end = p.transform;
-    end.alpha = toAlpha;
-    p.tweenTo = end;
-    return p;
-}
-
 // A text symbol placed at its box's corner.
 void placeText(PackageWriter& out, ClipRef& clip, const std::string& symbol, const rt::TextDef& text, Box box,
                int first, int last) {
@@ -206,16 +129,16 @@ std::string deckTitle(const CourseSource& source) {
 std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
     const std::string name = "grammar_backdrop";
     out.shape("grammar_backdropShapes", {
-        rect({0, 0, L::kGrammarRegion.width, L::kGrammarRegion.height}, kSheet),
-        rect(kHeader, kBar),
-        framed(kMenuCard, kCard, kCardEdge, 14),
-        framed(kDeckCard, kDeckArea, kCardEdge, 14),
+        rect(0, 0, L::kGrammarRegion.width, L::kGrammarRegion.height, kSheet),
+        rect(kHeader.x, kHeader.y, kHeader.width, kHeader.height, kBar),
+        framedRect(kMenuCard.x, kMenuCard.y, kMenuCard.width, kMenuCard.height, kCard, kCardEdge, 14),
+        framedRect(kDeckCard.x, kDeckCard.y, kDeckCard.width, kDeckCard.height, kDeckArea, kCardEdge, 14),
     });
     ClipRef picture = out.clip(name, 1);
     picture.place(at("grammar_backdropShapes", 1, 1));
     const Box title{24, 18, 1100, 40};
-    placeText(out, picture, "grammar_title", textDef("Grammar · " + deckTitle(source), 28, true, kWhite, title), title,
-              1, 1);
+    placeText(out, picture, "grammar_title",
+              textDef("Grammar · " + deckTitle(source), 28, kWhite, title.width, title.height, true), title, 1, 1);
     return name;
 }
 
@@ -226,39 +149,40 @@ std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
 void buildExit(PackageWriter& out) {
     const double size = kExitButton.width, half = size / 2;
     out.shape("grammar_exitFace", {
-        ellipse({0, 0, size, size}, kAccent),
-        path("M 19 19 L 37 37 M 37 19 L 19 37", std::nullopt, kWhite, 5),
+        ellipse(0, 0, size, size, kAccent),
+        line("M 19 19 L 37 37 M 37 19 L 19 37", kWhite, 5),
     });
-    out.shape("grammar_exitRing", {ellipse({-half, -half, size, size}, std::nullopt, kAccent, 3)});
+    out.shape("grammar_exitRing", {ring(-half, -half, size, size, kAccent, 3)});
     ClipRef exit = out.clip("grammar_exitg", kExitFrames);
     exit.place(at("grammar_exitFace", 1, kExitFrames));
-    rt::Placement ring = fading(at("grammar_exitRing", 1, kExitPulseFrames, half, half), 0.9, 0);
+    rt::Placement ring = moving(at("grammar_exitRing", 1, kExitPulseFrames, half, half), 0, 0, 0.9, 0);
     ring.tweenTo->scaleX = ring.tweenTo->scaleY = 1.5;
     exit.place(ring);
 
     // The exit holder brings the exit in under a lifting cover of the header's
     // colour; the exit answers from frame 43 on.
-    out.shape("grammar_exitCover", {rect({-4, -4, size + 8, size + 8}, kBar)});
+    out.shape("grammar_exitCover", {rect(-4, -4, size + 8, size + 8, kBar)});
     ClipRef holder = out.clip("grammar_exitholder", G::kExitRestFrame);
     holder.action(G::kExitLiveFrame, std::string(G::kExitLiveAction));
     holder.action(G::kExitRestFrame, std::string(G::kExitRestAction));
-    rt::Placement button = at("grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y, "exitg");
+    rt::Placement button = named("exitg", "grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y);
     button.createdStopped = true;  // still until the pointer first comes onto it
     holder.place(button);
-    holder.place(fading(at("grammar_exitCover", 1, G::kExitLiveFrame - 1, kExitButton.x, kExitButton.y), 1, 0));
+    holder.place(moving(at("grammar_exitCover", 1, G::kExitLiveFrame - 1, kExitButton.x, kExitButton.y), 0, 0, 1, 0));
 }
 
 // --- the part menu -----------------------------------------------------------------------
 
 std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill, const std::string& title) {
     const std::string name = "grammar_face" + look;
-    out.shape(name + "Card", {rect({0, 0, kFace.width, kFace.height}, fill, 12)});
+    out.shape(name + "Card", {rect(0, 0, kFace.width, kFace.height, fill, 12)});
     ClipRef clip = out.clip(name, 1);
     clip.place(at(name + "Card", 1, 1));
     const Box part{16, 10, kFace.width - 32, 24};
     const Box heading{16, 36, kFace.width - 32, 64};  // two lines of title
-    placeText(out, clip, "grammar_facePart", textDef("Part 1", 15, false, rgb(0xdbe6f7), part), part, 1, 1);
-    placeText(out, clip, "grammar_faceTitle", textDef(title, 20, true, kWhite, heading), heading, 1, 1);
+    placeText(out, clip, "grammar_facePart", textDef("Part 1", 15, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
+    placeText(out, clip, "grammar_faceTitle", textDef(title, 20, kWhite, heading.width, heading.height, true), heading,
+              1, 1);
     return name;
 }
 
@@ -266,39 +190,40 @@ std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill,
 void buildPartButton(PackageWriter& out, const CourseSource& source) {
     // bu6: a glow behind the face, without actions. "b41" brings it up and
     // holds it; "b42" takes it down, and a long rest follows.
-    out.shape("grammar_faceGlow", {rect({-6, -6, kFace.width + 12, kFace.height + 12}, kGlow, 16)});
+    out.shape("grammar_faceGlow", {rect(-6, -6, kFace.width + 12, kFace.height + 12, kGlow, 16)});
     ClipRef glow = out.clip("grammar_bu6", kFaceHoverFrames);
     glow.label(std::string(G::kHoverOverLabel), kHoverOverFrame);
     glow.label(std::string(G::kHoverOutLabel), kHoverOutFrame);
-    glow.place(fading(at("grammar_faceGlow", kHoverOverFrame, kHoverOverFrame + kHoverFade - 1), 0, 1));
+    glow.place(moving(at("grammar_faceGlow", kHoverOverFrame, kHoverOverFrame + kHoverFade - 1), 0, 0, 0, 1));
     glow.place(at("grammar_faceGlow", kHoverOverFrame + kHoverFade, kHoverOutFrame - 1));
-    glow.place(fading(at("grammar_faceGlow", kHoverOutFrame, kHoverOutFrame + kHoverFade - 1), 1, 0));
+    glow.place(moving(at("grammar_faceGlow", kHoverOutFrame, kHoverOutFrame + kHoverFade - 1), 0, 0, 1, 0));
 
     const std::string title = deckTitle(source);
-    out.shape("grammar_faceHit", {rect({0, 0, kFace.width, kFace.height}, kPartFace.up)});
+    out.shape("grammar_faceHit", {rect(0, 0, kFace.width, kFace.height, kPartFace.up)});
     out.button("grammar_button_6", {faceLook(out, "Up", kPartFace.up, title), faceLook(out, "Over", kPartFace.over, title),
                                     faceLook(out, "Down", kPartFace.down, title), "grammar_faceHit"});
 
     // but6 slides the face in over its first 36 frames and rests there.
     ClipRef face = out.clip("grammar_but6", G::kFaceRestFrame);
     face.action(G::kFaceRestFrame, std::string(G::kFaceRestAction));
-    rt::Placement hover = at("grammar_bu6", 1, G::kFaceRestFrame, 0, 0, "bu6");
+    rt::Placement hover = named("bu6", "grammar_bu6", 1, G::kFaceRestFrame);
     hover.createdStopped = true;
     face.place(hover);
-    rt::Placement faceButton = fading(at("grammar_button_6", 1, G::kFaceRestFrame, -24, 0, "button_6"), 0, 1);
+    rt::Placement faceButton = moving(named("button_6", "grammar_button_6", 1, G::kFaceRestFrame, -24, 0), 0, 0, 0, 1);
     faceButton.tweenTo->x = 0;
     face.place(faceButton);
 
     // closeg: a one-frame control with a cross and its caption.
     const Box closeCaption{52, 14, kCloseControl.width - 60, 26};
     out.shape("grammar_closeShapes", {
-        framed({0, 0, kCloseControl.width, kCloseControl.height}, kCard, kPartFace.up, 10),
-        path("M 20 18 L 36 34 M 36 18 L 20 34", std::nullopt, kPartFace.up, 4),
+        framedRect(0, 0, kCloseControl.width, kCloseControl.height, kCard, kPartFace.up, 10),
+        line("M 20 18 L 36 34 M 36 18 L 20 34", kPartFace.up, 4),
     });
     ClipRef close = out.clip("grammar_closeg", 1);
     close.place(at("grammar_closeShapes", 1, 1));
-    placeText(out, close, "grammar_closeCaption", textDef("Close part", 18, true, kPartFace.up, closeCaption),
-              closeCaption, 1, 1);
+    placeText(out, close, "grammar_closeCaption",
+              textDef("Close part", 18, kPartFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
+              1);
 
     // partg: the intro (1-140), the opening (143-149) and closing (153-159)
     // runs move a marker beside the face; closeg stands while the part is
@@ -315,28 +240,31 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.action(G::kPartReturnFrame, std::string(G::kPartReturnAction));
 
     const int last = G::kPartReturnFrame;
-    out.text("grammar_menuHeading", textDef("Parts", 22, true, kInk, kMenuHeading));
-    button.place(fading(at("grammar_menuHeading", 1, 40, kMenuHeading.x, kMenuHeading.y), 0, 1));
+    out.text("grammar_menuHeading", textDef("Parts", 22, kInk, kMenuHeading.width, kMenuHeading.height, true));
+    button.place(moving(at("grammar_menuHeading", 1, 40, kMenuHeading.x, kMenuHeading.y), 0, 0, 0, 1));
     button.place(at("grammar_menuHeading", 41, last, kMenuHeading.x, kMenuHeading.y));
 
-    out.text("grammar_hintClosed", textDef("Tap the part to open its slides.", 16, false, kSoftInk, kMenuHint));
+    out.text("grammar_hintClosed",
+             textDef("Tap the part to open its slides.", 16, kSoftInk, kMenuHint.width, kMenuHint.height));
     out.text("grammar_hintOpen",
              textDef("Press Start on the first slide. The narration turns the slides; Next and Back step them.", 16,
-                     false, kSoftInk, kMenuHint));
-    button.place(fading(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 1));
+                     kSoftInk, kMenuHint.width, kMenuHint.height));
+    button.place(moving(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 0, 0, 1));
     button.place(at("grammar_hintClosed", G::kPartRestFrame, G::kPartOpeningFrame, kMenuHint.x, kMenuHint.y));
     button.place(at("grammar_hintOpen", G::kPartOpeningFrame + 1, G::kPartHoldFrame, kMenuHint.x, kMenuHint.y));
     button.place(at("grammar_hintClosed", G::kPartClosingFrame, last, kMenuHint.x, kMenuHint.y));
 
-    button.place(at("grammar_but6", 1, last, kFace.x, kFace.y, "but6"));
+    button.place(named("but6", "grammar_but6", 1, last, kFace.x, kFace.y));
 
-    out.shape("grammar_openMarker", {rect({0, 0, 6, kFace.height}, kAccent, 3)});
+    out.shape("grammar_openMarker", {rect(0, 0, 6, kFace.height, kAccent, 3)});
     const double markerX = kFace.x - 12;
-    button.place(fading(at("grammar_openMarker", G::kPartOpeningFrame + 1, G::kPartOpenFrame - 1, markerX, kFace.y), 0, 1));
+    button.place(moving(at("grammar_openMarker", G::kPartOpeningFrame + 1, G::kPartOpenFrame - 1, markerX, kFace.y), 0,
+                        0, 0, 1));
     button.place(at("grammar_openMarker", G::kPartOpenFrame, G::kPartHoldFrame, markerX, kFace.y));
-    button.place(fading(at("grammar_openMarker", G::kPartClosingFrame, last - 1, markerX, kFace.y), 1, 0));
+    button.place(moving(at("grammar_openMarker", G::kPartClosingFrame, last - 1, markerX, kFace.y), 0, 0, 1, 0));
 
-    button.place(at("grammar_closeg", G::kPartOpenFrame, G::kPartHoldFrame, kCloseControl.x, kCloseControl.y, "closeg"));
+    button.place(
+        named("closeg", "grammar_closeg", G::kPartOpenFrame, G::kPartHoldFrame, kCloseControl.x, kCloseControl.y));
 }
 
 // --- the decks -----------------------------------------------------------------------------
@@ -344,7 +272,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
 // A deck control: a one-frame clip with its face and caption.
 void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba fill, std::optional<rt::Rgba> edge,
                  rt::Rgba ink, const std::string& caption, const std::string& arrow) {
-    rt::ShapeItem face = rect({0, 0, box.width, box.height}, fill, box.height / 2);
+    rt::ShapeItem face = rect(0, 0, box.width, box.height, fill, box.height / 2);
     if (edge) {
         face.stroke = edge;
         face.strokeWidth = 2;
@@ -353,7 +281,8 @@ void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba 
     ClipRef control = out.clip(name, 1);
     control.place(at(name + "Shapes", 1, 1));
     const Box text{0, box.height / 2 - 15, box.width, 30};
-    placeText(out, control, name + "Caption", textDef(caption, 22, true, ink, text, rt::TextAlign::Center), text, 1, 1);
+    placeText(out, control, name + "Caption",
+              textDef(caption, 22, ink, text.width, text.height, true, rt::TextAlign::Center), text, 1, 1);
 }
 
 void buildDeckControls(PackageWriter& out) {
@@ -373,8 +302,8 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
     ClipRef clip = out.clip(symbol, deck.slides);
     if (!out.has("grammar_slideCard"))
         out.shape("grammar_slideCard", {
-            framed({0, 0, kDeckCard.width, kDeckCard.height}, kCard, kCardEdge, 14),
-            rect(kSlideRule, kAccent, 2),
+            framedRect(0, 0, kDeckCard.width, kDeckCard.height, kCard, kCardEdge, 14),
+            rect(kSlideRule.x, kSlideRule.y, kSlideRule.width, kSlideRule.height, kAccent, 2),
         });
     clip.place(at("grammar_slideCard", 1, deck.slides));
 
@@ -388,18 +317,22 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
             continue;
         }
         const std::string prefix = symbol + "_" + std::to_string(n);
-        placeText(out, clip, prefix + "_heading", textDef(slide->heading, 32, true, kInk, kSlideHeading), kSlideHeading,
-                  n, n);
-        placeText(out, clip, prefix + "_body", textDef(slide->body, 24, false, kInk, kSlideBody), kSlideBody, n, n);
+        placeText(out, clip, prefix + "_heading",
+                  textDef(slide->heading, 32, kInk, kSlideHeading.width, kSlideHeading.height, true), kSlideHeading, n,
+                  n);
+        placeText(out, clip, prefix + "_body", textDef(slide->body, 24, kInk, kSlideBody.width, kSlideBody.height),
+                  kSlideBody, n, n);
         const std::string page = std::to_string(n) + " / " + std::to_string(deck.slides);
         placeText(out, clip, prefix + "_page",
-                  textDef(page, 16, false, kSoftInk, kSlidePage, rt::TextAlign::Center), kSlidePage, n, n);
+                  textDef(page, 16, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),
+                  kSlidePage, n, n);
     }
 
-    clip.place(at("grammar_startg", 1, 1, kStartButton.x, kStartButton.y, std::string(G::kStartControl)));
-    clip.place(at("grammar_nextgarmar6", 2, deck.slides, kNextButton.x, kNextButton.y, std::string(G::kNextControl)));
-    clip.place(at("grammar_Prevgarmar6", 3, deck.slides, kBackButton.x, kBackButton.y,
-                  std::string(G::kPreviousControl)));
+    clip.place(named(std::string(G::kStartControl), "grammar_startg", 1, 1, kStartButton.x, kStartButton.y));
+    clip.place(
+        named(std::string(G::kNextControl), "grammar_nextgarmar6", 2, deck.slides, kNextButton.x, kNextButton.y));
+    clip.place(
+        named(std::string(G::kPreviousControl), "grammar_Prevgarmar6", 3, deck.slides, kBackButton.x, kBackButton.y));
     return symbol;
 }
 
@@ -411,12 +344,13 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
 // that they neither cover its deck nor take a press.
 void buildStages(PackageWriter& out, const CourseSource& source) {
     buildDeckControls(out);
-    out.shape("grammar_coverCard", {framed({0, 0, kDeckCard.width, kDeckCard.height}, kDeckArea, kCardEdge, 14)});
+    out.shape("grammar_coverCard", {framedRect(0, 0, kDeckCard.width, kDeckCard.height, kDeckArea, kCardEdge, 14)});
     ClipRef cover = out.clip("grammar_stageCover", 1);
     cover.place(at("grammar_coverCard", 1, 1));
     const Box hint{0, kDeckCard.height / 2 - 20, kDeckCard.width, 40};
     placeText(out, cover, "grammar_coverHint",
-              textDef("Choose a part from the menu on the left.", 22, false, kSoftInk, hint, rt::TextAlign::Center),
+              textDef("Choose a part from the menu on the left.", 22, kSoftInk, hint.width, hint.height, false,
+                      rt::TextAlign::Center),
               hint, 1, 1);
 
     ClipRef holder = out.clip("grammar_stageg", 1);
@@ -433,14 +367,15 @@ void buildStages(PackageWriter& out, const CourseSource& source) {
         stage.action(G::kStageOpenFrame, std::string(G::kStageOpenAction));
         stage.action(part.closeFrame, std::string(G::kStageClosingAction));
 
-        stage.place(at(deckSymbol, 1, kStageFrames, kDeckCard.x, kDeckCard.y, std::string(part.deck)));
+        stage.place(named(std::string(part.deck), deckSymbol, 1, kStageFrames, kDeckCard.x, kDeckCard.y));
         stage.place(at("grammar_stageCover", G::kStageRestFrame, G::kStageRestFrame, kDeckCard.x, kDeckCard.y));
-        stage.place(fading(at("grammar_stageCover", G::kStageOpeningFrame, G::kStageOpenFrame - 1, kDeckCard.x,
-                              kDeckCard.y),
-                           1, 0));
-        stage.place(fading(at("grammar_stageCover", G::kStageClosingFrame, kStageFrames, kDeckCard.x, kDeckCard.y), 0, 1));
+        stage.place(
+            moving(at("grammar_stageCover", G::kStageOpeningFrame, G::kStageOpenFrame - 1, kDeckCard.x, kDeckCard.y), 0,
+                   0, 1, 0));
+        stage.place(moving(at("grammar_stageCover", G::kStageClosingFrame, kStageFrames, kDeckCard.x, kDeckCard.y), 0,
+                           0, 0, 1));
 
-        rt::Placement placed = at("grammar_" + name, 1, 1, 0, 0, name);
+        rt::Placement placed = named(name, "grammar_" + name, 1, 1);
         placed.visible = &part == &G::kPartOneStage;
         holder.place(placed);
     }
@@ -559,7 +494,7 @@ void buildNarration(PackageWriter& out, const CourseSource& source) {
             out.addFile(file, sound.value());
             clip.sound(file, 1, row.finalFrame);
         }
-        holder.place(at("grammar_" + name, 1, 1, 0, 0, name));
+        holder.place(named(name, "grammar_" + name, 1, 1));
     }
 }
 
@@ -580,27 +515,26 @@ void buildGrammar(const CourseSource& source, PackageWriter& out) {
     section.action(G::kSectionOpenFrame, std::string(G::kSectionOpenAction));
     section.place(at(backdrop, kContentFirstFrame, kSheetLastFrame));
     const int last = G::kSectionOpenFrame;
-    section.place(at("grammar_stageg", kContentFirstFrame, last, 0, 0, "stageg"));
-    section.place(at("grammar_partg", kContentFirstFrame, last, 0, 0, "partg"));
-    section.place(at("grammar_exitholder", kContentFirstFrame, last, 0, 0, "exitholder"));
+    section.place(named("stageg", "grammar_stageg", kContentFirstFrame, last));
+    section.place(named("partg", "grammar_partg", kContentFirstFrame, last));
+    section.place(named("exitholder", "grammar_exitholder", kContentFirstFrame, last));
 
     // grammarbackground: frame 1 empty, frame 2 the backdrop, then a fade and
     // a long empty tail. It stands still until the exit holder first sends it
     // to frame 2.
     ClipRef background = out.clip("grammar_grammarbackground", kBackgroundFrames);
     background.place(at(backdrop, G::kBackdropFrame, G::kBackdropFrame));
-    background.place(fading(at(backdrop, G::kBackdropFrame + 1, G::kBackdropFrame + kBackdropFade), 1, 0));
+    background.place(moving(at(backdrop, G::kBackdropFrame + 1, G::kBackdropFrame + kBackdropFade), 0, 0, 1, 0));
 
     ClipRef grammar = out.clip("grammar_grammar", 1);
-    rt::Placement placedBackground = at("grammar_grammarbackground", 1, 1, 0, 0, "grammarbackground");
+    rt::Placement placedBackground = named("grammarbackground", "grammar_grammarbackground", 1, 1);
     placedBackground.createdStopped = true;
     grammar.place(placedBackground);
-    grammar.place(at("grammar_grammer", 1, 1, 0, 0, "grammer"));
-    grammar.place(at("grammar_Gsoundg", 1, 1, 0, 0, "Gsoundg"));
+    grammar.place(named("grammer", "grammar_grammer", 1, 1));
+    grammar.place(named("Gsoundg", "grammar_Gsoundg", 1, 1));
 
-    out.placeOnRoot(L::kGrammarLayer,
-                    at("grammar_grammar", L::kPanelsFirstFrame, L::kRootFrames, L::kGrammarRegion.x,
-                       L::kGrammarRegion.y, "grammar"));
+    out.placeOnRoot(L::kGrammarLayer, named("grammar", "grammar_grammar", L::kPanelsFirstFrame, L::kRootFrames,
+                                            L::kGrammarRegion.x, L::kGrammarRegion.y));
 }
 
 }  // namespace build

@@ -78,7 +78,6 @@ protected:
             EXPECT_TRUE(restsOn(narration(name), 1)) << "frame " << narration(name).currentFrame();
         }
     }
-
 };
 
 }  // namespace grammar_test

@@ -4,63 +4,32 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <optional>
-#include <stdexcept>
+#include <string_view>
 
-#include "app/course.h"
 #include "lessons/auto_advance.h"
 #include "lessons/line_table.h"
 #include "lessons/narration_tracks.h"
-#include "runtime/clip.h"
-#include "runtime/headless/headless_services.h"
-#include "runtime/stage.h"
+#include "support/course_run.h"
 
 namespace {
 
 using lessons::kTrackLines;
 
-class LessonPlayer : public ::testing::Test {
+class LessonPlayer : public test_support::CourseRun {
 protected:
     void SetUp() override {
-        auto opened = app::Course::open(COURSE_DEFAULT_PACKAGE, headless_.services());
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        course_ = std::move(opened).value();
+        openCourse(COURSE_DEFAULT_PACKAGE, headless_.services());
+        if (HasFatalFailure()) return;
         // The intro plays to the home frame, where the controls are all wired.
-        tickUntil([&] { return root().currentFrame() == 203; }, 400);
+        tickUntil([&] { return root().currentFrame() == test_support::kHomeFrame; }, 400);
     }
 
-    rt::Stage& stage() { return course_->stage(); }
-    rt::Clip& root() { return stage().root(); }
-    std::uint64_t now() { return stage().tickCount(); }
-
-    rt::Clip& clip(std::string_view path) {
-        rt::Clip* c = root().findClip(path);
-        if (!c) throw std::runtime_error("no clip " + std::string(path));
-        return *c;
-    }
     rt::Clip& txtcon() { return clip("txtcon"); }
     rt::Clip& delay() { return clip(lessons::kDelayPath); }
     rt::Clip& track(int index) { return clip(kTrackLines[index].name); }
     rt::Clip& trackOf(int line) { return track(lessons::trackOfLine(line)); }
-    std::string labelOf(rt::Clip& c) { return c.currentLabel() ? *c.currentLabel() : std::string("(none)"); }
-
-    void click(std::string_view path) {
-        rt::DisplayObject* target = root().find(path);
-        if (!target) throw std::runtime_error("no control " + std::string(path));
-        stage().clickObject(*target);
-        stage().processEvents();
-    }
-
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) stage().tick();
-    }
-    // Ticks until `done` holds; fails the test after `limit` ticks.
-    void tickUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) stage().tick();
-        ASSERT_TRUE(done()) << "not reached within " << limit << " ticks";
-    }
 
     // The learner's setting, as nextt and prevt would leave timerr: a label,
     // or none (timerr's frame without a label).
@@ -93,9 +62,6 @@ protected:
         tickUntil([&] { return onCue(track); }, 600);
         return now();
     }
-
-    rt::HeadlessServices headless_;
-    std::unique_ptr<app::Course> course_;
 };
 
 TEST_F(LessonPlayer, RoadOfOneTapForLessonThree) {

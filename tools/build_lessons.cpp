@@ -14,6 +14,7 @@
 #include "tools/build_modules.h"
 #include "tools/course_speech.h"
 #include "tools/cue_layout.h"
+#include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/portraits.h"
@@ -25,45 +26,11 @@ namespace build {
 namespace {
 
 namespace L = build::layout;
+using namespace build::draw;
 
 const rt::Rgba kLineText{236, 240, 248, 255};
 const rt::Rgba kSpeakerText{150, 200, 255, 255};
 const rt::Rgba kLineBackdrop{28, 38, 64, 255};
-
-rt::Placement at(const std::string& name, const std::string& symbol, int first, int last, double x, double y) {
-    rt::Placement p;
-    p.instanceName = name;
-    p.symbol = symbol;
-    p.firstFrame = first;
-    p.lastFrame = last;
-    p.transform.x = x;
-    p.transform.y = y;
-    return p;
-}
-
-rt::ShapeItem box(double width, double height, double radius, rt::Rgba fill, std::optional<rt::Rgba> stroke = {}) {
-    rt::ShapeItem item;
-    item.kind = rt::ShapeItem::Kind::Rect;
-    item.rect = {0, 0, width, height};
-    item.cornerRadius = radius;
-    item.fill = fill;
-    item.stroke = stroke;
-    item.strokeWidth = 2;
-    return item;
-}
-
-rt::TextDef textDef(std::string text, double size, bool bold, rt::Rgba color, double width, double height,
-                    rt::TextAlign align = rt::TextAlign::Left) {
-    rt::TextDef t;
-    t.text = std::move(text);
-    t.size = size;
-    t.bold = bold;
-    t.color = color;
-    t.width = width;
-    t.height = height;
-    t.align = align;
-    return t;
-}
 
 int lessonOfSpeakerLabel(std::string_view label) {
     for (int lesson = 1; lesson <= lessons::kLessonCount; ++lesson)
@@ -81,8 +48,8 @@ std::string speakerName(const CourseSource& source, const DialogueLine& line) {
 // text colour picks recolour the words only.
 void buildLines(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kTxtconRegion;
-    out.shape("txtconCard", {box(r.width, r.height, 14, kLineBackdrop)});
-    out.placeOnRoot(L::kLessonLayer, at("", "txtconCard", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y));
+    out.shape("txtconCard", {rect(0, 0, r.width, r.height, kLineBackdrop, 14)});
+    out.placeOnRoot(L::kLessonLayer, at("txtconCard", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y));
 
     ClipRef txtcon = out.clip("txtcon", lessons::kLineCount);
     for (int lesson = 2; lesson <= lessons::kLessonCount; ++lesson)
@@ -99,12 +66,12 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
         const int k = line->number;
         const std::string n = std::to_string(k);
         txtcon.action(k, std::string(lessons::kLineAction), {{std::string(lessons::kSpeakerArg), line->speaker}});
-        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, true, kSpeakerText, r.width - 2 * pad, 30));
-        out.text("lineText" + n, textDef(line->text, 24, false, kLineText, r.width - 2 * pad, r.height - 50));
-        txtcon.place(at("", "lineSpeaker" + n, k, k, pad, 10));
-        txtcon.place(at("", "lineText" + n, k, k, pad, 42));
+        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, kSpeakerText, r.width - 2 * pad, 30, true));
+        out.text("lineText" + n, textDef(line->text, 24, kLineText, r.width - 2 * pad, r.height - 50));
+        txtcon.place(at("lineSpeaker" + n, k, k, pad, 10));
+        txtcon.place(at("lineText" + n, k, k, pad, 42));
     }
-    rt::Placement placed = at("txtcon", "txtcon", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named("txtcon", "txtcon", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
@@ -124,9 +91,9 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
         const Speaker* speaker = source.speaker(lessonOfSpeakerLabel(label), name);
         const bool woman = label.find("woman") != std::string_view::npos;
         out.shape("portrait_" + name, drawPortrait(speaker ? *speaker : fallback, woman, r.width, r.height));
-        persons.place(at("", "portrait_" + name, frame, frame, 0, 0));
+        persons.place(at("portrait_" + name, frame, frame));
     }
-    rt::Placement placed = at("persons", "persons", L::kLessonAreaFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named("persons", "persons", L::kLessonAreaFirstFrame, L::kRootFrames, r.x, r.y);
     placed.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, placed);
 }
@@ -199,7 +166,7 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
         out.addFile(file, sound.value());
         track.sound(file, 1, layout.frameCount);
 
-        out.placeOnRoot(L::kLessonLayer, at(name, name, L::kNarrationTracksFirstFrame, L::kRootFrames, 0, 0));
+        out.placeOnRoot(L::kLessonLayer, named(name, name, L::kNarrationTracksFirstFrame, L::kRootFrames));
     }
 }
 
@@ -222,21 +189,21 @@ void buildDelay(PackageWriter& out) {
     }
 
     const L::Region& r = L::kTimerrRegion;
-    out.shape("timerrCard", {box(r.width, r.height, 10, {244, 247, 252, 255}, rt::Rgba{150, 165, 190, 255})});
+    out.shape("timerrCard", {framedRect(0, 0, r.width, r.height, {244, 247, 252, 255}, {150, 165, 190, 255}, 10)});
     out.text("timerrCaption",
-             textDef("Auto-advance", 13, false, {80, 92, 115, 255}, r.width - 8, 18, rt::TextAlign::Center));
+             textDef("Auto-advance", 13, {80, 92, 115, 255}, r.width - 8, 18, false, rt::TextAlign::Center));
     ClipRef timerr = out.clip("timerr", kSettings);
-    timerr.place(at("", "timerrCard", 1, kSettings, 0, 0));
-    timerr.place(at("", "timerrCaption", 1, kSettings, 4, 4));
+    timerr.place(at("timerrCard", 1, kSettings));
+    timerr.place(at("timerrCaption", 1, kSettings, 4, 4));
     for (int f = 1; f <= kSettings; ++f) {
         if (f <= 4) timerr.label(std::string(lessons::kDelayStretches[f - 1].label), f);
         const std::string symbol = "timerrSetting" + std::to_string(f);
-        out.text(symbol, textDef(kShown[f - 1], 18, true, {30, 40, 60, 255}, r.width - 8, 28, rt::TextAlign::Center));
-        timerr.place(at("", symbol, f, f, 4, 22));
+        out.text(symbol, textDef(kShown[f - 1], 18, {30, 40, 60, 255}, r.width - 8, 28, true, rt::TextAlign::Center));
+        timerr.place(at(symbol, f, f, 4, 22));
     }
-    timerr.place(at("delaytime", "delaytime", 1, kSettings, 0, 0));
+    timerr.place(named("delaytime", "delaytime", 1, kSettings));
 
-    rt::Placement placed = at("timerr", "timerr", L::kTimerrFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named("timerr", "timerr", L::kTimerrFirstFrame, L::kRootFrames, r.x, r.y);
     placed.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, placed);
 }

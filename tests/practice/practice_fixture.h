@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -21,23 +20,16 @@
 #include "grammar/grammar.h"
 #include "lessons/lessons.h"
 #include "practice/practice.h"
-#include "runtime/clip.h"
-#include "runtime/headless/headless_services.h"
 #include "runtime/requirements.h"
-#include "runtime/stage.h"
 #include "runtime/standard_actions.h"
 #include "runtime/text_field.h"
 #include "shell/shell.h"
+#include "support/course_run.h"
 
 namespace practice_test {
 
-inline constexpr int kHomeFrame = 203;
-
-// The built default package; COURSE_PACKAGE points the tests elsewhere.
-inline std::string packageDir() {
-    const char* chosen = std::getenv("COURSE_PACKAGE");
-    return chosen && *chosen ? chosen : COURSE_DEFAULT_PACKAGE;
-}
+using test_support::kHomeFrame;
+using test_support::packageDir;
 
 // The package as loaded, once for the whole run of the tests.
 inline const rt::Library& defaultLibrary() {
@@ -59,7 +51,7 @@ inline void installAll(rt::ActionRegistry& actions, rt::Requirements& practiceNe
     practice::install(actions, practiceNeeds);
 }
 
-class Run : public ::testing::Test {
+class Run : public test_support::StageRun {
 protected:
     // Opens the run and plays the intro to the home frame, where every
     // launcher is wired.
@@ -78,40 +70,17 @@ protected:
     // Changes to the services before the run starts.
     virtual void beforeStart() {}
 
-    rt::Stage& stage() { return *stage_; }
-    rt::Clip& root() { return stage().root(); }
+    rt::Stage& stage() override { return *stage_; }
 
-    rt::DisplayObject& object(std::string_view path) {
-        rt::DisplayObject* found = root().find(path);
-        if (!found) throw std::runtime_error("no instance " + std::string(path));
-        return *found;
-    }
-    rt::Clip& clip(std::string_view path) {
-        rt::Clip* found = root().findClip(path);
-        if (!found) throw std::runtime_error("no clip " + std::string(path));
-        return *found;
-    }
     rt::TextField& field(std::string_view path) {
         rt::TextField* found = object(path).asTextField();
         if (!found) throw std::runtime_error("no text field " + std::string(path));
         return *found;
     }
-    bool exists(std::string_view path) { return root().find(path) != nullptr; }
-    std::string labelOf(std::string_view path) {
-        const std::string* label = clip(path).currentLabel();
-        return label ? *label : std::string("(none)");
-    }
 
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) stage().tick();
-    }
     // Ticks until `done` holds, at most `limit` ticks; the ticks it took.
     int tickUntil(const std::function<bool()>& done, int limit = 400) {
-        int ticks = 0;
-        while (ticks < limit && !done()) {
-            stage().tick();
-            ++ticks;
-        }
+        const int ticks = ticksUntil(done, limit);
         EXPECT_TRUE(done()) << "not reached within " << limit << " ticks";
         return ticks;
     }
@@ -120,11 +89,7 @@ protected:
         return tickUntil([&] { return !clip(path).isPlaying(); }, limit);
     }
 
-    // A tap on the control, as the learner would make it.
-    void click(std::string_view path) {
-        stage().clickObject(object(path));
-        stage().processEvents();
-    }
+    // The pointer onto and off the control, its events left queued.
     void over(std::string_view path) { stage().pointerOnto(object(path)); }
     void out(std::string_view path) { stage().pointerOffOf(object(path)); }
     // Taps the field and types `text` into it, after clearing what it held.

@@ -5,29 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <string_view>
 
-#include "app/course.h"
 #include "runtime/clip.h"
-#include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
+#include "support/course_run.h"
 
 namespace faults_test {
 
-inline constexpr int kHomeFrame = 203;
+using test_support::kHomeFrame;
+using test_support::packageDir;
 
-// The built default package; COURSE_PACKAGE points the tests elsewhere.
-inline std::string packageDir() {
-    const char* chosen = std::getenv("COURSE_PACKAGE");
-    return chosen && *chosen ? chosen : COURSE_DEFAULT_PACKAGE;
-}
-
-class Run : public ::testing::Test {
+class Run : public test_support::CourseRun {
 protected:
     // Opens the course on `services` (the headless ones where a field is left
     // null) and plays the intro to the home frame.
@@ -36,24 +25,10 @@ protected:
         if (swapped.audio) services.audio = swapped.audio;
         if (swapped.microphone) services.microphone = swapped.microphone;
         if (swapped.web) services.web = swapped.web;
-        auto opened = app::Course::open(packageDir(), services);
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        course_ = std::move(opened).value();
+        openCourse(packageDir(), services);
+        if (HasFatalFailure()) return;
         tick(kHomeFrame - 1);
         ASSERT_EQ(root().currentFrame(), kHomeFrame);
-    }
-
-    rt::Stage& stage() { return course_->stage(); }
-    rt::Clip& root() { return stage().root(); }
-    rt::DisplayObject& object(std::string_view path) {
-        rt::DisplayObject* found = root().find(path);
-        if (!found) throw std::runtime_error("no instance " + std::string(path));
-        return *found;
-    }
-    rt::Clip& clip(std::string_view path) {
-        rt::Clip* found = root().findClip(path);
-        if (!found) throw std::runtime_error("no clip " + std::string(path));
-        return *found;
     }
 
     // Ticks, each followed by `between` (the main loop's own work) and the
@@ -65,13 +40,6 @@ protected:
             stage().processEvents();
         }
     }
-    void click(std::string_view path) {
-        stage().clickObject(object(path));
-        stage().processEvents();
-    }
-
-    rt::HeadlessServices headless_;
-    std::unique_ptr<app::Course> course_;
 };
 
 }  // namespace faults_test

@@ -14,8 +14,8 @@ namespace grammar {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-std::string joined(std::string_view a, std::string_view b) { return std::string(a) + "." + std::string(b); }
+using rt::childPath;
+using rt::quoted;
 
 using FrameActions = std::map<int, std::string_view>;
 
@@ -42,14 +42,14 @@ void checkSectionContent(const rt::ClipDef& grammer, const rt::Library&, rt::Err
             if (p.instanceName != name) continue;
             ++placements;
             if (p.firstFrame <= kSectionClosedFrame || p.lastFrame < grammer.frameCount)
-                errors.add("content: " + quoted(joined(kSectionPath, name)) + " stands on frames " +
+                errors.add("content: " + quoted(childPath(kSectionPath, name)) + " stands on frames " +
                            std::to_string(p.firstFrame) + ".." + std::to_string(p.lastFrame) + " of " +
                            quoted(kSectionPath) + ", needs one instance from frame 2 or later to frame " +
                            std::to_string(grammer.frameCount));
         }
         if (placements > 1)
-            errors.add("content: " + quoted(joined(kSectionPath, name)) + " is placed " + std::to_string(placements) +
-                       " times in " + quoted(kSectionPath) + ", needs one instance");
+            errors.add("content: " + quoted(childPath(kSectionPath, name)) + " is placed " +
+                       std::to_string(placements) + " times in " + quoted(kSectionPath) + ", needs one instance");
     }
 }
 
@@ -142,11 +142,11 @@ void needStagesAndDecks(rt::Requirements& needs) {
         for (int n = 1; n <= deck->slides; ++n) slides[n] = kSlideAction;
         needActions(needs, deckAt, slides);
 
-        needs.instanceSpan(joined(deckAt, kStartControl), 1, 1);
-        needs.instanceSpan(joined(deckAt, kNextControl), 2, deck->slides);
-        needs.instanceSpan(joined(deckAt, kPreviousControl), 3, deck->slides);
+        needs.instanceSpan(childPath(deckAt, kStartControl), 1, 1);
+        needs.instanceSpan(childPath(deckAt, kNextControl), 2, deck->slides);
+        needs.instanceSpan(childPath(deckAt, kPreviousControl), 3, deck->slides);
         for (std::string_view control : {kStartControl, kNextControl, kPreviousControl})
-            needNoActions(needs, joined(deckAt, control));
+            needNoActions(needs, childPath(deckAt, control));
     }
 }
 

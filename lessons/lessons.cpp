@@ -14,7 +14,7 @@ namespace lessons {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using rt::quoted;
 
 // The symbol placed on the root under `name`, or null.
 const rt::ClipDef* rootClip(const rt::Library& library, std::string_view name) {

@@ -22,10 +22,8 @@ constexpr const char* kRecordRest = "practice.recordRest";
 constexpr const char* kRecordOpen = "practice.recordOpen";
 constexpr const char* kRecordClose = "practice.recordClose";
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-std::string child(std::string_view parent, std::string_view name) {
-    return std::string(parent) + "." + std::string(name);
-}
+using rt::childPath;
+using rt::quoted;
 
 // The placements of `name` that stand on `frame`.
 int placedOn(const rt::ClipDef& clip, std::string_view name, int frame) {
@@ -35,12 +33,12 @@ int placedOn(const rt::ClipDef& clip, std::string_view name, int frame) {
     return count;
 }
 
-// A control the Part places on `frame`: reported when it is missing there.
+// A control that must stand on `frame`: reported when it is missing there.
 void needOnFrame(const rt::ClipDef& clip, std::string_view clipName, std::string_view name, int frame,
                  rt::ErrorList& errors) {
     if (placedOn(clip, name, frame) == 0)
-        errors.add("content: " + quoted(child(clipName, name)) + " is not placed on frame " + std::to_string(frame) +
-                   " of " + quoted(clipName));
+        errors.add("content: " + quoted(childPath(clipName, name)) + " is not placed on frame " +
+                   std::to_string(frame) + " of " + quoted(clipName));
 }
 
 // --- the vocabulary panel --------------------------------------------------------
@@ -76,7 +74,7 @@ void installVocabulary(rt::ActionRegistry& actions, rt::Requirements& needs) {
         needs.actionOnFrame(voc, section.closeFrame, kVocClose);
     }
     needs.actionOnFrame(voc, kVocabularyEndFrame, kVocRest);
-    needs.instance(child(voc, kVocabularyExit));
+    needs.instance(childPath(voc, kVocabularyExit));
     needs.clipCheck(voc, checkVocabulary);
 }
 
@@ -93,14 +91,14 @@ void checkQuizPanel(const rt::ClipDef& panel, const rt::Library&, rt::ErrorList&
         if (p.firstFrame == 1 && p.lastFrame >= panel.frameCount) ++spanning;
     }
     if (placements != 1 || spanning != 1)
-        errors.add("content: " + quoted(child(kQuizPanel, kQuizClip)) + " must be one instance on all " +
+        errors.add("content: " + quoted(childPath(kQuizPanel, kQuizClip)) + " must be one instance on all " +
                    std::to_string(panel.frameCount) + " frames of " + quoted(kQuizPanel));
 }
 
 // Each item frame names its expected answer, and holds its four controls on
 // that frame alone; the answer field is editable.
 void checkQuizClip(const rt::ClipDef& quiz, const rt::Library& library, rt::ErrorList& errors) {
-    const std::string quizPath = child(kQuizPanel, kQuizClip);
+    const std::string quizPath = childPath(kQuizPanel, kQuizClip);
     for (int item = 1; item <= kQuizFrames; ++item) {
         if (!isQuizItem(item)) continue;
         auto action = quiz.actions.find(item);
@@ -114,12 +112,12 @@ void checkQuizClip(const rt::ClipDef& quiz, const rt::Library& library, rt::Erro
             for (const rt::Placement& p : quiz.children) {
                 if (p.instanceName != name) continue;
                 if (p.firstFrame != item || p.lastFrame != item)
-                    errors.add("content: " + quoted(child(quizPath, name)) + " stands on frames " +
-                               std::to_string(p.firstFrame) + ".." + std::to_string(p.lastFrame) +
-                               ", needs frame " + std::to_string(item) + " alone");
+                    errors.add("content: " + quoted(childPath(quizPath, name)) + " stands on frames " +
+                               std::to_string(p.firstFrame) + ".." + std::to_string(p.lastFrame) + ", needs frame " +
+                               std::to_string(item) + " alone");
                 const rt::SymbolDef* symbol = library.find(p.symbol);
                 if (name == inputName(item) && symbol && symbol->kind == rt::SymbolKind::Text && !symbol->text().editable)
-                    errors.add("content: " + quoted(child(quizPath, name)) + " is not an editable text field");
+                    errors.add("content: " + quoted(childPath(quizPath, name)) + " is not an editable text field");
             }
         }
     }
@@ -136,10 +134,10 @@ void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
     needs.minFrames(panel, kQuizClosingFrame);
     needs.actionOnFrame(panel, kQuizRestFrame, kQuizRest);
     needs.actionOnFrame(panel, kQuizOpenFrame, kQuizOpen);
-    needs.instance(child(panel, kQuizExit));
+    needs.instance(childPath(panel, kQuizExit));
     needs.clipCheck(panel, checkQuizPanel);
 
-    const std::string quiz = child(panel, kQuizClip);
+    const std::string quiz = childPath(panel, kQuizClip);
     needs.instance(quiz);
     needs.exactFrames(quiz, kQuizFrames);
     for (int frame = 1; frame <= kQuizFrames; ++frame) {
@@ -148,10 +146,10 @@ void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
             continue;
         }
         needs.actionOnFrame(quiz, frame, kQuizItem);
-        needs.instance(child(quiz, inputName(frame)), rt::SymbolKind::Text);
-        needs.instance(child(quiz, revealName(frame)), rt::SymbolKind::Text);
-        needs.instance(child(quiz, checkName(frame)));
-        needs.instance(child(quiz, showAnswerName(frame)));
+        needs.instance(childPath(quiz, inputName(frame)), rt::SymbolKind::Text);
+        needs.instance(childPath(quiz, revealName(frame)), rt::SymbolKind::Text);
+        needs.instance(childPath(quiz, checkName(frame)));
+        needs.instance(childPath(quiz, showAnswerName(frame)));
     }
     needs.clipCheck(quiz, checkQuizClip);
 
@@ -161,10 +159,10 @@ void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
     needs.createdStopped(verdict);
     for (std::string_view label : {kVerdictCorrect, kVerdictWrong, kVerdictNone})
         needs.label(verdict, std::string(label));
-    needs.instance(child(quiz, "nextp"), rt::SymbolKind::Button);
-    needs.instanceSpan(child(quiz, "nextp"), 1, kQuizFrames);
-    needs.instance(child(quiz, "prevp"), rt::SymbolKind::Button);
-    needs.instanceSpan(child(quiz, "prevp"), 2, kQuizFrames);
+    needs.instance(childPath(quiz, "nextp"), rt::SymbolKind::Button);
+    needs.instanceSpan(childPath(quiz, "nextp"), 1, kQuizFrames);
+    needs.instance(childPath(quiz, "prevp"), rt::SymbolKind::Button);
+    needs.instanceSpan(childPath(quiz, "prevp"), 2, kQuizFrames);
 }
 
 // --- the voice recorder ---------------------------------------------------------------
@@ -188,13 +186,13 @@ void installRecorder(rt::ActionRegistry& actions, rt::Requirements& needs) {
     needs.actionOnFrame(panel, kRecorderOpenFrame, kRecordOpen);
     needs.actionOnFrame(panel, kRecorderClosingFrame, kRecordClose);
     needs.clipCheck(panel, checkRecorderPanel);
-    for (const char* name : {"exitt2", "rec_btn"}) needs.instance(child(panel, name));
-    needs.instance(child(panel, "play_btn"), rt::SymbolKind::Button);
+    for (const char* name : {"exitt2", "rec_btn"}) needs.instance(childPath(panel, name));
+    needs.instance(childPath(panel, "play_btn"), rt::SymbolKind::Button);
     // The labels and messages show frame 1 while idle and frame 2 on.
     for (const char* name : {"rec_lab", "rec_mesg", "play_lab", "play_mesg"}) {
-        needs.instance(child(panel, name));
-        needs.minFrames(child(panel, name), 2);
-        needs.createdStopped(child(panel, name));
+        needs.instance(childPath(panel, name));
+        needs.minFrames(childPath(panel, name), 2);
+        needs.createdStopped(childPath(panel, name));
     }
 }
 

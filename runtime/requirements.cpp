@@ -4,6 +4,12 @@
 
 namespace rt {
 
+std::string childPath(std::string_view parent, std::string_view name) {
+    return std::string(parent) + "." + std::string(name);
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 void Requirements::instance(const std::string& path, SymbolKind kind) {
     needs_.push_back(Need{Need::Kind::Instance, path, {}, 0, 0, kind});
 }
@@ -83,7 +89,6 @@ const char* kindName(SymbolKind kind) {
     return "symbol";
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string shown(const std::string& path) { return quoted(path.empty() ? "root" : path); }
 
 }  // namespace

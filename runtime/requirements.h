@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/action_registry.h"
@@ -12,6 +13,12 @@
 #include "runtime/result.h"
 
 namespace rt {
+
+// The dotted path of `name` below `parent` ("timerr" and "delaytime" give
+// "timerr.delaytime").
+std::string childPath(std::string_view parent, std::string_view name);
+// `text` in double quotes, as the check messages show names and paths.
+std::string quoted(std::string_view text);
 
 class Requirements {
 public:

@@ -104,7 +104,6 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
     if (!faults.empty()) return rt::Error{distinctLines(faults)};
 
-    if (services.audio) services.audio->setFrameRate(course->library_.frameRate);
     course->stage_ = std::make_unique<rt::Stage>(course->library_, course->actions_, services);
     course->stage_->start();
     return course;

@@ -22,22 +22,13 @@
 #include "runtime/requirements.h"
 #include "runtime/stage.h"
 #include "runtime/standard_actions.h"
+#include "tests/support/default_package.h"
 
 namespace {
 
 using namespace grammar;
 
-const rt::Library& package() {
-    static const rt::Library library = [] {
-        auto loaded = content::loadPackage(COURSE_DEFAULT_PACKAGE);
-        if (!loaded) {
-            ADD_FAILURE() << loaded.error().message;
-            return rt::Library{};
-        }
-        return std::move(loaded).value();
-    }();
-    return library;
-}
+const rt::Library& package() { return test_support::defaultPackage(); }
 
 // The grammar section's findings only: other subsystems are not installed,
 // so their action names count as unbound and are left out.

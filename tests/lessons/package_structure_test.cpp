@@ -20,20 +20,11 @@
 #include "runtime/requirements.h"
 #include "runtime/standard_actions.h"
 #include "shell/shell.h"
+#include "tests/support/default_package.h"
 
 namespace {
 
-const rt::Library& package() {
-    static const rt::Library library = [] {
-        auto loaded = content::loadPackage(COURSE_DEFAULT_PACKAGE);
-        if (!loaded) {
-            ADD_FAILURE() << loaded.error().message;
-            return rt::Library{};
-        }
-        return std::move(loaded).value();
-    }();
-    return library;
-}
+const rt::Library& package() { return test_support::defaultPackage(); }
 
 // The placement of a root instance.
 const rt::Placement* onRoot(const rt::Library& library, const std::string& name) {

@@ -29,6 +29,7 @@
 #include "lessons/line_table.h"
 #include "lessons/narration_tracks.h"
 #include "tools/course_source.h"
+#include "tests/support/default_package.h"
 
 namespace fs = std::filesystem;
 
@@ -36,17 +37,7 @@ namespace {
 
 // --- the package and its sounds ----------------------------------------------------------
 
-const rt::Library& package() {
-    static const rt::Library library = [] {
-        auto loaded = content::loadPackage(COURSE_DEFAULT_PACKAGE);
-        if (!loaded) {
-            ADD_FAILURE() << loaded.error().message;
-            return rt::Library{};
-        }
-        return std::move(loaded).value();
-    }();
-    return library;
-}
+const rt::Library& package() { return test_support::defaultPackage(); }
 
 const rt::ClipDef* clipOf(const std::string& symbol) {
     const rt::SymbolDef* def = package().find(symbol);

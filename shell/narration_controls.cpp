@@ -1,13 +1,14 @@
 #include "shell/narration_controls.h"
 
+#include "lessons/line_table.h"
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 
 namespace shell {
 
 bool haltNarration(rt::Stage& stage) {
-    for (const char* name : kNarrationTracks) {
-        rt::Clip* track = stage.root().findClip(name);
+    for (const lessons::TrackLines& carried : lessons::kTrackLines) {
+        rt::Clip* track = stage.root().findClip(carried.name);
         if (!track) return false;
         track->stop();
     }
@@ -15,8 +16,8 @@ bool haltNarration(rt::Stage& stage) {
 }
 
 bool rewindNarration(rt::Stage& stage) {
-    for (const char* name : kNarrationTracks) {
-        rt::Clip* track = stage.root().findClip(name);
+    for (const lessons::TrackLines& carried : lessons::kTrackLines) {
+        rt::Clip* track = stage.root().findClip(carried.name);
         if (!track) return false;
         track->gotoAndStop(1);
     }

@@ -1,16 +1,14 @@
 #pragma once
 // The two operations on the four narration tracks that the home controls, the
-// launchers and other sections share. The tracks are looked up from the root
-// each time, so a track that is not on stage is simply not there to move.
+// launchers and other sections share. They visit the tracks in the order of
+// lessons::kTrackLines, looking each up from the root every time, so a track
+// that is not on stage is simply not there to move.
 
 namespace rt {
 class Stage;
 }
 
 namespace shell {
-
-// The narration tracks, in the order the operations visit them.
-inline constexpr const char* kNarrationTracks[] = {"mysound", "mysound2", "mysound3", "mysound4"};
 
 // Each track stops where it stands; its playhead keeps its frame.
 // Returns false when a track was missing: the tracks before it were stopped,

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "lessons/line_table.h"
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
-#include "shell/narration_controls.h"
 #include "shell/startup.h"
 #include "shell/volume_control.h"
 
@@ -59,7 +59,7 @@ void installVolumeControl(rt::ActionRegistry& actions, rt::Requirements& needs) 
 
 // The clips the home controls and launchers address.
 void declareTargets(rt::Requirements& needs) {
-    for (const char* track : kNarrationTracks) needs.instance(track);
+    for (const lessons::TrackLines& track : lessons::kTrackLines) needs.instance(std::string(track.name));
     for (const char* clip : {"txtcon", "lessonmovie", "lessontitel", "conver1", "voc", "quizehome", "Recordd"}) {
         needs.instance(clip);
     }

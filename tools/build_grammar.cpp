@@ -39,6 +39,7 @@
 #include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/palette.h"
 #include "tools/speech.h"
 #include "tools/track_sound.h"
 
@@ -49,24 +50,13 @@ namespace {
 namespace L = build::layout;
 namespace G = grammar;
 using namespace build::draw;
+using namespace build::palette;
 
 // --- colours ---------------------------------------------------------------------
 
-constexpr rt::Rgba kSheet = rgb(0xe8eef6);
-constexpr rt::Rgba kBar = rgb(0x21406b);
-constexpr rt::Rgba kCard = rgb(0xffffff);
+// The section's own; the others are the course's palette (tools/palette.h).
 constexpr rt::Rgba kDeckArea = rgb(0xf7f9fc);
-constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
-constexpr rt::Rgba kInk = rgb(0x1c2f4a);
-constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
-constexpr rt::Rgba kWhite = rgb(0xffffff);
-constexpr rt::Rgba kAccent = rgb(0xf29e38);
 constexpr rt::Rgba kGlow = rgb(0xf29e38, 0x90);
-
-struct Face {
-    rt::Rgba up, over, down;
-};
-constexpr Face kPartFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
 
 // --- where things go (stage units; the section lies at the stage's origin) ---------
 
@@ -129,7 +119,7 @@ std::string deckTitle(const CourseSource& source) {
 std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
     const std::string name = "grammar_backdrop";
     out.shape("grammar_backdropShapes", {
-        rect(0, 0, L::kGrammarRegion.width, L::kGrammarRegion.height, kSheet),
+        rect(0, 0, L::kGrammarRegion.width, L::kGrammarRegion.height, kBackdrop),
         rect(kHeader.x, kHeader.y, kHeader.width, kHeader.height, kBar),
         framedRect(kMenuCard.x, kMenuCard.y, kMenuCard.width, kMenuCard.height, kCard, kCardEdge, 14),
         framedRect(kDeckCard.x, kDeckCard.y, kDeckCard.width, kDeckCard.height, kDeckArea, kCardEdge, 14),
@@ -199,9 +189,9 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     glow.place(moving(at("grammar_faceGlow", kHoverOutFrame, kHoverOutFrame + kHoverFade - 1), 0, 0, 1, 0));
 
     const std::string title = deckTitle(source);
-    out.shape("grammar_faceHit", {rect(0, 0, kFace.width, kFace.height, kPartFace.up)});
-    out.button("grammar_button_6", {faceLook(out, "Up", kPartFace.up, title), faceLook(out, "Over", kPartFace.over, title),
-                                    faceLook(out, "Down", kPartFace.down, title), "grammar_faceHit"});
+    out.shape("grammar_faceHit", {rect(0, 0, kFace.width, kFace.height, kCardFace.up)});
+    out.button("grammar_button_6", {faceLook(out, "Up", kCardFace.up, title), faceLook(out, "Over", kCardFace.over, title),
+                                    faceLook(out, "Down", kCardFace.down, title), "grammar_faceHit"});
 
     // but6 slides the face in over its first 36 frames and rests there.
     ClipRef face = out.clip("grammar_but6", G::kFaceRestFrame);
@@ -216,13 +206,13 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     // closeg: a one-frame control with a cross and its caption.
     const Box closeCaption{52, 14, kCloseControl.width - 60, 26};
     out.shape("grammar_closeShapes", {
-        framedRect(0, 0, kCloseControl.width, kCloseControl.height, kCard, kPartFace.up, 10),
-        line("M 20 18 L 36 34 M 36 18 L 20 34", kPartFace.up, 4),
+        framedRect(0, 0, kCloseControl.width, kCloseControl.height, kCard, kCardFace.up, 10),
+        line("M 20 18 L 36 34 M 36 18 L 20 34", kCardFace.up, 4),
     });
     ClipRef close = out.clip("grammar_closeg", 1);
     close.place(at("grammar_closeShapes", 1, 1));
     placeText(out, close, "grammar_closeCaption",
-              textDef("Close part", 18, kPartFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
+              textDef("Close part", 18, kCardFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
               1);
 
     // partg: the intro (1-140), the opening (143-149) and closing (153-159)
@@ -288,9 +278,9 @@ void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba 
 void buildDeckControls(PackageWriter& out) {
     deckControl(out, "grammar_startg", kStartButton, kAccent, std::nullopt, kWhite, "Start",
                 "M 150 22 L 168 32 L 150 42 Z");
-    deckControl(out, "grammar_nextgarmar6", kNextButton, kPartFace.up, std::nullopt, kWhite, "Next",
+    deckControl(out, "grammar_nextgarmar6", kNextButton, kCardFace.up, std::nullopt, kWhite, "Next",
                 "M 124 18 L 140 26 L 124 34 Z");
-    deckControl(out, "grammar_Prevgarmar6", kBackButton, kCard, kPartFace.up, kPartFace.up, "Back",
+    deckControl(out, "grammar_Prevgarmar6", kBackButton, kCard, kCardFace.up, kCardFace.up, "Back",
                 "M 36 18 L 20 26 L 36 34 Z");
 }
 

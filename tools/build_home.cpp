@@ -21,6 +21,7 @@
 #include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/palette.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -29,26 +30,14 @@ namespace {
 
 namespace L = build::layout;
 using namespace build::draw;
+using namespace build::palette;
 using L::Region;
 
 // --- colours -------------------------------------------------------------------
 
-constexpr rt::Rgba kBackdrop = rgb(0xe8eef6);
-constexpr rt::Rgba kCard = rgb(0xffffff);
-constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
-constexpr rt::Rgba kBar = rgb(0x21406b);
-constexpr rt::Rgba kInk = rgb(0x1c2f4a);
-constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
-constexpr rt::Rgba kWhite = rgb(0xffffff);
-constexpr rt::Rgba kAccent = rgb(0xf29e38);
-
-// A control's face in its three looks.
-struct Face {
-    rt::Rgba up, over, down;
-};
-
+// A control on the bottom bar. The other colours are the course's palette
+// (tools/palette.h).
 constexpr Face kBarFace{rgb(0x3a6aa8), rgb(0x4f84cc), rgb(0x17365f)};
-constexpr Face kCardFace{rgb(0x2f5d9b), rgb(0x3f75c2), rgb(0x1e406f)};
 
 // --- small builders ------------------------------------------------------------
 

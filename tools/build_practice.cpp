@@ -17,6 +17,7 @@
 #include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/palette.h"
 
 namespace build {
 
@@ -24,20 +25,12 @@ namespace {
 
 namespace L = build::layout;
 using namespace build::draw;
+using namespace build::palette;
 using L::Region;
 
-// --- colours (the home screen's card palette) -----------------------------------------
+// --- colours (the panels' own; the others are the course's palette, tools/palette.h) ------
 
-constexpr rt::Rgba kCard = rgb(0xffffff);
-constexpr rt::Rgba kCardEdge = rgb(0xc9d3e1);
-constexpr rt::Rgba kInk = rgb(0x1c2f4a);
-constexpr rt::Rgba kSoftInk = rgb(0x4a5b75);
-constexpr rt::Rgba kWhite = rgb(0xffffff);
-constexpr rt::Rgba kAccent = rgb(0xf29e38);
 constexpr rt::Rgba kBand = rgb(0xeef3fa);
-constexpr rt::Rgba kFace = rgb(0x2f5d9b);
-constexpr rt::Rgba kFaceOver = rgb(0x3f75c2);
-constexpr rt::Rgba kFaceDown = rgb(0x1e406f);
 constexpr rt::Rgba kCloseFace = rgb(0xc8414f);
 constexpr rt::Rgba kRecordFace = rgb(0xd4343f);
 constexpr rt::Rgba kCorrect = rgb(0x2e9b57);
@@ -167,7 +160,7 @@ void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const Lesson* lesson
         const double y = kTop + kEntryHeight * static_cast<double>(k < perColumn ? k : k - perColumn);
         out.text(entry + "_word", textDef(item.word, 20, kInk, kColumnWidth, 28, true));
         out.text(entry + "_meaning", textDef(item.meaning, 15, kSoftInk, kColumnWidth, 22));
-        out.text(entry + "_example", textDef("“" + item.example + "”", 15, kFace, kColumnWidth, 22));
+        out.text(entry + "_example", textDef("“" + item.example + "”", 15, kCardFace.up, kColumnWidth, 22));
         voc.place(at(entry + "_word", frame, frame, x, y));
         voc.place(at(entry + "_meaning", frame, frame, x, y + 28));
         voc.place(at(entry + "_example", frame, frame, x, y + 50));
@@ -219,7 +212,7 @@ void buildVerdict(PackageWriter& out) {
 
 // An arrow button for stepping through the quiz.
 std::string stepButton(PackageWriter& out, const std::string& name, const std::string& arrow) {
-    const rt::Rgba faces[3] = {kFace, kFaceOver, kFaceDown};
+    const rt::Rgba faces[3] = {kCardFace.up, kCardFace.over, kCardFace.down};
     const char* looks[3] = {"up", "over", "down"};
     rt::ButtonDef def;
     std::string* slots[3] = {&def.up, &def.over, &def.down};
@@ -238,7 +231,7 @@ int ordinalOf(int frame) { return frame - (frame > 11 ? 1 : 0) - (frame > 22 ? 1
 
 void buildQuizClip(const CourseSource& source, PackageWriter& out) {
     buildVerdict(out);
-    const std::string check = wordControl(out, "check", "Check", 140, kFace);
+    const std::string check = wordControl(out, "check", "Check", 140, kCardFace.up);
     const std::string reveal = wordControl(out, "showAnswer", "Show answer", 180, kSoftInk);
     const std::string next = stepButton(out, "next", "M 26 12 L 42 24 L 26 36 Z");
     const std::string previous = stepButton(out, "previous", "M 38 12 L 22 24 L 38 36 Z");
@@ -267,7 +260,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         // The whole prompt, its last line ending with the lead words and "…",
         // right above the field that finishes it.
         out.text("practice_quiz" + id + "_prompt", textDef(item.prompt, 20, kInk, kPanelWidth - 120, 100));
-        rt::TextDef shown = textDef("…", 20, kFace, 640, 30, true);
+        rt::TextDef shown = textDef("…", 20, kCardFace.up, 640, 30, true);
         out.text("practice_quiz" + id + "_reveal", shown);
 
         quiz.place(at("practice_quizBand", n, n, 40, 112));
@@ -368,7 +361,7 @@ void buildRecorderPanel(PackageWriter& out) {
 
     // play_btn: a button with its three looks; play_lab lies over it.
     rt::ButtonDef play;
-    const rt::Rgba faces[3] = {kFace, kFaceOver, kFaceDown};
+    const rt::Rgba faces[3] = {kCardFace.up, kCardFace.over, kCardFace.down};
     std::string* slots[3] = {&play.up, &play.over, &play.down};
     const char* looks[3] = {"up", "over", "down"};
     for (int k = 0; k < 3; ++k) {
@@ -381,7 +374,7 @@ void buildRecorderPanel(PackageWriter& out) {
         twoWordLabel(out, "play", "Play", path("M -32 1 L -8 15 L -32 29 Z", kWhite), "Stop", 130);
 
     const std::string recording = messageClip(out, "recording", "Recording…", kRecordFace);
-    const std::string playing = messageClip(out, "playing", "Playing…", kFace);
+    const std::string playing = messageClip(out, "playing", "Playing…", kCardFace.up);
 
     ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);
     panel.action(1, "practice.recordRest");

@@ -48,17 +48,6 @@ rt::Placement scaled(rt::Placement p, double scale) {
 
 std::string lessonNumber(int lesson) { return std::to_string(lesson); }
 
-const Lesson* lessonAt(const CourseSource& source, int lesson) {
-    for (const Lesson& l : source.lessons)
-        if (l.number == lesson) return &l;
-    return nullptr;
-}
-
-std::string lessonTitle(const CourseSource& source, int lesson) {
-    const Lesson* l = lessonAt(source, lesson);
-    return l && !l->title.empty() ? l->title : "Lesson " + lessonNumber(lesson);
-}
-
 // --- icons, drawn white on a 64 x 64 grid ------------------------------------------
 // `face` is the colour behind the icon, for the cut-outs some icons need.
 
@@ -451,7 +440,7 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
-        out.text("home_lessonName" + n, textDef(shortened(lessonTitle(source, lesson), 15), 13, kSoftInk, w - 16, 22));
+        out.text("home_lessonName" + n, textDef(shortened(source.lessonTitle(lesson), 15), 13, kSoftInk, w - 16, 22));
         ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
         button.place(at("home_lessonFace", 1, kHoverFrames));
         addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);
@@ -476,7 +465,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         title.action(lesson, "shell.titleFrame");
-        out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + lessonTitle(source, lesson), 26, kInk,
+        out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + source.lessonTitle(lesson), 26, kInk,
                                            t.width, t.height, true, rt::TextAlign::Center));
         title.place(at("home_title" + n, lesson, lesson));
     }
@@ -487,7 +476,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     ClipRef summary = out.clip("conver1", 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        const Lesson* l = lessonAt(source, lesson);
+        const Lesson* l = source.findLesson(lesson);
         summary.label(labels[lesson - 1], lesson);
         out.text("home_summary" + n, textDef(l ? flowing(l->summary) : std::string(), 17, kSoftInk, c.width, c.height, false,
                                              rt::TextAlign::Center));
@@ -504,7 +493,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     pages.place(at("home_pageCard", 1, 10));
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        const Lesson* l = lessonAt(source, lesson);
+        const Lesson* l = source.findLesson(lesson);
         std::string body;
         if (l && !l->scene.empty()) body += flowing(l->scene);
         if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + flowing(l->goals);

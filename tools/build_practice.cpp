@@ -134,21 +134,16 @@ constexpr Section kSections[10] = {
 };
 constexpr int kVocFrames = 279;
 
-const Lesson* lessonAt(const CourseSource& source, int number) {
-    for (const Lesson& lesson : source.lessons)
-        if (lesson.number == number) return &lesson;
-    return nullptr;
-}
-
 // The words of one lesson as the open frame draws them: two columns of up to
 // six entries, each the word, its meaning and an example.
-void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const Lesson* lesson, int lessonNumber, int frame) {
+void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& source, int lessonNumber, int frame) {
     const std::string prefix = "practice_voc" + std::to_string(lessonNumber);
-    const std::string title = lesson && !lesson->title.empty() ? lesson->title : "Lesson " + std::to_string(lessonNumber);
-    out.text(prefix + "_heading", textDef("Vocabulary · " + title, 28, kInk, kPanelWidth - 140, 40, true));
+    out.text(prefix + "_heading",
+             textDef("Vocabulary · " + source.lessonTitle(lessonNumber), 28, kInk, kPanelWidth - 140, 40, true));
     voc.place(at(prefix + "_heading", frame, frame, 40, 28));
     out.shape(prefix + "_rule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
     voc.place(at(prefix + "_rule", frame, frame, 40, 80));
+    const Lesson* lesson = source.findLesson(lessonNumber);
     if (!lesson) return;
 
     constexpr double kColumnWidth = 420, kEntryHeight = 82, kTop = 100;
@@ -178,7 +173,7 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
 
         voc.place(openingCard(s.rest + 1, s.open - 1));
         voc.place(at(kCardSymbol, s.open, s.open));
-        placeVocabularyWords(out, voc, lessonAt(source, n), n, s.open);
+        placeVocabularyWords(out, voc, source, n, s.open);
         voc.place(stopped(named("exitt", kExitSymbol, s.open, s.open, kPanelWidth - 76, 20)));
         voc.place(closingCard(s.open + 1, s.close - 1));
     }

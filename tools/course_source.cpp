@@ -817,11 +817,21 @@ std::vector<const DialogueLine*> CourseSource::allLines() const {
     return all;
 }
 
+const Lesson* CourseSource::findLesson(int number) const {
+    for (const Lesson& lesson : lessons)
+        if (lesson.number == number) return &lesson;
+    return nullptr;
+}
+
+std::string CourseSource::lessonTitle(int number) const {
+    const Lesson* lesson = findLesson(number);
+    return lesson && !lesson->title.empty() ? lesson->title : "Lesson " + std::to_string(number);
+}
+
 const Speaker* CourseSource::speaker(int lesson, const std::string& label) const {
-    for (const Lesson& l : lessons)
-        if (l.number == lesson)
-            for (const Speaker& s : l.speakers)
-                if (s.label == label) return &s;
+    if (const Lesson* l = findLesson(lesson))
+        for (const Speaker& s : l->speakers)
+            if (s.label == label) return &s;
     return nullptr;
 }
 

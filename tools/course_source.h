@@ -85,6 +85,9 @@ struct CourseSource {
     std::map<int, std::string> quizDividers;  // 11, 22 -> text
 
     std::vector<const DialogueLine*> allLines() const;  // 1..280 in order
+    const Lesson* findLesson(int number) const;         // null when there is none
+    // The lesson's title, or "Lesson n" where it has none.
+    std::string lessonTitle(int number) const;
     const Speaker* speaker(int lesson, const std::string& label) const;
 };
 

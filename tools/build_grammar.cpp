@@ -107,9 +107,8 @@ void placeText(PackageWriter& out, ClipRef& clip, const std::string& symbol, con
 }
 
 std::string deckTitle(const CourseSource& source) {
-    for (const Slide& slide : source.slides)
-        if (slide.deck == "gramar1" && slide.number == 1) return slide.heading;
-    return "Grammar";
+    const Slide* first = source.findSlide("gramar1", 1);
+    return first ? first->heading : "Grammar";
 }
 
 // --- the backdrop ------------------------------------------------------------------
@@ -299,9 +298,7 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
 
     for (int n = 1; n <= deck.slides; ++n) {
         clip.action(n, std::string(G::kSlideAction));
-        const Slide* slide = nullptr;
-        for (const Slide& s : source.slides)
-            if (s.deck == name && s.number == n) slide = &s;
+        const Slide* slide = source.findSlide(name, n);
         if (!slide) {
             out.fault("grammar: the course source has no slide " + std::to_string(n) + " of deck \"" + name + "\"");
             continue;

@@ -835,6 +835,12 @@ const Speaker* CourseSource::speaker(int lesson, const std::string& label) const
     return nullptr;
 }
 
+const Slide* CourseSource::findSlide(std::string_view deck, int number) const {
+    for (const Slide& slide : slides)
+        if (slide.deck == deck && slide.number == number) return &slide;
+    return nullptr;
+}
+
 rt::Result<CourseSource> loadCourseSource(const std::string& dir) {
     rt::ErrorList faults;
     Reader reader(faults);

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/result.h"
@@ -89,6 +90,7 @@ struct CourseSource {
     // The lesson's title, or "Lesson n" where it has none.
     std::string lessonTitle(int number) const;
     const Speaker* speaker(int lesson, const std::string& label) const;
+    const Slide* findSlide(std::string_view deck, int number) const;  // null when there is none
 };
 
 // Reads and checks the course source in `dir`. Faults name the file and line

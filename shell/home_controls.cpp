@@ -19,8 +19,13 @@ constexpr std::string_view kRollOutKey = "shell.rollOut";
 
 rt::Clip* clipAt(rt::Stage& stage, std::string_view path) { return stage.root().findClip(path); }
 
-// The launchers each open their target, then halt the narration and cancel a
-// pending advance. A missing target ends the handler there.
+void pause(rt::Stage& stage) {
+    if (!haltNarration(stage)) return;
+    lessons::delayReset(stage);
+}
+
+// The launchers each open their target, then pause: halt the narration and
+// cancel a pending advance. A missing target ends the handler there.
 void launch(rt::Stage& stage, std::string_view target, int openingFrame) {
     rt::Clip* clip = clipAt(stage, target);
     if (!clip) return;
@@ -29,19 +34,13 @@ void launch(rt::Stage& stage, std::string_view target, int openingFrame) {
     } else {
         clip->play();
     }
-    if (!haltNarration(stage)) return;
-    lessons::delayReset(stage);
+    pause(stage);
 }
 
 void play(rt::Stage& stage) {
     rt::Clip* track = clipAt(stage, "mysound");
     if (!track) return;
     track->play();
-    lessons::delayReset(stage);
-}
-
-void pause(rt::Stage& stage) {
-    if (!haltNarration(stage)) return;
     lessons::delayReset(stage);
 }
 

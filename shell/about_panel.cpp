@@ -1,6 +1,7 @@
 #include "shell/about_panel.h"
 
 #include "runtime/clip.h"
+#include "shell/handler_keys.h"
 
 namespace shell {
 
@@ -12,9 +13,9 @@ void aboutOpenFrame(rt::Clip& panel, const rt::FrameAction&) {
     // The exit lives inside the panel, so the panel outlives its handlers.
     rt::Clip* self = &panel;
     exit->setButtonMode(true);
-    exit->on(rt::EventType::RollOver, "shell.rollOver", [exit](rt::DisplayObject&) { exit->play(); });
-    exit->on(rt::EventType::PointerOut, "shell.pointerOut", [exit](rt::DisplayObject&) { exit->play(); });
-    exit->on(rt::EventType::Click, "shell.click", [self](rt::DisplayObject&) { self->gotoAndPlay(kAboutOpenFrame); });
+    exit->on(rt::EventType::RollOver, kRollOverKey, [exit](rt::DisplayObject&) { exit->play(); });
+    exit->on(rt::EventType::PointerOut, kPointerOutKey, [exit](rt::DisplayObject&) { exit->play(); });
+    exit->on(rt::EventType::Click, kClickKey, [self](rt::DisplayObject&) { self->gotoAndPlay(kAboutOpenFrame); });
     panel.stop();
 }
 

@@ -5,17 +5,13 @@
 #include "lessons/auto_advance.h"
 #include "runtime/clip.h"
 #include "runtime/stage.h"
+#include "shell/handler_keys.h"
 #include "shell/narration_controls.h"
 #include "runtime/web_address.h"
 
 namespace shell {
 
 namespace {
-
-// Handler keys: one per control and event, so that wiring twice adds nothing.
-constexpr std::string_view kClickKey = "shell.click";
-constexpr std::string_view kRollOverKey = "shell.rollOver";
-constexpr std::string_view kRollOutKey = "shell.rollOut";
 
 rt::Clip* clipAt(rt::Stage& stage, std::string_view path) { return stage.root().findClip(path); }
 

@@ -5,6 +5,7 @@
 #include "lessons/auto_advance.h"
 #include "runtime/clip.h"
 #include "runtime/stage.h"
+#include "shell/handler_keys.h"
 
 namespace shell {
 
@@ -52,9 +53,9 @@ void lessonMenuFrame(rt::Clip& menu, const rt::FrameAction&) {
         if (!button) return;
         button->setButtonMode(true);
         // Nothing stops the hover animation once it has been made to play.
-        button->on(rt::EventType::RollOver, "shell.rollOver", [button](rt::DisplayObject&) { button->play(); });
-        button->on(rt::EventType::RollOut, "shell.rollOut", [button](rt::DisplayObject&) { button->play(); });
-        button->on(rt::EventType::Click, "shell.click", [stage, lesson](rt::DisplayObject&) { lessonJump(*stage, lesson); });
+        button->on(rt::EventType::RollOver, kRollOverKey, [button](rt::DisplayObject&) { button->play(); });
+        button->on(rt::EventType::RollOut, kRollOutKey, [button](rt::DisplayObject&) { button->play(); });
+        button->on(rt::EventType::Click, kClickKey, [stage, lesson](rt::DisplayObject&) { lessonJump(*stage, lesson); });
     }
 }
 

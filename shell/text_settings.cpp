@@ -2,12 +2,11 @@
 
 #include "runtime/clip.h"
 #include "runtime/stage.h"
+#include "shell/handler_keys.h"
 
 namespace shell {
 
 namespace {
-
-constexpr std::string_view kClickKey = "shell.click";
 
 // `color` reads only what `orangecolor` shows and sets the three together.
 void togglePalette(rt::Stage& stage) {

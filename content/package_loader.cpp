@@ -1037,9 +1037,7 @@ private:
 
     rt::Result<rt::Library> finish() {
         if (faults_.empty()) return std::move(lib_);
-        std::string message = faults_.joined();
-        if (!message.empty() && message.back() == '\n') message.pop_back();
-        return rt::Error{std::move(message)};
+        return faults_.asError();
     }
 
     struct Reference {

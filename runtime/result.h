@@ -77,6 +77,13 @@ struct ErrorList {
         }
         return all;
     }
+    // All the messages as one error, one a line, with no newline after the
+    // last: how a pass that found several faults reports them.
+    Error asError() const {
+        std::string all = joined();
+        if (!all.empty()) all.pop_back();
+        return Error{std::move(all)};
+    }
 };
 
 }  // namespace rt

@@ -446,11 +446,7 @@ rt::Result<std::vector<std::uint8_t>> narrationSound(const G::NarrationClip& cli
         }
         clips.push_back({start, speech.samples});
     }
-    if (!faults.empty()) {
-        std::string text = faults.joined();
-        text.pop_back();
-        return rt::Error{text};
-    }
+    if (!faults.empty()) return faults.asError();
     return encodeTrackSound(clip.finalFrame, frameRate, clips);
 }
 

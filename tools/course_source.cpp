@@ -851,11 +851,7 @@ rt::Result<CourseSource> loadCourseSource(const std::string& dir) {
     checkCast(faults, course.lessons);
     loadGrammarFile(reader, dir, course);
     loadQuizFile(reader, dir, course);
-    if (!faults.empty()) {
-        std::string text = faults.joined();
-        text.pop_back();
-        return rt::Error{text};
-    }
+    if (!faults.empty()) return faults.asError();
     return course;
 }
 

@@ -23,13 +23,6 @@ int firstLineOf(std::string_view track) {
     return 1;
 }
 
-// One fault per line, without the trailing newline.
-rt::Error faultsError(const rt::ErrorList& faults) {
-    std::string text = faults.joined();
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return rt::Error{text};
-}
-
 std::string lineName(int line) {
     std::string name = "line " + std::to_string(line);
     if (int lesson = lessons::lessonOfLine(line)) name += " (lesson " + std::to_string(lesson) + ")";
@@ -100,7 +93,7 @@ rt::Result<TrackLayout> layoutTrack(const lessons::TrackCues& fixedCues, std::ve
             frames[i] = speechFrames(s, frameRate);
         }
     }
-    if (!faults.empty()) return faultsError(faults);
+    if (!faults.empty()) return faults.asError();
 
     auto labelOf = [&](int segment, int previousCue) {
         return segment == 0 ? rules.firstLabelFrame : previousCue + 1 + rules.leadInFrames;
@@ -135,7 +128,7 @@ rt::Result<TrackLayout> layoutTrack(const lessons::TrackCues& fixedCues, std::ve
                        seconds((lessons::kMaxCueGap - overhead) / frameRate) + " of speech; shorten it");
         least.push_back(std::max(lessons::kMinCueGap, need));
     }
-    if (!faults.empty()) return faultsError(faults);
+    if (!faults.empty()) return faults.asError();
 
     const int span = cues[n - 2] - cues[2];
     const int count = static_cast<int>(least.size());

@@ -359,11 +359,7 @@ rt::Result<void> PackageWriter::write() {
     changed_.clear();
     rt::ErrorList faults = faults_;
     if (!symbols_.count(root_)) faults.add("no root clip " + quoteName(root_) + ": the home module sets it up");
-    if (!faults.empty()) {
-        std::string message = faults.joined();
-        message.pop_back();
-        return rt::Error{message};
-    }
+    if (!faults.empty()) return faults.asError();
     std::vector<std::pair<std::string, const std::string*>> files;
     for (const auto& [path, bytes] : assets_) files.emplace_back(path, &bytes);
     const std::string manifest = manifestText();

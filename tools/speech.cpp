@@ -587,11 +587,7 @@ rt::Result<void> SpeechBank::prepare(const std::vector<SpeechRequest>& requests)
         done(job, inProcessSynthesizer().speak(batch[job]));
     }
     progress.finish();
-    if (!faults.empty()) {
-        std::string text = faults.joined();
-        text.pop_back();
-        return rt::Error{text};
-    }
+    if (!faults.empty()) return faults.asError();
     return {};
 }
 

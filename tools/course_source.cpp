@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "grammar/narration_clips.h"
+#include "grammar/slide_deck.h"
 #include "lessons/line_table.h"
 
 namespace build {
@@ -274,21 +276,11 @@ const Voice* findVoice(std::string_view name) {
 
 constexpr std::string_view kVoiceList = "slt, rms, awb or kal16";
 
-struct Deck {
-    std::string_view name;
-    int slides;
-};
-constexpr std::array<Deck, 6> kDecks{{
-    {"gramar1", 14}, {"gramar2", 3}, {"gramar3", 8}, {"gramar4", 4}, {"gramar5", 4}, {"gramar6", 3},
-}};
-
-struct NarrationClip {
-    std::string_view name;
-    int segments;
-};
-constexpr std::array<NarrationClip, 8> kNarrationClips{{
-    {"l1", 2}, {"l2", 2}, {"l3", 3}, {"l4p1", 2}, {"l4p2", 4}, {"l4p3", 13}, {"l5", 3}, {"l6", 2},
-}};
+// The decks and narration clips the grammar section has.
+using grammar::Deck;
+using grammar::kDecks;
+using grammar::kNarrationClips;
+using grammar::NarrationClip;
 
 constexpr std::array<int, 2> kQuizDividers{11, 22};
 constexpr int kQuizFrames = 32;
@@ -606,8 +598,8 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
             continue;
         }
         if (slide) {
-            auto deck = std::find_if(kDecks.begin(), kDecks.end(), [&](const Deck& d) { return d.name == owner; });
-            if (deck == kDecks.end()) {
+            const Deck* deck = grammar::findDeck(owner);
+            if (!deck) {
                 reader.fault(file, record.line, "unknown deck " + quoted(owner) + " (gramar1 to gramar6)");
                 continue;
             }
@@ -620,16 +612,15 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
             Fields f = readFields(reader, file, record, {"heading", "body"}, {});
             course.slides.push_back(Slide{owner, n, f.value("heading"), f.value("body")});
         } else {
-            auto clip = std::find_if(kNarrationClips.begin(), kNarrationClips.end(),
-                                     [&](const NarrationClip& c) { return c.name == owner; });
-            if (clip == kNarrationClips.end()) {
+            const NarrationClip* clip = grammar::findNarrationClip(owner);
+            if (!clip) {
                 reader.fault(file, record.line,
                              "unknown narration clip " + quoted(owner) + " (l1, l2, l3, l4p1, l4p2, l4p3, l5, l6)");
                 continue;
             }
-            if (n < 1 || n > clip->segments) {
+            if (n < 1 || n > clip->segmentCount()) {
                 reader.fault(file, record.line,
-                             id + ": " + owner + " has segments 1 to " + std::to_string(clip->segments));
+                             id + ": " + owner + " has segments 1 to " + std::to_string(clip->segmentCount()));
                 continue;
             }
             seen[{owner, n}] = record.line;
@@ -661,12 +652,12 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
     }
     for (const NarrationClip& clip : kNarrationClips) {
         std::vector<std::string> missing;
-        for (int n = 1; n <= clip.segments; ++n)
+        for (int n = 1; n <= clip.segmentCount(); ++n)
             if (!narrationLines.count({std::string(clip.name), n})) missing.push_back(std::to_string(n));
         if (!missing.empty()) {
             std::string list;
             for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-            reader.fault(file, "narration " + std::string(clip.name) + " needs " + std::to_string(clip.segments) +
+            reader.fault(file, "narration " + std::string(clip.name) + " needs " + std::to_string(clip.segmentCount()) +
                                    " segments; missing " + (missing.size() == 1 ? "segment " : "segments ") + list);
         }
     }

@@ -1,6 +1,5 @@
 #include "practice/quiz.h"
 
-#include <algorithm>
 #include <any>
 
 #include "practice/exit_button.h"
@@ -62,11 +61,6 @@ void setQuizVisible(rt::Clip& panel, bool visible) {
 }
 
 }  // namespace
-
-bool isQuizItem(int frame) {
-    return frame >= 1 && frame <= kQuizFrames &&
-           std::find(kQuizDividers.begin(), kQuizDividers.end(), frame) == kQuizDividers.end();
-}
 
 std::string inputName(int item) { return "input_txt" + std::to_string(item); }
 std::string revealName(int item) { return "c" + std::to_string(item); }

@@ -51,7 +51,12 @@ inline constexpr std::string_view kVerdictCorrect = "c";
 inline constexpr std::string_view kVerdictWrong = "w";
 inline constexpr std::string_view kVerdictNone = "n";
 
-bool isQuizItem(int frame);
+constexpr bool isQuizItem(int frame) {
+    if (frame < 1 || frame > kQuizFrames) return false;
+    for (int divider : kQuizDividers)
+        if (frame == divider) return false;
+    return true;
+}
 std::string inputName(int item);       // input_txt<n>
 std::string revealName(int item);      // c<n>
 std::string checkName(int item);       // s<n>

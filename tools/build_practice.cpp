@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "practice/quiz.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
 #include "tools/layout.h"
@@ -187,9 +188,7 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
 
 constexpr int kQuizPanelFrames = 28;  // 17..28 the closing run
 constexpr int kQuizOpen = 15;
-constexpr int kQuizFrames = 32;
-
-bool isDivider(int frame) { return frame == 11 || frame == 22; }
+using practice::kQuizFrames;
 
 // The verdict clip: "n" shows nothing, "c" a tick, "w" a cross.
 void buildVerdict(PackageWriter& out) {
@@ -244,7 +243,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
     ClipRef quiz = out.clip("practice_levelqiz", kQuizFrames);
     for (const QuizItem& item : source.quiz) {
         const int n = item.number;
-        if (n < 1 || n > kQuizFrames || isDivider(n)) {
+        if (!practice::isQuizItem(n)) {
             out.fault("quiz item " + std::to_string(n) + " has no frame in levelqiz (items are 1-10, 12-21, 23-32)");
             continue;
         }

@@ -13,6 +13,7 @@
 #include "grammar/narration_clips.h"
 #include "grammar/slide_deck.h"
 #include "lessons/line_table.h"
+#include "practice/quiz.h"
 
 namespace build {
 
@@ -282,11 +283,10 @@ using grammar::kDecks;
 using grammar::kNarrationClips;
 using grammar::NarrationClip;
 
-constexpr std::array<int, 2> kQuizDividers{11, 22};
-constexpr int kQuizFrames = 32;
-bool isQuizItem(int n) {
-    return n >= 1 && n <= kQuizFrames && std::find(kQuizDividers.begin(), kQuizDividers.end(), n) == kQuizDividers.end();
-}
+// The quiz's frames: its items and dividers.
+using practice::isQuizItem;
+using practice::kQuizDividers;
+using practice::kQuizFrames;
 // The answers that hold an apostrophe; no other may.
 constexpr std::array<int, 2> kApostropheItems{25, 27};
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "practice/quiz.h"
+#include "practice/vocabulary_panel.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
 #include "tools/layout.h"
@@ -121,20 +122,6 @@ std::string twoWordLabel(PackageWriter& out, const std::string& name, const std:
 
 // --- the vocabulary panel ----------------------------------------------------------------
 
-struct Section {
-    int rest, open, close;
-    bool restStops;
-};
-
-// Ten sections end to end: rest frame, opening run, open frame, closing run,
-// close-jump frame.
-constexpr Section kSections[10] = {
-    {1, 15, 27, true},     {28, 42, 54, true},    {55, 70, 82, true},    {83, 98, 110, true},
-    {111, 126, 138, true}, {139, 154, 167, true}, {168, 182, 195, false}, {196, 210, 223, false},
-    {224, 238, 251, false}, {252, 266, 278, false},
-};
-constexpr int kVocFrames = 279;
-
 // The words of one lesson as the open frame draws them: two columns of up to
 // six entries, each the word, its meaning and an example.
 void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& source, int lessonNumber, int frame) {
@@ -164,21 +151,22 @@ void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& 
 }
 
 void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
-    ClipRef voc = out.clip("practice_voc", kVocFrames);
-    for (int n = 1; n <= 10; ++n) {
-        const Section& s = kSections[n - 1];
-        voc.label("textls" + std::to_string(n), s.rest);
-        if (s.restStops) voc.action(s.rest, "practice.vocRest");
-        voc.action(s.open, "practice.vocOpen");
-        voc.action(s.close, "practice.vocClose");
+    // Ten sections end to end: rest frame, opening run, open frame, closing
+    // run, close-jump frame.
+    ClipRef voc = out.clip("practice_voc", practice::kVocabularyFrames);
+    for (const practice::VocabularySection& s : practice::kVocabularyTable) {
+        voc.label("textls" + std::to_string(s.lesson), s.restFrame);
+        if (s.restStops) voc.action(s.restFrame, "practice.vocRest");
+        voc.action(s.openFrame, "practice.vocOpen");
+        voc.action(s.closeFrame, "practice.vocClose");
 
-        voc.place(openingCard(s.rest + 1, s.open - 1));
-        voc.place(at(kCardSymbol, s.open, s.open));
-        placeVocabularyWords(out, voc, source, n, s.open);
-        voc.place(stopped(named("exitt", kExitSymbol, s.open, s.open, kPanelWidth - 76, 20)));
-        voc.place(closingCard(s.open + 1, s.close - 1));
+        voc.place(openingCard(s.restFrame + 1, s.openFrame - 1));
+        voc.place(at(kCardSymbol, s.openFrame, s.openFrame));
+        placeVocabularyWords(out, voc, source, s.lesson, s.openFrame);
+        voc.place(stopped(named("exitt", kExitSymbol, s.openFrame, s.openFrame, kPanelWidth - 76, 20)));
+        voc.place(closingCard(s.openFrame + 1, s.closeFrame - 1));
     }
-    voc.action(kVocFrames, "practice.vocRest");
+    voc.action(practice::kVocabularyEndFrame, "practice.vocRest");
 
     const Region& r = L::kPanelRegion;
     out.placeOnRoot(L::kPanelLayer, named("voc", "practice_voc", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "practice/quiz.h"
+#include "practice/recorder.h"
 #include "practice/vocabulary_panel.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
@@ -175,7 +176,7 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
 // --- the quiz ------------------------------------------------------------------------------
 
 constexpr int kQuizPanelFrames = 28;  // 17..28 the closing run
-constexpr int kQuizOpen = 15;
+constexpr int kQuizOpen = practice::kQuizOpenFrame;
 using practice::kQuizFrames;
 
 // The verdict clip: "n" shows nothing, "c" a tick, "w" a cross.
@@ -281,7 +282,7 @@ void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
     out.shape("practice_quizRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
 
     ClipRef panel = out.clip("practice_quizehome", kQuizPanelFrames);
-    panel.action(2, "practice.quizRest");
+    panel.action(practice::kQuizRestFrame, "practice.quizRest");
     panel.action(kQuizOpen, "practice.quizOpen");
     panel.place(openingCard(3, kQuizOpen - 1));
     // Frame 16 is jumped over; it draws the open card all the same.
@@ -304,7 +305,7 @@ void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
 // --- the voice recorder ----------------------------------------------------------------
 
 constexpr int kRecorderFrames = 30;  // 19..30 the closing run
-constexpr int kRecorderOpen = 18;
+constexpr int kRecorderOpen = practice::kRecorderOpenFrame;
 constexpr int kMessageFrames = 60;   // one second a round
 
 // A message clip: frame 1 idle (nothing), then `text` with a dot that swells
@@ -359,9 +360,9 @@ void buildRecorderPanel(PackageWriter& out) {
     const std::string playing = messageClip(out, "playing", "Playing…", kCardFace.up);
 
     ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);
-    panel.action(1, "practice.recordRest");
+    panel.action(practice::kRecorderRestFrame, "practice.recordRest");
     panel.action(kRecorderOpen, "practice.recordOpen");
-    panel.action(kRecorderOpen + 1, "practice.recordClose");
+    panel.action(practice::kRecorderClosingFrame, "practice.recordClose");
     panel.place(openingCard(2, kRecorderOpen - 1));
     panel.place(at(kCardSymbol, kRecorderOpen, kRecorderOpen));
     panel.place(at("practice_recorderHeading", kRecorderOpen, kRecorderOpen, 40, 28));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/about_panel.h"
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
@@ -518,7 +519,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
 
 void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     const Region& r = L::kPanelRegion;
-    constexpr int kOpenFrame = 17, kLastFrame = 30;
+    constexpr int kOpenFrame = shell::kAboutOpenFrame, kLastFrame = 30;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
     out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 140, 44, true));
     out.text("home_aboutText", textDef(flowing(source.about), 18, kInk, r.width - 64, 330));
@@ -538,10 +539,10 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     mark.place(at("home_aboutMark", 1, 1));
 
     ClipRef panel = out.clip("home_aboutPanel", kLastFrame);
-    panel.action(1, "shell.aboutRest");
+    panel.action(shell::kAboutRestFrame, "shell.aboutRest");
     panel.action(kOpenFrame, "shell.aboutOpen");
     // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
-    panel.place(moving(at("home_aboutCard", 2, kOpenFrame - 1), 0, -40, 0, 1));
+    panel.place(moving(at("home_aboutCard", shell::kAboutOpeningFrame, kOpenFrame - 1), 0, -40, 0, 1));
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
     panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));

@@ -19,6 +19,8 @@
 // Layers (placeOnRoot): 0 backdrop, 10 lesson area, 20 home controls,
 // 30 launchers and menus, 40 panels, 50 grammar section.
 
+#include "shell/startup.h"
+
 namespace build::layout {
 
 struct Region {
@@ -38,7 +40,7 @@ inline constexpr int kGrammarLayer = 50;
 
 // --- the root timeline -----------------------------------------------------------
 inline constexpr int kRootFrames = 203;
-inline constexpr int kHomeFrame = 203;
+inline constexpr int kHomeFrame = shell::kHomeFrame;
 
 // Line 1's action runs when txtcon first comes into view, and starts its
 // narration: txtcon comes in near the end of the intro, once the lesson area

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell/about_panel.h"
+#include "shell/lesson_menu.h"
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
@@ -473,12 +474,12 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(L::kLessonLayer, named("lessontitel", "lessontitel", L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
 
     const Region& c = L::kConverRegion;
-    const char* labels[] = {"L1", "L2", "L3", "L4", "L5", "L6", "l7", "l8", "l9", "l10"};
     ClipRef summary = out.clip("conver1", 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = source.findLesson(lesson);
-        summary.label(labels[lesson - 1], lesson);
+        // The labels the lesson menu jumps conver1 to.
+        summary.label(std::string(shell::kLessonJumps[lesson - 1].converLabel), lesson);
         out.text("home_summary" + n, textDef(l ? flowing(l->summary) : std::string(), 17, kSoftInk, c.width, c.height, false,
                                              rt::TextAlign::Center));
         summary.place(at("home_summary" + n, lesson, lesson));

@@ -6,6 +6,7 @@
 
 #include "app/sim_path.h"
 #include "runtime/slider.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace app::sim {
@@ -211,10 +212,7 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     case K::Type:
         if (rt::DisplayObject* object = target()) {
             rt::TextField* field = object->asTextField();
-            if (field && field->editable()) {
-                field->setText(command.text);
-                field->caret = field->selectionStart = field->text().size();
-            }
+            if (field && field->editable()) rt::replaceAllText(*field, command.text);
         }
         stage.processEvents();
         break;

@@ -16,6 +16,7 @@
 
 #include "runtime/device/exact_fit.h"
 #include "runtime/platform_event.h"
+#include "runtime/text_editing.h"
 
 namespace rt {
 class Stage;
@@ -26,16 +27,6 @@ class Slider;
 namespace rt::device {
 
 class Renderer;
-
-class Clipboard {
-public:
-    virtual ~Clipboard() = default;
-    virtual std::string text() = 0;
-    virtual void setText(const std::string& text) = 0;
-};
-
-enum class EditKey { Backspace, Delete, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
-enum class Selection { Collapse, Extend };
 
 class InputRouter {
 public:
@@ -53,7 +44,9 @@ public:
     void pointerUp(double windowX, double windowY);
 
     void keyDown(Key key, const std::string& name);
-    // Typed text for the focused editable field; nothing without one.
+    // Typed text for the focused editable field; nothing without one. Both
+    // this and the editing keys go through the runtime's one editing path
+    // (runtime/text_editing.h).
     void text(const std::string& utf8);
     // An editing key; false when no editable field has the focus.
     bool edit(EditKey key, Selection selection, Clipboard* clipboard);
@@ -75,7 +68,6 @@ private:
     Slider* draggedSlider() const;
     void dragTo(Slider& slider, double stageX, double stageY);
     void placeCaret(TextField& field, double stageX, double stageY, Selection selection);
-    void replaceSelection(TextField& field, std::string text);
 
     Stage& stage_;
     EventQueue& events_;

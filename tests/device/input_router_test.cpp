@@ -11,9 +11,9 @@
 #include "runtime/slider.h"
 #include "tests/runtime/fixture.h"
 
-using rt::device::EditKey;
+using rt::EditKey;
 using rt::device::InputRouter;
-using rt::device::Selection;
+using rt::Selection;
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(Keys, TheBackKeyReachesTheStageAndOthersAreLeftAlone) {
     EXPECT_EQ(run.stage->cancelledKeys(), 1u);
 }
 
-struct FakeClipboard final : rt::device::Clipboard {
+struct FakeClipboard final : rt::Clipboard {
     std::string held;
     std::string text() override { return held; }
     void setText(const std::string& t) override { held = t; }

@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "app/course.h"
+#include "runtime/frame.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
@@ -366,8 +367,7 @@ private:
     }
 
     void tickOnce() {
-        stage().tick();
-        stage().processEvents();
+        rt::runFrame(stage());
         ++totalTicks_;
         check(After::Tick);
     }

@@ -25,6 +25,7 @@
 
 #include "app/course.h"
 #include "lessons/names.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -59,10 +60,7 @@ struct Run {
     }
     rt::Stage& stage() { return course->stage(); }
     void tick(std::uint64_t n) {
-        for (std::uint64_t i = 0; i < n; ++i) {
-            stage().tick();
-            stage().processEvents();
-        }
+        for (std::uint64_t i = 0; i < n; ++i) rt::runFrame(stage());
     }
     void click(const char* path) {
         if (rt::DisplayObject* object = stage().root().find(path)) stage().clickObject(*object);

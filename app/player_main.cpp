@@ -17,6 +17,7 @@
 #include "runtime/device/library_chatter.h"
 #include "runtime/device/main_loop.h"
 #include "runtime/device/screenshot.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/terminal_diagnostics.h"
 
@@ -133,11 +134,7 @@ int screenshot(const Arguments& a, const std::string& contentDir) {
         usageError("--size takes WxH (1 to 16384 each), not \"" + a.size + "\"");
         return kExitUsage;
     }
-    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) {
-        stage.processEvents();
-        stage.tick();
-    }
-    stage.processEvents();
+    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) rt::runFrame(stage);
     if (auto written = rt::device::renderToPng(stage, width, height, a.screenshotPath); !written) {
         say(written.error().message);
         return kExitScreenshotFailed;

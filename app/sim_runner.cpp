@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/sim_path.h"
+#include "runtime/frame.h"
 #include "runtime/slider.h"
 #include "runtime/text_editing.h"
 #include "runtime/text_field.h"
@@ -67,8 +68,7 @@ void Runner::emit(const Json& object) { out_ << oneLine(object) << '\n'; }
 bool Runner::tickOnce() {
     if (exited()) return false;
     rt::Stage& stage = course_.stage();
-    stage.tick();
-    stage.processEvents();
+    rt::runFrame(stage);
     if (afterTick) afterTick(stage);
     return !exited();
 }

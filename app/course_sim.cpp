@@ -15,6 +15,7 @@
 #include "app/course.h"
 #include "app/sim_runner.h"
 #include "app/sim_script.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 
 #if COURSE_SIM_SCREENSHOT
@@ -129,8 +130,7 @@ public:
     }
     void finish(rt::Stage& stage) {
         while (!taken_ && !stage.exited() && stage.tickCount() < tick_) {
-            stage.tick();
-            stage.processEvents();
+            rt::runFrame(stage);
         }
         if (!taken_) take(stage);
     }

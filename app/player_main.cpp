@@ -15,6 +15,7 @@
 #include "runtime/device/device_services.h"
 #include "runtime/device/main_loop.h"
 #include "runtime/device/screenshot.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 
 namespace {
@@ -119,11 +120,7 @@ int screenshot(const Arguments& a, const std::string& contentDir) {
         std::cerr << "course-player: --size takes WxH (1 to 16384 each), not \"" << a.size << "\"\n";
         return kExitUsage;
     }
-    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) {
-        stage.processEvents();
-        stage.tick();
-    }
-    stage.processEvents();
+    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) rt::runFrame(stage);
     if (auto written = rt::device::renderToPng(stage, width, height, a.screenshotPath); !written) {
         std::cerr << "course-player: " << written.error().message << '\n';
         return kExitScreenshotFailed;

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "app/sim_path.h"
+#include "runtime/frame.h"
 #include "runtime/slider.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace app::sim {
@@ -66,8 +68,7 @@ void Runner::emit(const Json& object) { out_ << oneLine(object) << '\n'; }
 bool Runner::tickOnce() {
     if (exited()) return false;
     rt::Stage& stage = course_.stage();
-    stage.tick();
-    stage.processEvents();
+    rt::runFrame(stage);
     if (afterTick) afterTick(stage);
     return !exited();
 }
@@ -220,10 +221,7 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     case K::Type:
         if (rt::DisplayObject* object = target()) {
             rt::TextField* field = object->asTextField();
-            if (field && field->editable()) {
-                field->setText(command.text);
-                field->caret = field->selectionStart = field->text().size();
-            }
+            if (field && field->editable()) rt::replaceAllText(*field, command.text);
         }
         stage.processEvents();
         break;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/course.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -58,10 +59,7 @@ struct Run {
     }
     rt::Stage& stage() { return course->stage(); }
     void tick(std::uint64_t n) {
-        for (std::uint64_t i = 0; i < n; ++i) {
-            stage().tick();
-            stage().processEvents();
-        }
+        for (std::uint64_t i = 0; i < n; ++i) rt::runFrame(stage());
     }
     void click(const char* path) {
         if (rt::DisplayObject* object = stage().root().find(path)) stage().clickObject(*object);

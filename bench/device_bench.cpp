@@ -16,6 +16,7 @@
 #include "runtime/device/mixer.h"
 #include "runtime/device/renderer.h"
 #include "runtime/device/scene_digest.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 
 namespace {
@@ -34,10 +35,7 @@ struct OpenCourse {
             return;
         }
         course = std::move(opened).value();
-        for (int i = 0; i < ticks; ++i) {
-            course->stage().processEvents();
-            course->stage().tick();
-        }
+        for (int i = 0; i < ticks; ++i) rt::runFrame(course->stage());
     }
 };
 

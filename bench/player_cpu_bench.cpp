@@ -31,6 +31,7 @@
 #include <string>
 
 #include "app/course.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/device/device_audio.h"
 #include "runtime/device/steady_clock.h"
@@ -87,7 +88,7 @@ void runCourse(benchmark::State& state, Activity activity) {
         if (rt::DisplayObject* object = stage.root().find(path)) stage.clickObject(*object);
         stage.processEvents();
     };
-    for (int i = 1; i < kHomeFrame; ++i) stage.tick();
+    for (int i = 1; i < kHomeFrame; ++i) rt::runFrame(stage);
     if (activity == Activity::Narrating) {
         // The shortest delay: the narration goes on from line to line.
         click("clock");
@@ -101,15 +102,20 @@ void runCourse(benchmark::State& state, Activity activity) {
     } else {
         click("puseb");
     }
+    // One tick a frame, as the main loop runs them at the frame rate.
+    struct Host final : rt::FrameHost {
+        rt::device::DeviceAudio& audio;
+        explicit Host(rt::device::DeviceAudio& a) : audio(a) {}
+        std::uint64_t ticksDue() override { return 1; }
+        void pumpDevices() override { audio.pump(rt::device::steadySeconds()); }
+    } host(*audio);
     double frame = 1.0 / course->library().frameRate;
     for (auto _ : state) {
         double cpuStart = cpuSeconds(RUSAGE_SELF);
         double start = rt::device::steadySeconds();
         double next = start;
         while (rt::device::steadySeconds() - start < kSeconds) {
-            stage.tick();
-            audio->pump(rt::device::steadySeconds());
-            stage.processEvents();
+            rt::runFrame(stage, host);
             next += frame;
             sleepUntil(next);
         }

@@ -12,6 +12,7 @@
 #include "runtime/button.h"
 #include "runtime/clip_plan.h"
 #include "runtime/slider.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace rt {
@@ -398,13 +399,7 @@ void Stage::dispatch(PlatformEvent& event) {
     }
     case Type::TextInput: {
         TextField* field = m.focused;
-        if (!field || field->removed() || !field->editable()) break;
-        std::string text = field->text();
-        std::size_t at = std::min(field->caret, text.size());
-        text.insert(at, event.text);
-        field->setText(std::move(text));
-        field->caret = at + event.text.size();
-        field->selectionStart = field->caret;
+        if (field && !field->removed() && field->editable()) insertText(*field, event.text);
         break;
     }
     case Type::Activate: {

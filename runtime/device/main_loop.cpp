@@ -11,6 +11,7 @@
 #include "runtime/device/renderer.h"
 #include "runtime/device/scene_digest.h"
 #include "runtime/device/steady_clock.h"
+#include "runtime/frame.h"
 #include "runtime/stage.h"
 
 namespace rt::device {
@@ -137,24 +138,42 @@ struct Loop {
         return closed || stage.exited() || (options.quitAfterTicks && stage.tickCount() >= *options.quitAfterTicks);
     }
 
-    int run() {
-        while (!over()) {
-            double now = steadySeconds();
+    // --- the frame's platform side (runtime/frame.h) ---------------------------
+    struct Host final : FrameHost {
+        Loop& loop;
+        double now = 0;
+        explicit Host(Loop& l) : loop(l) {}
+        std::uint64_t ticksDue() override {
+            now = steadySeconds();
+            auto due = static_cast<std::uint64_t>(loop.clock.advance(now, loop.services.audio.clockSeconds(now)));
+            if (loop.options.quitAfterTicks) {
+                std::uint64_t done = loop.stage.tickCount();
+                std::uint64_t left = *loop.options.quitAfterTicks > done ? *loop.options.quitAfterTicks - done : 0;
+                due = std::min(due, left);
+            }
+            return due;
+        }
+        void collectInput() override {
             SDL_Event e;
-            while (!over() && SDL_PollEvent(&e)) handle(e);
-            if (over()) break;
-            stage.processEvents();
-            services.audio.pump(now);
-            services.microphone.pump();
-            stage.processEvents();
-            int due = clock.advance(now, services.audio.clockSeconds(now));
-            for (int i = 0; i < due && !over(); ++i) stage.tick();
+            while (!loop.over() && SDL_PollEvent(&e)) loop.handle(e);
+        }
+        void pumpDevices() override {
+            loop.services.audio.pump(now);
+            loop.services.microphone.pump();
+        }
+        bool ended() const override { return loop.closed; }
+    };
+
+    int run() {
+        Host host(*this);
+        while (!over()) {
+            FrameReport frame = runFrame(stage, host);
             if (over()) break;
 
             double x, y, w, h;
             bool typing = router.focusedBox(x, y, w, h);
             window.setTextInput(typing, int(x), int(y), int(std::ceil(w)), int(std::ceil(h)));
-            if (stage.takeDirty() || redraw) {
+            if (frame.changed || redraw) {
                 std::uint64_t digest = sceneDigest(stage);
                 if (redraw || digest != drawnDigest) window.present(renderer, stage);
                 drawnDigest = digest;

@@ -54,11 +54,13 @@
 #include <vector>
 
 #include "app/course.h"
+#include "runtime/frame.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 #ifndef COURSE_DEFAULT_PACKAGE
@@ -365,8 +367,7 @@ private:
     }
 
     void tickOnce() {
-        stage().tick();
-        stage().processEvents();
+        rt::runFrame(stage());
         ++totalTicks_;
         check(After::Tick);
     }
@@ -536,8 +537,7 @@ private:
         rt::TextField* field = fields[below(fields.size())];
         std::string path = field->path();
         if (chance(0.5)) {
-            field->setText(randomText());
-            field->caret = field->selectionStart = field->text().size();
+            rt::replaceAllText(*field, randomText());  // as course-sim's `type`
         } else {
             // As the device types: a tap gives the focus, then the text arrives.
             stage().clickObject(*field);

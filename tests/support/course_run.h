@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/course.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -59,14 +60,14 @@ protected:
     std::string labelOf(std::string_view path) { return labelOf(clip(path)); }
 
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) stage().tick();
+        for (int i = 0; i < n; ++i) rt::runFrame(stage());
     }
     // Ticks until `done` holds, at most `limit` ticks; the ticks it took.
     // Whether falling short fails the test is the caller's to say.
     int ticksUntil(const std::function<bool()>& done, int limit) {
         int ticks = 0;
         while (ticks < limit && !done()) {
-            stage().tick();
+            rt::runFrame(stage());
             ++ticks;
         }
         return ticks;

@@ -2,12 +2,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/course.h"
 #include "runtime/device/frame_clock.h"
+#include "runtime/frame.h"
 #include "runtime/web/canvas_renderer.h"
 #include "runtime/web/web_events.h"
 #include "runtime/web/web_services.h"
@@ -20,6 +22,20 @@ struct LiveCourse {
     WebServices services;
     std::unique_ptr<app::Course> course;
     std::optional<device::FrameClock> clock;
+};
+
+// The page's frame: the ticks its clock says are due. The events the page's
+// listeners and its audio queued are on the stage's queue already.
+class PageFrame final : public FrameHost {
+public:
+    PageFrame(device::FrameClock& clock, double wall, std::optional<double> audio)
+        : clock_(clock), wall_(wall), audio_(audio) {}
+    std::uint64_t ticksDue() override { return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_))); }
+
+private:
+    device::FrameClock& clock_;
+    double wall_;
+    std::optional<double> audio_;
 };
 
 std::unique_ptr<LiveCourse> live;
@@ -79,17 +95,12 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
     if (!live) return 0;
     rt::Stage& stage = live->course->stage();
     if (stage.exited() || live->services.platform.exited) return 2;
-    stage.processEvents();
     std::optional<double> audioClock;
     if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
-    int due = live->clock->advance(wall, audioClock);
-    for (int i = 0; i < due && !stage.exited(); ++i) {
-        stage.tick();
-        stage.processEvents();
-    }
+    rt::web::PageFrame host(*live->clock, wall, audioClock);
+    rt::FrameReport report = rt::runFrame(stage, host);
     if (stage.exited() || live->services.platform.exited) return 2;
-    bool changed = stage.takeDirty();
-    if (changed || redraw) {
+    if (report.changed || redraw) {
         rt::web::drawStage(stage, width, height);
         return 1;
     }

@@ -18,6 +18,10 @@ std::optional<std::string_view> delaySetting(rt::Stage& stage) {
 
 void delayReset(rt::Stage& stage) {
     if (rt::Clip* delay = stage.root().findClip(kDelayPath)) delay->gotoAndStop(1);
+    // A delay that ended on this very tick has already let txtcon play on;
+    // holding txtcon where it stands cancels that advance too. At any other
+    // moment txtcon is stopped already, so this changes nothing then.
+    if (rt::Clip* txtcon = stage.root().findClip("txtcon")) txtcon->stop();
 }
 
 void delayStart(rt::Stage& stage, std::string_view label) {

@@ -47,8 +47,9 @@ inline constexpr int kDelayMinFrames = 385;
 // makes no difference.
 std::optional<std::string_view> delaySetting(rt::Stage& stage);
 
-// delaytime goes to frame 1 and stops: a pending advance is cancelled. Does
-// nothing when delaytime is not on stage.
+// delaytime goes to frame 1 and stops, and txtcon stops where it stands: a
+// pending advance is cancelled, including one that the end of a delay
+// ordered on this same tick. Does nothing to a clip that is not on stage.
 void delayReset(rt::Stage& stage);
 
 // delaytime goes to `label` and plays; a running delay starts again from

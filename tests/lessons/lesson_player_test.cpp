@@ -387,6 +387,43 @@ TEST_F(LessonPlayer, TracksOverlapAcrossATrackBoundaryAndEachCueRestartsTheDelay
     EXPECT_EQ(now(), secondCue + length + 1);
 }
 
+// The single tick between a delay's end and the next line: the end has
+// already let txtcon play on, and a control pressed then must still hold the
+// line (or move it exactly as it would at any other moment).
+TEST_F(LessonPlayer, AControlPressedAsADelayEndsHoldsTheLine) {
+    struct Case {
+        const char* control;
+        int line;       // where txtcon stands once the press is handled
+        bool silent;    // no lesson narration afterwards
+    };
+    const Case cases[] = {
+        {"puseb", 10, true},   {"stopb", 10, true},      {"a1", 10, true},
+        {"quizee", 10, true},  {"vocabulary", 10, true}, {"record", 10, true},
+        {"playb", 10, false},  {"nextb", 11, false},     {"prevb", 9, false},
+        {"lessonmenu.lesson3", 71, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        setDelay("t1");
+        enterLine(10);
+        untilCue(track(0));
+        tickUntil([&] { return txtcon().isPlaying(); }, 100);
+        ASSERT_EQ(txtcon().currentFrame(), 10);
+        click(c.control);
+        EXPECT_EQ(txtcon().currentFrame(), c.line);
+        EXPECT_FALSE(txtcon().isPlaying());
+        EXPECT_EQ(delay().currentFrame(), 1);
+        tick();
+        EXPECT_EQ(txtcon().currentFrame(), c.line) << "the advance the delay's end ordered is cancelled";
+        if (!c.silent) continue;
+        tick(600);
+        EXPECT_EQ(txtcon().currentFrame(), c.line);
+        for (int t = 0; t < lessons::kTrackCount; ++t) EXPECT_FALSE(track(t).isPlaying()) << kTrackLines[t].name;
+    }
+}
+
 TEST_F(LessonPlayer, TheHiddenSettingStillCounts) {
     // timerr is hidden from the start; its frame gives the setting all the same.
     ASSERT_FALSE(clip("timerr").visible());

@@ -76,6 +76,7 @@ TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
 }
 
 TEST_F(LessonMenu, LessonOneWhileOnLineOneReplaysItsNarrationFromFrame3) {
+    clip("txtcon").gotoAndStop(1);  // the lines have run on during the intro
     ASSERT_EQ(clip("txtcon").currentFrame(), 1);
     clip("mysound2").gotoAndPlay(300);
     clip("conver1").gotoAndStop("L6");

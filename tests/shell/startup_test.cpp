@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,39 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
     tick();
     click("website");
     EXPECT_EQ(headless_.web.opened, std::vector<std::string>{"https://www.example.org/gradedcourse"});
+}
+
+// A launcher pressed during the intro, as soon as it answers, halts line 1's
+// narration as it would later: no lesson narration is heard while the
+// section or panel it opened stays open, through the home frame and beyond.
+TEST_F(Startup, ALauncherPressedDuringTheIntroSilencesTheLessonNarration) {
+    struct Case {
+        const char* launcher;
+        int wiringFrame;
+        const char* opened;  // the clip that stands open afterwards
+        int openFrame;
+    };
+    const Case cases[] = {{"a1", 1, "grammar.grammer", 365},
+                          {"quizee", 4, "quizehome", 15},
+                          {"vocabulary", 37, "voc", 15},
+                          {"record", 43, "Recordd", 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        tickToRootFrame(c.wiringFrame);
+        std::vector<std::uint64_t> tracks;
+        for (const char* name : {"mysound", "mysound2", "mysound3", "mysound4"}) tracks.push_back(clip(name).id());
+        click(c.launcher);
+        for (int t = 0; t < 600; ++t) {
+            for (const rt::FrameSoundPlay& play : headless_.audio.audible)
+                ASSERT_EQ(std::count(tracks.begin(), tracks.end(), play.clipId), 0)
+                    << "lesson narration heard on root frame " << root().currentFrame();
+            tick();
+        }
+        EXPECT_EQ(clip(c.opened).currentFrame(), c.openFrame) << "still open";
+        EXPECT_EQ(clip("txtcon").currentFrame(), 1);
+    }
 }
 
 TEST_F(Startup, HiddenControlsStayHiddenToTheHomeFrameUnlessUsed) {

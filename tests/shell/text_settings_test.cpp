@@ -73,6 +73,7 @@ TEST_F(TextSettings, TheBlueRowDrivesAnyRedToFullAndLeavesNoRedAtNone) {
 }
 
 TEST_F(TextSettings, HiddenTextGoesOnAdvancingAndNarratingAndKeepsItsColour) {
+    clip("txtcon").gotoAndStop(1);  // the lines have run on during the intro
     click("color");
     click("witecolor");
     click("s1a");

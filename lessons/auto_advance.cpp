@@ -6,7 +6,7 @@
 namespace lessons {
 
 std::optional<std::string_view> delaySetting(rt::Stage& stage) {
-    const rt::Clip* timerr = stage.root().findClip("timerr");
+    const rt::Clip* timerr = stage.root().findClip(kDelaySettingPath);
     if (!timerr) return std::nullopt;
     const std::string* label = timerr->currentLabel();
     if (!label) return std::nullopt;
@@ -32,7 +32,7 @@ void delayRest(rt::Clip& delaytime, const rt::FrameAction&) { delaytime.stop(); 
 
 void delayEnd(rt::Clip& delaytime, const rt::FrameAction&) {
     delaytime.stop();
-    if (rt::Clip* txtcon = delaytime.stage().root().findClip("txtcon")) txtcon->play();
+    if (rt::Clip* txtcon = delaytime.stage().root().findClip(kLinesPath)) txtcon->play();
 }
 
 }  // namespace lessons

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "lessons/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -21,10 +22,6 @@ class Stage;
 }  // namespace rt
 
 namespace lessons {
-
-inline constexpr std::string_view kDelayPath = "timerr.delaytime";
-inline constexpr std::string_view kDelayRestAction = "lessons.delayRest";
-inline constexpr std::string_view kDelayEndAction = "lessons.delayEnd";
 
 // One stretch of delaytime per setting: its label stands strictly between the
 // previous end frame and its own.

@@ -14,7 +14,7 @@ TEST_F(GrammarSection, OpeningRunsTheIntroAndEarlyClicksDoNothing) {
     EXPECT_EQ(find(kPartButtonPath), nullptr) << "closed, the section holds no content";
 
     click("a1");
-    for (const char* track : kLessonTracks) EXPECT_FALSE(clip(track).isPlaying()) << track << " halted by the launcher";
+    for (std::string_view track : kLessonTracks) EXPECT_FALSE(clip(track).isPlaying()) << track << " halted by the launcher";
     EXPECT_EQ(section().currentFrame(), kSectionOpeningFrame);
     EXPECT_TRUE(section().isPlaying());
     EXPECT_EQ(partButton().currentFrame(), 1);

@@ -2,6 +2,7 @@
 // driver, which takes buffers at the real pace) and no device at all.
 
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ rt::SampleFeeder shortTake(int& handed) {
 TEST(DeviceAudio, PlaysOnADeviceAndReportsTheGeneratedSoundComplete) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
+    rt::device::DeviceAudio audio(events, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open()) << SDL_GetError();
     int handed = 0;
     audio.startGenerated(shortTake(handed));
@@ -49,7 +50,7 @@ TEST(DeviceAudio, PlaysOnADeviceAndReportsTheGeneratedSoundComplete) {
 TEST(DeviceAudio, WithoutAnOutputDeviceTheRunGoesOnSilent) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
+    rt::device::DeviceAudio audio(events, rt::device::makeSdlSoundDriver());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(audio.open());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("running silent"), std::string::npos);
@@ -66,7 +67,7 @@ TEST(DeviceAudio, WithoutAnOutputDeviceTheRunGoesOnSilent) {
 TEST(DeviceAudio, ADeviceGoneInUseLeavesTheRunSilentAndGoingOn) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
+    rt::device::DeviceAudio audio(events, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open());
     int handed = 0;
     audio.startGenerated(shortTake(handed));

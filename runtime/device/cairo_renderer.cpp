@@ -27,7 +27,6 @@ namespace {
 // The slider's own look: a thin track along the middle of its box, the part
 // up to the thumb filled, a round thumb.
 constexpr double kTrackHeight = 4;
-constexpr double kThumbRadius = 8;
 constexpr Rgba kTrackColor{184, 184, 184, 255};
 constexpr Rgba kTrackFillColor{58, 111, 216, 255};
 constexpr Rgba kThumbColor{255, 255, 255, 255};
@@ -87,10 +86,6 @@ Rect drawBounds(const DisplayObject& object) {
     case SymbolKind::Button: {
         const DisplayObject* look = const_cast<DisplayObject&>(object).asButton()->look();
         return look ? transformed(drawBounds(*look), look->transform()) : Rect{};
-    }
-    case SymbolKind::Slider: {
-        Rect box = object.localBounds();
-        return Rect{box.x - kThumbRadius, box.y, box.width + 2 * kThumbRadius, box.height};
     }
     default:
         return object.localBounds();
@@ -473,25 +468,22 @@ struct CairoRenderer::Impl {
     }
 
     static void drawSlider(cairo_t* cr, const Slider& slider) {
-        const SliderDef& def = slider.def();
-        Rect box = slider.localBounds();
-        double span = def.maximum - def.minimum;
-        double fraction = span != 0 ? std::clamp((slider.value() - def.minimum) / span, 0.0, 1.0) : 0;
+        Rect box = slider.trackBox();
         double mid = box.y + box.height / 2;
-        double thumbX = box.x + fraction * box.width;
+        double thumbX = box.x + slider.thumbX();
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, kTrackHeight);
         setColor(cr, kTrackColor);
         cairo_move_to(cr, box.x, mid);
         cairo_line_to(cr, box.x + box.width, mid);
         cairo_stroke(cr);
-        if (fraction > 0) {
+        if (thumbX > box.x) {
             setColor(cr, kTrackFillColor);
             cairo_move_to(cr, box.x, mid);
             cairo_line_to(cr, thumbX, mid);
             cairo_stroke(cr);
         }
-        cairo_arc(cr, thumbX, mid, kThumbRadius - 1, 0, 2 * std::numbers::pi);
+        cairo_arc(cr, thumbX, mid, Slider::kThumbRadius - 1, 0, 2 * std::numbers::pi);
         setColor(cr, kThumbColor);
         cairo_fill_preserve(cr);
         setColor(cr, kTrackFillColor);

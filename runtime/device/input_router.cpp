@@ -75,9 +75,16 @@ void InputRouter::pointerDown(double windowX, double windowY) {
     toStage(windowX, windowY, x, y);
     dragSlider_ = selectingField_ = 0;
     DisplayObject* hit = stage_.hitTest(x, y);
-    if (hit && hit->asSlider()) {
-        dragSlider_ = hit->id();
-        dragTo(*hit->asSlider(), x, y);
+    if (Slider* slider = hit ? hit->asSlider() : nullptr) {
+        // A press on the thumb takes hold of it where it was pressed and
+        // moves nothing yet; a press elsewhere on the track brings the thumb
+        // there at once.
+        dragSlider_ = slider->id();
+        double lx = x, ly = y;
+        stage_.worldMatrix(*slider).inverted().apply(lx, ly);
+        bool onThumb = slider->onThumb(lx, ly);
+        grabOffset_ = onThumb ? lx - slider->thumbX() : 0;
+        if (!onThumb) dragTo(*slider, x, y);
     } else if (TextField* field = editableFocus(); field && field == hit) {
         selectingField_ = field->id();
         placeCaret(*field, x, y, Selection::Collapse);
@@ -115,10 +122,8 @@ Slider* InputRouter::draggedSlider() const {
 void InputRouter::dragTo(Slider& slider, double stageX, double stageY) {
     double lx = stageX, ly = stageY;
     stage_.worldMatrix(slider).inverted().apply(lx, ly);
-    const SliderDef& def = slider.def();
-    if (!(def.width > 0) || !(lx == lx)) return;
-    double fraction = std::clamp(lx / def.width, 0.0, 1.0);
-    slider.dragTo(def.minimum + fraction * (def.maximum - def.minimum));
+    if (!(slider.def().width > 0) || !(lx == lx)) return;
+    slider.dragTo(slider.valueAt(lx - grabOffset_));
 }
 
 TextField* InputRouter::editableFocus() const {

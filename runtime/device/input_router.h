@@ -75,6 +75,7 @@ private:
     bool active_ = true;
     bool pressed_ = false;
     std::uint64_t dragSlider_ = 0;     // id of the slider whose thumb is held
+    double grabOffset_ = 0;            // where on the thumb it is held, from its centre
     std::uint64_t selectingField_ = 0; // id of the field a press is selecting in
 };
 

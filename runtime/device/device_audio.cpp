@@ -12,8 +12,13 @@ constexpr std::size_t kSilentChunk = 1024;
 constexpr double kSilentCatchUpSeconds = 1;
 }  // namespace
 
-DeviceAudio::DeviceAudio(EventQueue& events, std::unique_ptr<SoundDriver> driver, SoundOpener opener)
-    : events_(events), driver_(std::move(driver)), mixer_(std::move(opener)), silentBuffer_(kSilentChunk * 2) {}
+DeviceAudio::DeviceAudio(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<SoundDriver> driver,
+                         SoundOpener opener)
+    : events_(events),
+      diagnostics_(diagnostics),
+      driver_(std::move(driver)),
+      mixer_(std::move(opener), &diagnostics),
+      silentBuffer_(kSilentChunk * 2) {}
 
 DeviceAudio::~DeviceAudio() { close(); }
 
@@ -21,8 +26,7 @@ bool DeviceAudio::open() {
     if (driver_->isOpen()) return true;
     Result<void> opened = driver_->open(kOutputRate, [this](float* out, std::size_t frames) { fill(out, frames); });
     if (!opened) {
-        if (!reportedMissing_)
-            std::fprintf(stderr, "course-player: no sound output (%s); running silent\n", opened.error().message.c_str());
+        if (!reportedMissing_) diagnostics_.warning("no sound output (" + opened.error().message + "); running silent");
         reportedMissing_ = true;
         return false;
     }
@@ -68,7 +72,7 @@ std::optional<double> DeviceAudio::clockSeconds(double wallSeconds) const {
 
 void DeviceAudio::deviceRemoved(std::uint32_t device) {
     if (device == 0 || device != driver_->id()) return;
-    std::fprintf(stderr, "course-player: the sound output went away; running silent\n");
+    diagnostics_.warning("the sound output went away; running silent");
     close();
     reportedMissing_ = true;
 }

@@ -16,6 +16,7 @@
 
 #include "runtime/audio_output.h"
 #include "runtime/device/audio_clock.h"
+#include "runtime/diagnostics.h"
 #include "runtime/device/mixer.h"
 #include "runtime/platform_event.h"
 #include "runtime/sound_driver.h"
@@ -24,13 +25,14 @@ namespace rt::device {
 
 class DeviceAudio final : public AudioOutput {
 public:
-    DeviceAudio(EventQueue& events, std::unique_ptr<SoundDriver> driver, SoundOpener opener = openSoundFile);
+    DeviceAudio(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<SoundDriver> driver,
+                SoundOpener opener = openSoundFile);
     ~DeviceAudio() override;
     DeviceAudio(const DeviceAudio&) = delete;
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
-    // Opens the default output device; false (with one message on standard
-    // error) when there is none, and the run goes on silent.
+    // Opens the default output device; false (with one message, the first
+    // time) when there is none, and the run goes on silent.
     bool open();
     void close();
     bool deviceOpen() const { return driver_->isOpen(); }
@@ -60,6 +62,7 @@ private:
     void fill(float* interleaved, std::size_t frames);
 
     EventQueue& events_;
+    Diagnostics& diagnostics_;
     std::unique_ptr<SoundDriver> driver_;
     Mixer mixer_;
     AudioClock clock_;

@@ -5,20 +5,20 @@
 
 namespace rt::device {
 
-DeviceBackends desktopBackends() {
-    DeviceBackends backends;
-    backends.keepAwake = std::make_unique<SdlKeepAwake>();
-    backends.sound = makeSdlSoundDriver();
-    backends.capture = makeSdlCapture();
-    backends.permission = std::make_unique<DesktopPermission>();
-    backends.web = std::make_unique<DeviceWebOpener>();
-    return backends;
+namespace {
+
+template <class T, class Make>
+std::unique_ptr<T> orElse(std::unique_ptr<T> chosen, Make make) {
+    return chosen ? std::move(chosen) : make();
 }
 
-DeviceServices::DeviceServices(DeviceBackends backends)
-    : platform(std::move(backends.keepAwake)),
-      audio(events, std::move(backends.sound)),
-      microphone(events, std::move(backends.capture), std::move(backends.permission)),
-      web(std::move(backends.web)) {}
+}  // namespace
+
+DeviceServices::DeviceServices(DeviceBackends b)
+    : platform(orElse(std::move(b.keepAwake), [] { return std::make_unique<SdlKeepAwake>(); })),
+      audio(events, diagnostics, orElse(std::move(b.sound), makeSdlSoundDriver)),
+      microphone(events, diagnostics, orElse(std::move(b.capture), makeSdlCapture),
+                 orElse(std::move(b.permission), [] { return std::make_unique<DesktopPermission>(); })),
+      web(orElse(std::move(b.web), [this] { return std::make_unique<DeviceWebOpener>(diagnostics); })) {}
 
 }  // namespace rt::device

@@ -1,7 +1,7 @@
 #pragma once
 // Everything a run on the device needs, wired together: the window's
-// platform, the sound output, the microphone, the web opener, the debug log
-// and the one event queue they all feed.
+// platform, the sound output, the microphone, the web opener, the debug log,
+// the diagnostics they report through and the one event queue they all feed.
 //
 // What a platform gives comes in through its seams (DeviceBackends): keeping
 // awake, the sound output driver, the capture device, the microphone's
@@ -20,11 +20,14 @@
 #include "runtime/keep_awake.h"
 #include "runtime/services.h"
 #include "runtime/sound_driver.h"
+#include "runtime/terminal_diagnostics.h"
 #include "runtime/web_opener.h"
 
 namespace rt::device {
 
-// The chosen implementation of each seam.
+// The chosen implementation of each seam. One left empty gets the
+// desktop's: SDL's screen saver, output and capture, a microphone every
+// application may use, and the system's browser.
 struct DeviceBackends {
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<SoundDriver> sound;
@@ -33,21 +36,20 @@ struct DeviceBackends {
     std::unique_ptr<WebOpener> web;
 };
 
-// The desktop's: SDL's screen saver, output and capture, a microphone every
-// application may use, and the system's browser.
-DeviceBackends desktopBackends();
-
 struct DeviceServices {
-    explicit DeviceServices(DeviceBackends backends = desktopBackends());
+    explicit DeviceServices(DeviceBackends backends = {});
 
+    TerminalDiagnostics diagnostics{"course-player"};  // first: the others report through it
     EventQueue events;
     DevicePlatform platform;
     DeviceAudio audio;
     DeviceMicrophone microphone;
     std::unique_ptr<WebOpener> web;
-    DeviceLog log;
+    DeviceLog log{diagnostics};
 
-    Services services() { return Services{&platform, &audio, &microphone, web.get(), &log, &events}; }
+    Services services() {
+        return Services{&platform, &audio, &microphone, web.get(), &log, &events, &diagnostics};
+    }
 };
 
 }  // namespace rt::device

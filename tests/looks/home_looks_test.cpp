@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "support/course_run.h"
 
 namespace {
@@ -69,7 +69,7 @@ protected:
         return pixels;
     }
 
-    rt::device::Renderer renderer_;
+    rt::device::CairoRenderer renderer_;
 };
 
 struct Panel {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/library.h"
 #include "support/default_package.h"
 
 namespace {
 
-using rt::device::Renderer;
+using Renderer = rt::device::CairoRenderer;
 
 // Whether the text, laid out as drawn, lies inside its box: multiline text
 // from the inset at the top, a single line centred in the box's height.

@@ -1,4 +1,4 @@
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -112,7 +112,7 @@ std::size_t boundaryAtOrBefore(const std::string& text, std::size_t index) {
 
 }  // namespace
 
-struct Renderer::Impl {
+struct CairoRenderer::Impl {
     PangoContext* pango = nullptr;
     std::map<std::pair<const TextDef*, std::string>, PangoLayout*> layouts;
     std::unordered_map<std::string, cairo_surface_t*> bitmaps;
@@ -492,10 +492,21 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+CairoRenderer::CairoRenderer() : impl_(std::make_unique<Impl>()) {}
+CairoRenderer::~CairoRenderer() = default;
 
-void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
+void CairoRenderer::draw(Stage& stage, const PixelFrame& frame) {
+    if (!frame.data || frame.width <= 0 || frame.height <= 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        frame.data, frame.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+    cairo_t* cr = cairo_create(surface);
+    draw(stage, cr, frame.width, frame.height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     Impl& m = *impl_;
     m.stage = &stage;
     m.targetWidth = width;
@@ -528,13 +539,13 @@ void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     m.stage = nullptr;
 }
 
-Renderer::TextExtent Renderer::textExtent(const TextDef& def, const std::string& text) {
+CairoRenderer::TextExtent CairoRenderer::textExtent(const TextDef& def, const std::string& text) {
     PangoRectangle logical;
     pango_layout_get_extents(impl_->layoutFor(def, text), nullptr, &logical);
     return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
-std::size_t Renderer::caretAt(const TextField& field, double localX, double localY) {
+std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double localY) {
     const std::string& text = field.text();
     PangoLayout* layout = impl_->layoutFor(field.def(), text);
     double ox, oy;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/course.h"
+#include "lessons/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
@@ -70,7 +71,7 @@ struct Run {
     bool toLoopingHome(benchmark::State& state) {
         tick(kHomeFrame - 1);
         click("clock");
-        rt::Clip* setting = stage().root().findClip("timerr");
+        rt::Clip* setting = stage().root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") return true;

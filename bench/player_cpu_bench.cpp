@@ -31,6 +31,7 @@
 #include <string>
 
 #include "app/course.h"
+#include "lessons/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/device/device_audio.h"
@@ -92,7 +93,7 @@ void runCourse(benchmark::State& state, Activity activity) {
     if (activity == Activity::Narrating) {
         // The shortest delay: the narration goes on from line to line.
         click("clock");
-        rt::Clip* setting = stage.root().findClip("timerr");
+        rt::Clip* setting = stage.root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") break;

@@ -77,7 +77,7 @@ TEST_F(SoundOutput, NarrationAndPlaybackGoOnSilentWithoutADevice) {
         headless_.log.lines.clear();
         openHome(services);
 
-        rt::Clip& track = clip("mysound");
+        rt::Clip& track = clip(lessons::kTrackNames[0]);
         ASSERT_TRUE(track.isPlaying()) << "line 1 is narrated";
         tick(20, [&] { pump(); });
         if (present) removeOurDevice();

@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(root().currentFrame(), kHomeFrame);
     }
 
-    rt::Clip& delay() { return clip("timerr.delaytime"); }
+    rt::Clip& delay() { return clip(lessons::kDelayPath); }
 
     // Advances the intro until the root timeline stands on `frame`.
     void tickToRootFrame(int frame) {

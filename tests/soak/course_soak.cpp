@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "app/course.h"
+#include "lessons/names.h"
 #include "runtime/frame.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
@@ -329,7 +330,7 @@ private:
         }
         if (top.currentFrame() == kHomeFrame) reachedHome_ = true;
 
-        rt::Clip* delay = top.findClip("timerr.delaytime");
+        rt::Clip* delay = top.findClip(lessons::kDelayPath);
         if (delay) {
             if (delayId_ == 0) delayId_ = delay->id();
             if (delay->id() != delayId_) fail("delaytime is another clip than before");
@@ -337,7 +338,7 @@ private:
             fail("delaytime is gone");
         }
 
-        rt::Clip* lines = top.findClip("txtcon");
+        rt::Clip* lines = top.findClip(lessons::kLinesPath);
         bool linesPlaying = lines && lines->isPlaying();
         bool delayEnded = delay && !delay->isPlaying() && isDelayEnd(delay->currentFrame());
         if (after == After::Event) {
@@ -414,11 +415,11 @@ private:
     }
 
     bool delayRunning() {
-        rt::Clip* delay = root().findClip("timerr.delaytime");
+        rt::Clip* delay = root().findClip(lessons::kDelayPath);
         return delay && delay->isPlaying();
     }
     bool narrationPlaying() {
-        for (const char* track : {"mysound", "mysound2", "mysound3", "mysound4"}) {
+        for (std::string_view track : std::initializer_list<std::string_view>{lessons::kTrackNames[0], lessons::kTrackNames[1], lessons::kTrackNames[2], lessons::kTrackNames[3]}) {
             if (rt::Clip* clip = root().findClip(track); clip && clip->isPlaying()) return true;
         }
         return false;

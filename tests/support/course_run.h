@@ -10,18 +10,24 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/course.h"
+#include "lessons/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
 
 namespace test_support {
+
+// A list of instance paths to loop over: literals and names from the
+// subsystems' names headers side by side.
+using Names = std::initializer_list<std::string_view>;
 
 // The root timeline's frame where the intro ends and every control is wired.
 inline constexpr int kHomeFrame = 203;

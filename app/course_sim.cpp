@@ -17,6 +17,7 @@
 #include "app/sim_script.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/terminal_diagnostics.h"
 
 #if COURSE_SIM_SCREENSHOT
 #include "runtime/device/screenshot.h"
@@ -179,9 +180,12 @@ int main(int argc, char** argv) {
         return kExitMalformedScript;
     }
 
+    // The runtime's messages, the package's and the settings' faults: one
+    // line each, with the program's name.
+    rt::TerminalDiagnostics terminal("course-sim");
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) {
-        std::cerr << settings.error().message << '\n';
+        terminal.error(settings.error().message);
         return kExitLoadFailed;
     }
     app::Options options;
@@ -190,9 +194,11 @@ int main(int argc, char** argv) {
 
     const std::string contentDir = arguments.contentDir.empty() ? app::defaultPackageDir() : arguments.contentDir;
     rt::HeadlessServices services;
-    auto course = app::Course::open(contentDir, services.services(), options);
+    rt::Services running = services.services();
+    running.diagnostics = &terminal;
+    auto course = app::Course::open(contentDir, running, options);
     if (!course) {
-        std::cerr << course.error().message << '\n';
+        terminal.error(course.error().message);
         return kExitLoadFailed;
     }
 

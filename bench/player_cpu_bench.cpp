@@ -71,7 +71,7 @@ enum class Activity { Idle, Narrating };
 // `kSeconds` of the course in real time after the intro; CPU percent.
 void runCourse(benchmark::State& state, Activity activity) {
     rt::HeadlessServices headless;
-    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events);
+    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics);
     if (!audio->open()) {
         state.SkipWithError("no sound output, not even SDL's dummy one (set SDL_AUDIODRIVER=dummy)");
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <numbers>
 #include <queue>
@@ -12,6 +11,7 @@
 #include "runtime/button.h"
 #include "runtime/clip_plan.h"
 #include "runtime/slider.h"
+#include "runtime/terminal_diagnostics.h"
 #include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
@@ -147,7 +147,12 @@ private:
 };
 
 Stage::Stage(const Library& library, const ActionRegistry& actions, Services services)
-    : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {}
+    : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {
+    // Without a diagnostics service of their own, the runtime's messages
+    // still reach somebody.
+    static TerminalDiagnostics standardError("runtime");
+    if (!services_.diagnostics) services_.diagnostics = &standardError;
+}
 
 Stage::~Stage() {
     // Instances first: their destructors must find the plans still there.
@@ -162,7 +167,7 @@ Clip& Stage::root() {
 
 const ClipPlan& Stage::planFor(const SymbolDef& symbol) {
     auto& slot = impl_->plans[&symbol];
-    if (!slot) slot = std::make_unique<ClipPlan>(ClipPlan::build(symbol, library_, actions_));
+    if (!slot) slot = std::make_unique<ClipPlan>(ClipPlan::build(symbol, library_, actions_, *services_.diagnostics));
     return *slot;
 }
 
@@ -217,7 +222,7 @@ void Stage::start() {
     Scope scope(*this, After::Event);
     const SymbolDef* symbol = library_.find(library_.rootSymbol);
     if (!symbol || symbol->kind != SymbolKind::Clip) {
-        std::cerr << "runtime: the package's root \"" << library_.rootSymbol << "\" is not a clip\n";
+        services_.diagnostics->error("the package's root \"" + library_.rootSymbol + "\" is not a clip");
         symbol = &impl_->emptyRoot;
     }
     if (services_.audio) services_.audio->setFrameRate(library_.frameRate);

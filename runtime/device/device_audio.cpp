@@ -15,16 +15,15 @@ constexpr std::size_t kSilentChunk = 1024;
 constexpr double kSilentCatchUpSeconds = 1;
 }  // namespace
 
-DeviceAudio::DeviceAudio(EventQueue& events, SoundOpener opener)
-    : events_(events), mixer_(std::move(opener)), silentBuffer_(kSilentChunk * 2) {}
+DeviceAudio::DeviceAudio(EventQueue& events, Diagnostics& diagnostics, SoundOpener opener)
+    : events_(events), diagnostics_(diagnostics), mixer_(std::move(opener), &diagnostics), silentBuffer_(kSilentChunk * 2) {}
 
 DeviceAudio::~DeviceAudio() { close(); }
 
 bool DeviceAudio::open() {
     if (device_ != 0) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (!reportedMissing_) std::fprintf(stderr, "course-player: no sound output (%s); running silent\n", SDL_GetError());
-        reportedMissing_ = true;
+        reportMissing();
         return false;
     }
     SDL_AudioSpec want{};
@@ -39,14 +38,18 @@ bool DeviceAudio::open() {
     // callback always sees the mixer's own format.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-        if (!reportedMissing_) std::fprintf(stderr, "course-player: no sound output (%s); running silent\n", SDL_GetError());
-        reportedMissing_ = true;
+        reportMissing();
         return false;
     }
     device_ = id;
     silentSince_ = -1;
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void DeviceAudio::reportMissing() {
+    if (!reportedMissing_) diagnostics_.warning(std::string("no sound output (") + SDL_GetError() + "); running silent");
+    reportedMissing_ = true;
 }
 
 void DeviceAudio::close() {
@@ -93,7 +96,7 @@ std::optional<double> DeviceAudio::clockSeconds(double wallSeconds) const {
 
 void DeviceAudio::deviceRemoved(std::uint32_t device) {
     if (device == 0 || device != device_) return;
-    std::fprintf(stderr, "course-player: the sound output went away; running silent\n");
+    diagnostics_.warning("the sound output went away; running silent");
     close();
     reportedMissing_ = true;
 }

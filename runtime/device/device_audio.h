@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/audio_output.h"
+#include "runtime/diagnostics.h"
 #include "runtime/device/audio_clock.h"
 #include "runtime/device/mixer.h"
 #include "runtime/platform_event.h"
@@ -21,13 +22,13 @@ namespace rt::device {
 
 class DeviceAudio final : public AudioOutput {
 public:
-    explicit DeviceAudio(EventQueue& events, SoundOpener opener = openSoundFile);
+    DeviceAudio(EventQueue& events, Diagnostics& diagnostics, SoundOpener opener = openSoundFile);
     ~DeviceAudio() override;
     DeviceAudio(const DeviceAudio&) = delete;
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
-    // Opens the default output device; false (with one message on standard
-    // error) when there is none, and the run goes on silent.
+    // Opens the default output device; false (with one message, the first
+    // time) when there is none, and the run goes on silent.
     bool open();
     void close();
     bool deviceOpen() const { return device_ != 0; }
@@ -54,9 +55,11 @@ public:
     Mixer& mixer() { return mixer_; }
 
 private:
+    void reportMissing();
     static void fill(void* self, std::uint8_t* stream, int bytes);
 
     EventQueue& events_;
+    Diagnostics& diagnostics_;
     Mixer mixer_;
     AudioClock clock_;
     std::uint32_t device_ = 0;

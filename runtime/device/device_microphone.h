@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/diagnostics.h"
 #include "runtime/microphone.h"
 #include "runtime/platform_event.h"
 
@@ -56,7 +57,10 @@ public:
 
 class DeviceMicrophone final : public Microphone {
 public:
-    DeviceMicrophone(EventQueue& events, std::unique_ptr<CaptureDevice> device,
+    // When capture is asked for and no microphone can be opened (none there,
+    // no audio driver at all, or the device refuses), one message says so,
+    // once a run; the takes then stay empty.
+    DeviceMicrophone(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<CaptureDevice> device,
                      std::unique_ptr<PermissionBroker> permission);
     ~DeviceMicrophone() override;
 
@@ -84,10 +88,12 @@ private:
     void captured(const float* samples, std::size_t count);
 
     EventQueue& events_;
+    Diagnostics& diagnostics_;
     std::unique_ptr<CaptureDevice> device_;
     std::unique_ptr<PermissionBroker> broker_;
     bool capturing_ = false;
     bool open_ = false;
+    bool reportedMissing_ = false;
     int rate_ = 44100;
 
     std::mutex lock_;  // shared with the capture thread

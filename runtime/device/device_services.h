@@ -1,7 +1,7 @@
 #pragma once
 // Everything a run on the device needs, wired together: the window's
-// platform, the sound output, the microphone, the web opener, the debug log
-// and the one event queue they all feed.
+// platform, the sound output, the microphone, the web opener, the debug log,
+// the diagnostics they report through and the one event queue they all feed.
 
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "runtime/device/device_web_opener.h"
 #include "runtime/device/device_window.h"
 #include "runtime/services.h"
+#include "runtime/terminal_diagnostics.h"
 
 namespace rt::device {
 
@@ -19,14 +20,15 @@ namespace rt::device {
 void prepareSdl();
 
 struct DeviceServices {
+    TerminalDiagnostics diagnostics{"course-player"};  // first: the others report through it
     EventQueue events;
     DevicePlatform platform;
-    DeviceAudio audio{events};
-    DeviceMicrophone microphone{events, makeSdlCapture(), std::make_unique<DesktopPermission>()};
-    DeviceWebOpener web;
-    DeviceLog log;
+    DeviceAudio audio{events, diagnostics};
+    DeviceMicrophone microphone{events, diagnostics, makeSdlCapture(), std::make_unique<DesktopPermission>()};
+    DeviceWebOpener web{diagnostics};
+    DeviceLog log{diagnostics};
 
-    Services services() { return Services{&platform, &audio, &microphone, &web, &log, &events}; }
+    Services services() { return Services{&platform, &audio, &microphone, &web, &log, &events, &diagnostics}; }
 };
 
 }  // namespace rt::device

@@ -386,9 +386,8 @@ TEST(Tick, RootStartsOnFrameOnePlaying) {
 
 TEST(Tick, PackageWithoutAClipRootRunsEmpty) {
     Scene run("missing");
-    testing::internal::CaptureStderr();
     run.start();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"missing\""), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("\"missing\""), std::string::npos);
     run.ticks(2);
     EXPECT_EQ(run.root().currentFrame(), 1);
 }

@@ -235,6 +235,12 @@ void Stage::start() {
     r.runPendingActionTree();
 }
 
+void Stage::setSpeed(double fraction) {
+    if (!(fraction > 0) || fraction == speed_) return;
+    speed_ = fraction;
+    if (services_.audio) services_.audio->setSpeed(fraction);
+}
+
 // --- the tick ---------------------------------------------------------------
 
 void Stage::tick() {

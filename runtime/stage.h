@@ -73,6 +73,12 @@ public:
     // Handles every queued event, one at a time.
     void processEvents();
     std::uint64_t tickCount() const { return ticks_; }
+    // The pace of the whole stage, as a fraction of the package's frame rate
+    // (1 normal). The frame clock of whoever drives the ticks follows it; the
+    // audio output stretches the frame-bound sounds to match. Frames stay
+    // frames: the ticks, and so every rule, are the same at every speed.
+    void setSpeed(double fraction);
+    double speed() const { return speed_; }
 
     Clip& root();
     const Library& library() const { return library_; }
@@ -185,6 +191,7 @@ private:
     int exitCode_ = 0;
     bool dirty_ = true;
     int animating_ = 0;  // playing clips of several frames on stage
+    double speed_ = 1;
 };
 
 }  // namespace rt

@@ -18,6 +18,9 @@
 #ifndef COURSE_DEFAULT_PACKAGE_DIR
 #define COURSE_DEFAULT_PACKAGE_DIR ""
 #endif
+#ifndef COURSE_INSTALLED_PACKAGE_FROM_BIN
+#define COURSE_INSTALLED_PACKAGE_FROM_BIN "../share/graded-course/package"
+#endif
 
 namespace app {
 
@@ -123,13 +126,14 @@ void Course::start(rt::Services services) {
 std::string defaultPackageDir() {
     if (const char* chosen = std::getenv(kPackageVariable); chosen && *chosen) return chosen;
 
-    const fs::path built = COURSE_DEFAULT_PACKAGE_DIR;
-    if (!built.empty() && isPackageDir(built)) return built.string();
-
+    // Installed first: an installed player on a machine that also holds the
+    // build tree it came from plays its own package, not the tree's.
     if (fs::path dir = executableDir(); !dir.empty()) {
-        const fs::path installed = dir / ".." / "share" / "graded-course" / "package";
+        const fs::path installed = dir / COURSE_INSTALLED_PACKAGE_FROM_BIN;
         if (isPackageDir(installed)) return installed.lexically_normal().string();
     }
+    const fs::path built = COURSE_DEFAULT_PACKAGE_DIR;
+    if (!built.empty() && isPackageDir(built)) return built.string();
     return built.empty() ? std::string("package") : built.string();
 }
 

@@ -76,10 +76,10 @@ private:
     std::unique_ptr<rt::Stage> stage_;
 };
 
-// Where the default package is: COURSE_PACKAGE when set; else the package
-// built with the application; else an installed one next to the executable
-// (../share/graded-course/package). When none exists, the built path, so that
-// the loader's message names it.
+// Where the default package is: COURSE_PACKAGE when set; else an installed
+// one beside the executable (../share/graded-course/package from its bin
+// folder); else the package built with the application. When none exists,
+// the built path, so that the loader's message names it.
 std::string defaultPackageDir();
 
 }  // namespace app

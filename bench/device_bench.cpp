@@ -14,7 +14,7 @@
 
 #include "app/course.h"
 #include "runtime/device/mixer.h"
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/device/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
@@ -42,7 +42,7 @@ struct OpenCourse {
 void drawFrames(benchmark::State& state, rt::Stage& stage, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    rt::device::Renderer renderer;
+    rt::device::CairoRenderer renderer;
     renderer.draw(stage, cr, width, height);  // caches warm, as after the first frame
     for (auto _ : state) {
         renderer.draw(stage, cr, width, height);

@@ -35,6 +35,7 @@
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 #include "runtime/device/steady_clock.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -71,7 +72,8 @@ enum class Activity { Idle, Narrating };
 // `kSeconds` of the course in real time after the intro; CPU percent.
 void runCourse(benchmark::State& state, Activity activity) {
     rt::HeadlessServices headless;
-    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics);
+    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics,
+                                                           rt::device::makeSdlSoundDriver());
     if (!audio->open()) {
         state.SkipWithError("no sound output, not even SDL's dummy one (set SDL_AUDIODRIVER=dummy)");
         return;

@@ -24,6 +24,7 @@
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/palette.h"
+#include "tools/panel_look.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -166,6 +167,10 @@ void addHoverPulse(ClipRef& clip, const std::string& glowSymbol, int frames, dou
     clip.place(fade);
 }
 
+// The hover animations of the grammar tile and the lesson buttons: how many
+// frames they play each time the pointer comes onto them or leaves.
+constexpr int kTileHoverFrames = 24, kLessonHoverFrames = 30;
+
 // --- the cover that lifts off a control as it comes alive -----------------------
 
 enum class Under { Card, Bar, Backdrop };
@@ -207,11 +212,10 @@ constexpr double kButton = 64;
 
 // Bottom bar: the about and web buttons, the narration controls, the volume
 // control, the clock, palette and text toggle.
-constexpr double kAboutX = 32, kSocialX = 108, kWebsiteX = 184;
+constexpr double kSocialX = 32, kWebsiteX = 108;
 constexpr double kPrevbX = 456, kPlaybX = 532, kPusebX = 608, kStopbX = 684, kNextbX = 760;
 constexpr Region kVolumeRegion{836, 620, 184, 48};
 constexpr double kClockX = 1040, kColorX = 1112, kS1aX = 1184;
-constexpr Region kExitRegion{1200, 16, 64, 64};
 
 // Left card: the heading, the four launcher tiles, the lesson picture pages.
 constexpr Region kStudyHeading{32, 104, 256, 30};
@@ -226,7 +230,6 @@ constexpr Region kNextlRegion{236, 536, 56, 56};
 
 // Right card: the heading, the lesson menu (2 columns of 5), the palette.
 constexpr Region kLessonsHeading{992, 104, 256, 30};
-constexpr Region kLessonMenuRegion{988, 140, 264, 332};
 constexpr double kLessonButtonWidth = 128, kLessonButtonHeight = 60, kLessonButtonGap = 8;
 constexpr double kSwatch = 48;
 constexpr double kSwatchY = 544;
@@ -279,7 +282,7 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(kSplashLayer, moving(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
 
     const std::string header = source.level.empty() ? source.title : source.title + "  \xC2\xB7  " + source.level;
-    out.text("home_headerTitle", textDef(header, 28, kInk, 1100, 48, true));
+    out.text("home_headerTitle", textDef(header, 28, kInk, L::kAboutRegion.x - 16 - 24, 48, true));
     const double hx = 24, hy = 26;
     out.placeOnRoot(kSplashLayer, moving(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
                                           -20, 0, 0, 1));
@@ -312,7 +315,6 @@ void buildBarControls(PackageWriter& out) {
         {"puseb", iconPause, kPusebX, kRevealNarration + 6},
         {"stopb", iconStop, kStopbX, kRevealNarration + 9},
         {"nextb", iconNext, kNextbX, kRevealNarration + 12},
-        {"about", iconAbout, kAboutX, kRevealAbout},
         {"facebook", iconSocial, kSocialX, kRevealSocial},
         {"color", iconPalette, kColorX, kRevealColor},
     };
@@ -328,7 +330,10 @@ void buildBarControls(PackageWriter& out) {
 
     placeControl(out, L::kControlLayer, "clock", iconClip(out, "clock", iconClock, kBarFace.up), 1, barButton(kClockX),
                  Under::Bar, kRevealClock);
-    placeControl(out, L::kControlLayer, "exitb", iconClip(out, "exitb", iconExit, rgb(0xc8414f)), 1, kExitRegion,
+    // about and exitb stand in the header, clear of every panel's veil.
+    placeControl(out, L::kControlLayer, "about", iconButton(out, "about", iconAbout, kBarFace), 1, L::kAboutRegion,
+                 Under::Backdrop, kRevealAbout);
+    placeControl(out, L::kControlLayer, "exitb", iconClip(out, "exitb", iconExit, rgb(0xc8414f)), 1, L::kExitRegion,
                  Under::Backdrop, kRevealExit);
 }
 
@@ -401,18 +406,19 @@ void buildLaunchers(PackageWriter& out) {
         {"vocabulary", "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, 37, kRevealVocabulary, false},
         {"record", "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, 43, kRevealRecorder, false},
     };
-    out.shape("home_tileGlow", {rect(0, 0, kTileWidth, kTileHeight, kWhite, 14)});
     for (const Tile& t : tiles) {
         const std::string symbol = std::string("home_tile_") + t.name;
         out.shape(symbol + "_face", {rect(0, 0, kTileWidth, kTileHeight, t.face, 14)});
         out.text(symbol + "_caption", textDef(t.caption, 17, kWhite, kTileWidth, 26, true, rt::TextAlign::Center));
-        // The grammar tile plays a glowing pulse on hover (nothing stops it).
-        const int frames = t.hover ? 24 : 1;
+        // The grammar tile plays its hover animation on roll over and out, and
+        // nothing stops it: so every frame of it looks the same, and the home
+        // screen is still once the pointer has gone. The hand shows the tile
+        // answers.
+        const int frames = t.hover ? kTileHoverFrames : 1;
         ClipRef clip = out.clip(symbol, frames);
         clip.place(at(symbol + "_face", 1, frames));
         clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 42, 4), 0.6875));
         clip.place(at(symbol + "_caption", 1, frames, 0, 48));
-        if (t.hover) addHoverPulse(clip, "home_tileGlow", frames, 0.35);
         placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
     }
 }
@@ -434,9 +440,7 @@ std::string shortened(const std::string& text, std::size_t most) {
 
 void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     const double w = kLessonButtonWidth, h = kLessonButtonHeight;
-    constexpr int kHoverFrames = 30;
     out.shape("home_lessonFace", {framedRect(0, 0, w, h, rgb(0xeef3fb), rgb(0x9fb3d1), 10)});
-    out.shape("home_lessonGlow", {rect(0, 0, w, h, kAccent, 10)});
 
     ClipRef menu = out.clip("home_lessonMenu", 1);
     menu.action(1, "shell.lessonMenu");
@@ -444,11 +448,12 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
         const std::string n = lessonNumber(lesson);
         out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
         out.text("home_lessonName" + n, textDef(shortened(source.lessonTitle(lesson), 15), 13, kSoftInk, w - 16, 22));
-        ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
-        button.place(at("home_lessonFace", 1, kHoverFrames));
-        addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);
-        button.place(at("home_lessonNumber" + n, 1, kHoverFrames, 8, 6));
-        button.place(at("home_lessonName" + n, 1, kHoverFrames, 8, 32));
+        ClipRef button = out.clip("home_lessonButton" + n, kLessonHoverFrames);
+        // Its hover animation, like the grammar tile's, looks the same on every
+        // frame: nothing stops it once played, and the hand is the feedback.
+        button.place(at("home_lessonFace", 1, kLessonHoverFrames));
+        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 8, 6));
+        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 8, 32));
 
         const int column = (lesson - 1) / 5, row = (lesson - 1) % 5;
         rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, column * (w + kLessonButtonGap),
@@ -456,7 +461,7 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
         p.createdStopped = true;
         menu.place(p);
     }
-    placeControl(out, L::kLauncherLayer, "lessonmenu", "home_lessonMenu", 1, kLessonMenuRegion, Under::Card,
+    placeControl(out, L::kLauncherLayer, "lessonmenu", "home_lessonMenu", 1, L::kLessonMenuRegion, Under::Card,
                  kRevealLessonMenu);
 }
 
@@ -520,13 +525,25 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
 
 // --- the about panel -------------------------------------------------------------------
 
+// The course source gives one paragraph a line; on screen a blank line keeps
+// the paragraphs apart.
+std::string paragraphs(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\n\n") : std::string(1, c);
+    return out;
+}
+
 void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     const Region& r = L::kPanelRegion;
     constexpr int kOpenFrame = shell::kAboutOpenFrame, kLastFrame = 30;
+    constexpr double kTextWidth = r.width - 64;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
-    out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 140, 44, true));
-    out.text("home_aboutText", textDef(flowing(source.about), 18, kInk, r.width - 64, 330));
-    out.text("home_aboutCredits", textDef(flowing(source.credits), 15, kSoftInk, r.width - 64, 170));
+    out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 180, 44, true));
+    out.text("home_aboutText", textDef(paragraphs(source.about), 18, kInk, kTextWidth, 336));
+    // The credits under a rule and a heading of their own.
+    out.shape("home_aboutRule", {rect(0, 0, kTextWidth, 2, kCardEdge, 1)});
+    out.text("home_aboutCreditsHeading", textDef("Credits", 18, kInk, kTextWidth, 28, true));
+    out.text("home_aboutCredits", textDef(paragraphs(source.credits), 16, kSoftInk, kTextWidth, 150));
 
     // exitt3: the close control, with a glow on hover.
     out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
@@ -544,12 +561,16 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     ClipRef panel = out.clip("home_aboutPanel", kLastFrame);
     panel.action(shell::kAboutRestFrame, "shell.aboutRest");
     panel.action(kOpenFrame, "shell.aboutOpen");
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), shell::kAboutOpeningFrame, kOpenFrame,
+                     kOpenFrame, kLastFrame);
     // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
     panel.place(moving(at("home_aboutCard", shell::kAboutOpeningFrame, kOpenFrame - 1), 0, -40, 0, 1));
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
     panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));
-    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 400));
+    panel.place(at("home_aboutRule", kOpenFrame, kOpenFrame, 32, 432));
+    panel.place(at("home_aboutCreditsHeading", kOpenFrame, kOpenFrame, 32, 442));
+    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 472));
     panel.place(named("exitt2", "home_aboutMarkClip", kOpenFrame, kOpenFrame, 32, 26));
     rt::Placement exit = named("exitt3", "home_aboutClose", kOpenFrame, kOpenFrame, r.width - 76, 20);
     exit.createdStopped = true;
@@ -561,7 +582,9 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     closing.tweenTo = end;
     panel.place(closing);
 
-    out.placeOnRoot(L::kPanelLayer, named("aboutt", "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
+    // Over the other panels, so that about, live beside every panel, never
+    // opens beneath one.
+    out.placeOnRoot(L::kAboutLayer, named("aboutt", "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
 }
 
 // --- the background sound -------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/palette.h"
+#include "tools/panel_look.h"
 
 namespace build {
 
@@ -123,31 +124,45 @@ std::string twoWordLabel(PackageWriter& out, const std::string& name, const std:
 
 // --- the vocabulary panel ----------------------------------------------------------------
 
-// The words of one lesson as the open frame draws them: two columns of up to
-// six entries, each the word, its meaning and an example.
+// The words of one lesson as the open frame draws them: a table of one row
+// an entry, the word on the left, its meaning and an example on the right,
+// each on one line at the stage's size.
 void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& source, int lessonNumber, int frame) {
     const std::string prefix = "practice_voc" + std::to_string(lessonNumber);
     out.text(prefix + "_heading",
-             textDef("Vocabulary · " + source.lessonTitle(lessonNumber), 28, kInk, kPanelWidth - 140, 40, true));
-    voc.place(at(prefix + "_heading", frame, frame, 40, 28));
+             textDef("Vocabulary · Lesson " + std::to_string(lessonNumber) + " · " + source.lessonTitle(lessonNumber), 26,
+                     kInk, kPanelWidth - 140, 40, true));
+    voc.place(at(prefix + "_heading", frame, frame, 40, 24));
     out.shape(prefix + "_rule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
-    voc.place(at(prefix + "_rule", frame, frame, 40, 80));
+    voc.place(at(prefix + "_rule", frame, frame, 40, 70));
     const Lesson* lesson = source.findLesson(lessonNumber);
     if (!lesson) return;
 
-    constexpr double kColumnWidth = 420, kEntryHeight = 82, kTop = 100;
-    const std::size_t perColumn = (lesson->vocabulary.size() + 1) / 2;
+    constexpr double kLeft = 40, kTop = 82, kRowHeight = 43, kWordWidth = 270;
+    constexpr double kRowWidth = kPanelWidth - 2 * kLeft;
+    constexpr double kMeaningX = kLeft + kWordWidth + 12, kMeaningWidth = kLeft + kRowWidth - kMeaningX - 8;
+    if (!out.has("practice_vocBand")) out.shape("practice_vocBand", {rect(0, 0, kRowWidth, kRowHeight, kBand, 8)});
+    const int most = static_cast<int>((kPanelHeight - kTop - 4) / kRowHeight);
+    if (static_cast<int>(lesson->vocabulary.size()) > most)
+        out.fault("vocabulary of lesson " + std::to_string(lessonNumber) + ": " +
+                  std::to_string(lesson->vocabulary.size()) + " entries, the panel has room for " + std::to_string(most));
     for (std::size_t k = 0; k < lesson->vocabulary.size(); ++k) {
         const VocabularyItem& item = lesson->vocabulary[k];
         const std::string entry = prefix + "_entry" + std::to_string(k + 1);
-        const double x = 40 + (k < perColumn ? 0 : kColumnWidth + 40);
-        const double y = kTop + kEntryHeight * static_cast<double>(k < perColumn ? k : k - perColumn);
-        out.text(entry + "_word", textDef(item.word, 20, kInk, kColumnWidth, 28, true));
-        out.text(entry + "_meaning", textDef(item.meaning, 15, kSoftInk, kColumnWidth, 22));
-        out.text(entry + "_example", textDef("“" + item.example + "”", 15, kCardFace.up, kColumnWidth, 22));
-        voc.place(at(entry + "_word", frame, frame, x, y));
-        voc.place(at(entry + "_meaning", frame, frame, x, y + 28));
-        voc.place(at(entry + "_example", frame, frame, x, y + 50));
+        const double y = kTop + kRowHeight * static_cast<double>(k);
+        if (k % 2 == 0) voc.place(at("practice_vocBand", frame, frame, kLeft, y));
+        rt::TextDef word = textDef(item.word, 18, kInk, kWordWidth, kRowHeight, true);
+        word.multiline = false;
+        rt::TextDef meaning = textDef(item.meaning, 16, kSoftInk, kMeaningWidth, 21);
+        meaning.multiline = false;
+        rt::TextDef example = textDef("“" + item.example + "”", 16, kCardFace.up, kMeaningWidth, 21);
+        example.multiline = false;
+        out.text(entry + "_word", word);
+        out.text(entry + "_meaning", meaning);
+        out.text(entry + "_example", example);
+        voc.place(at(entry + "_word", frame, frame, kLeft + 8, y));
+        voc.place(at(entry + "_meaning", frame, frame, kMeaningX, y + 1));
+        voc.place(at(entry + "_example", frame, frame, kMeaningX, y + 21));
     }
 }
 
@@ -155,12 +170,15 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
     // Ten sections end to end: rest frame, opening run, open frame, closing
     // run, close-jump frame.
     ClipRef voc = out.clip("practice_voc", practice::kVocabularyFrames);
+    // Beside the vocabulary, the lesson menu stays in view and live.
+    const std::string veil = panel::veil(out, "panel_veilVocabulary", L::kVocabularyVeilHoles);
     for (const practice::VocabularySection& s : practice::kVocabularyTable) {
         voc.label("textls" + std::to_string(s.lesson), s.restFrame);
         if (s.restStops) voc.action(s.restFrame, "practice.vocRest");
         voc.action(s.openFrame, "practice.vocOpen");
         voc.action(s.closeFrame, "practice.vocClose");
 
+        panel::placeVeil(voc, veil, s.restFrame + 1, s.openFrame, s.openFrame, s.closeFrame - 1);
         voc.place(openingCard(s.restFrame + 1, s.openFrame - 1));
         voc.place(at(kCardSymbol, s.openFrame, s.openFrame));
         placeVocabularyWords(out, voc, source, s.lesson, s.openFrame);
@@ -284,6 +302,8 @@ void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
     ClipRef panel = out.clip("practice_quizehome", kQuizPanelFrames);
     panel.action(practice::kQuizRestFrame, "practice.quizRest");
     panel.action(kQuizOpen, "practice.quizOpen");
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), 3, kQuizOpen, kQuizOpen + 1,
+                     kQuizPanelFrames);
     panel.place(openingCard(3, kQuizOpen - 1));
     // Frame 16 is jumped over; it draws the open card all the same.
     panel.place(at(kCardSymbol, kQuizOpen, kQuizOpen + 1));
@@ -363,6 +383,8 @@ void buildRecorderPanel(PackageWriter& out) {
     panel.action(practice::kRecorderRestFrame, "practice.recordRest");
     panel.action(kRecorderOpen, "practice.recordOpen");
     panel.action(practice::kRecorderClosingFrame, "practice.recordClose");
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), 2, kRecorderOpen, kRecorderOpen,
+                     kRecorderFrames);
     panel.place(openingCard(2, kRecorderOpen - 1));
     panel.place(at(kCardSymbol, kRecorderOpen, kRecorderOpen));
     panel.place(at("practice_recorderHeading", kRecorderOpen, kRecorderOpen, 40, 28));

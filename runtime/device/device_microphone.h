@@ -17,25 +17,12 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/capture_device.h"
 #include "runtime/diagnostics.h"
 #include "runtime/microphone.h"
 #include "runtime/platform_event.h"
 
 namespace rt::device {
-
-// The capture hardware: mono 32-bit float samples at a given rate.
-class CaptureDevice {
-public:
-    using Sink = std::function<void(const float* samples, std::size_t count)>;
-    virtual ~CaptureDevice() = default;
-    virtual bool present() const = 0;
-    // Starts calling `sink` (on any thread) with what it captures; false
-    // when it cannot open.
-    virtual bool open(int samplesPerSecond, Sink sink) = 0;
-    virtual void close() = 0;
-    // The device's id as its removal notice names it; 0 when closed.
-    virtual std::uint32_t id() const = 0;
-};
 
 // SDL's default capture device.
 std::unique_ptr<CaptureDevice> makeSdlCapture();

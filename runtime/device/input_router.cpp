@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/clip.h"
-#include "runtime/device/renderer.h"
+#include "runtime/renderer.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
 #include "runtime/text_editing.h"

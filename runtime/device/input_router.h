@@ -19,14 +19,13 @@
 #include "runtime/text_editing.h"
 
 namespace rt {
+class Renderer;
 class Stage;
 class TextField;
 class Slider;
 }  // namespace rt
 
 namespace rt::device {
-
-class Renderer;
 
 class InputRouter {
 public:

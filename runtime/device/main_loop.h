@@ -5,7 +5,7 @@
 //   - the ticks due by the frame clock: on the wall clock, or on the audio
 //     clock while a frame-bound sound plays, so that the playhead and the
 //     sound never drift apart;
-//   - SDL's events, turned into the stage's input by the InputRouter;
+//   - the window's events, turned into the stage's input by the InputRouter;
 //   - the sound output buffering ahead and feeding the generated sound, and
 //     the microphone handing over what it captured.
 //
@@ -22,17 +22,17 @@
 
 namespace rt {
 class Stage;
+class Window;
 }
 
 namespace rt::device {
 
 struct DeviceServices;
-class DeviceWindow;
 
 struct LoopOptions {
     std::optional<std::uint64_t> quitAfterTicks;
 };
 
-int runMainLoop(Stage& stage, DeviceServices& services, DeviceWindow& window, const LoopOptions& options = {});
+int runMainLoop(Stage& stage, DeviceServices& services, Window& window, const LoopOptions& options = {});
 
 }  // namespace rt::device

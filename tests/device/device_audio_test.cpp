@@ -2,6 +2,7 @@
 // driver, which takes buffers at the real pace) and no device at all.
 
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(DeviceAudio, PlaysOnADeviceAndReportsTheGeneratedSoundComplete) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
     rt::HeadlessDiagnostics said;
-    rt::device::DeviceAudio audio(events, said);
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open()) << SDL_GetError();
     int handed = 0;
     audio.startGenerated(shortTake(handed));
@@ -52,7 +53,7 @@ TEST(DeviceAudio, WithoutAnOutputDeviceTheRunGoesOnSilent) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
     rt::EventQueue events;
     rt::HeadlessDiagnostics said;
-    rt::device::DeviceAudio audio(events, said);
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     EXPECT_FALSE(audio.open());
     EXPECT_FALSE(audio.open());
     ASSERT_EQ(said.messages.size(), 1u) << "said once: " << said.text();
@@ -71,7 +72,7 @@ TEST(DeviceAudio, ADeviceGoneInUseLeavesTheRunSilentAndGoingOn) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
     rt::HeadlessDiagnostics said;
-    rt::device::DeviceAudio audio(events, said);
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open());
     int handed = 0;
     audio.startGenerated(shortTake(handed));

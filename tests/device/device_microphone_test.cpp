@@ -17,7 +17,7 @@ namespace {
 using rt::MicPermission;
 using rt::device::DeviceMicrophone;
 
-struct FakeCapture final : rt::device::CaptureDevice {
+struct FakeCapture final : rt::CaptureDevice {
     bool plugged = true;
     bool opens = true;
     int openedAt = 0;  // rate asked for

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/slider.h"
 #include "tests/runtime/fixture.h"
 
@@ -114,7 +114,7 @@ struct FakeClipboard final : rt::Clipboard {
 
 struct TextEntry : ::testing::Test {
     fixture::Scene run;
-    rt::device::Renderer renderer;
+    rt::device::CairoRenderer renderer;
     std::unique_ptr<InputRouter> router;
     FakeClipboard clipboard;
     void SetUp() override {

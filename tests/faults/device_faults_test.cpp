@@ -19,6 +19,7 @@
 
 #include "faults_fixture.h"
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 #include "runtime/device/device_microphone.h"
 #include "runtime/device/device_web_opener.h"
 #include "runtime/device/input_router.h"
@@ -68,7 +69,8 @@ TEST_F(SoundOutput, NarrationAndPlaybackGoOnSilentWithoutADevice) {
     for (bool present : {false, true}) {
         SCOPED_TRACE(present ? "the device goes away mid-narration" : "no device to open");
         setenv("SDL_AUDIODRIVER", present ? "dummy" : "no-such-driver", 1);
-        audio_ = std::make_unique<rt::device::DeviceAudio>(headless_.events, headless_.diagnostics);
+        audio_ = std::make_unique<rt::device::DeviceAudio>(headless_.events, headless_.diagnostics,
+                                                              rt::device::makeSdlSoundDriver());
         ASSERT_EQ(audio_->open(), present);
         rt::Services services;
         services.audio = audio_.get();
@@ -151,7 +153,7 @@ TEST(DamagedSound, ABrokenStreamEndsTheSoundAndNothingElse) {
 
 // --- microphone ------------------------------------------------------------------
 
-struct FakeCapture final : rt::device::CaptureDevice {
+struct FakeCapture final : rt::CaptureDevice {
     bool plugged = true;
     Sink sink;
     bool present() const override { return plugged; }

@@ -1,11 +1,10 @@
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
@@ -106,7 +105,7 @@ bool hasColorBelow(const DisplayObject& object) {
 
 }  // namespace
 
-struct Renderer::Impl {
+struct CairoRenderer::Impl {
     PangoContext* pango = nullptr;
     std::map<std::pair<const TextDef*, std::string>, PangoLayout*> layouts;
     std::unordered_map<std::string, cairo_surface_t*> bitmaps;
@@ -203,13 +202,17 @@ struct Renderer::Impl {
                                     field.def().width - 2 * kTextInset);
     }
 
+    // Through the run's diagnostics, once per picture or shape (both are
+    // kept, drawn or not).
+    void say(const std::string& message) { stage->services().diagnostics->warning(message); }
+
     cairo_surface_t* bitmapFor(const std::string& file) {
         auto it = bitmaps.find(file);
         if (it != bitmaps.end()) return it->second;
         cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "picture %s: %s; drawn as nothing\n", file.c_str(),
-                         cairo_status_to_string(cairo_surface_status(surface)));
+            say("picture " + file + ": " + cairo_status_to_string(cairo_surface_status(surface)) +
+                "; drawn as nothing");
             cairo_surface_destroy(surface);
             surface = nullptr;
         }
@@ -223,7 +226,7 @@ struct Renderer::Impl {
         auto parsed = parseSvgPath(item.path);
         std::vector<PathSegment> segments;
         if (parsed) segments = std::move(parsed).value();
-        else std::fprintf(stderr, "shape %s: %s; drawn as nothing\n", item.path.c_str(), parsed.error().message.c_str());
+        else say("shape " + item.path + ": " + parsed.error().message + "; drawn as nothing");
         return paths.emplace(&item, std::move(segments)).first->second;
     }
 
@@ -512,10 +515,21 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+CairoRenderer::CairoRenderer() : impl_(std::make_unique<Impl>()) {}
+CairoRenderer::~CairoRenderer() = default;
 
-void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
+void CairoRenderer::draw(Stage& stage, const PixelFrame& frame) {
+    if (!frame.data || frame.width <= 0 || frame.height <= 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        frame.data, frame.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+    cairo_t* cr = cairo_create(surface);
+    draw(stage, cr, frame.width, frame.height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     Impl& m = *impl_;
     m.stage = &stage;
     m.targetWidth = width;
@@ -548,7 +562,13 @@ void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     m.stage = nullptr;
 }
 
-std::size_t Renderer::caretAt(const TextField& field, double localX, double localY) {
+CairoRenderer::TextExtent CairoRenderer::textExtent(const TextDef& def, const std::string& text) {
+    PangoRectangle logical;
+    pango_layout_get_extents(impl_->layoutFor(def, text), nullptr, &logical);
+    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double localY) {
     const std::string& text = field.text();
     PangoLayout* layout = impl_->layoutFor(field.def(), text);
     double ox, oy;

@@ -219,7 +219,7 @@ TEST_F(TextEntry, ATapPlacesTheCaretAndTheFieldDrawsIt) {
 TEST_F(TextEntry, ALongAnswerScrollsSidewaysToKeepTheCaretInView) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
     cairo_t* cr = cairo_create(surface);
-    const double inset = rt::device::Renderer::kTextInset, mid = 15;
+    const double inset = rt::device::CairoRenderer::kTextInset, mid = 15;
     const double left = inset + 0.5, right = 300 - inset - 0.5;
     tapField();
     struct Step {

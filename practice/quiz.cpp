@@ -51,7 +51,7 @@ void showAnswer(rt::Clip& quiz, int item) {
 // Wires `event` on the named child of the quiz. The control lives inside the
 // quiz, so the quiz outlives the handler.
 template <class Fn>
-void onEvent(rt::Clip& quiz, const std::string& name, rt::EventType event, std::string_view key, Fn fn) {
+void onEvent(rt::Clip& quiz, std::string_view name, rt::EventType event, std::string_view key, Fn fn) {
     rt::DisplayObject* control = quiz.child(name);
     if (!control) return;
     rt::Clip* self = &quiz;
@@ -59,7 +59,7 @@ void onEvent(rt::Clip& quiz, const std::string& name, rt::EventType event, std::
 }
 
 template <class Fn>
-void onPress(rt::Clip& quiz, const std::string& name, Fn fn) {
+void onPress(rt::Clip& quiz, std::string_view name, Fn fn) {
     onEvent(quiz, name, rt::EventType::Click, kClickKey, fn);
 }
 
@@ -95,8 +95,8 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction&) {
 
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action) {
     const int item = quiz.currentFrame();
-    if (item == 1) onPress(quiz, "nextp", [](rt::Clip& q) { q.nextFrame(); });
-    if (item == 2) onPress(quiz, "prevp", [](rt::Clip& q) { q.prevFrame(); });
+    if (item == 1) onPress(quiz, kNextItemButton, [](rt::Clip& q) { q.nextFrame(); });
+    if (item == 2) onPress(quiz, kPreviousItemButton, [](rt::Clip& q) { q.prevFrame(); });
     quiz.stop();
     setVerdict(quiz.stage(), kVerdictNone);
     auto answer = action.args.find(std::string(kAnswerArg));

@@ -1,7 +1,9 @@
 #include "app/course.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -15,6 +17,9 @@
 
 #ifndef COURSE_DEFAULT_PACKAGE_DIR
 #define COURSE_DEFAULT_PACKAGE_DIR ""
+#endif
+#ifndef COURSE_INSTALLED_PACKAGE_FROM_BIN
+#define COURSE_INSTALLED_PACKAGE_FROM_BIN "../share/graded-course/package"
 #endif
 
 namespace app {
@@ -65,9 +70,9 @@ rt::Result<shell::Settings> settingsFromEnvironment() {
         {kWebsiteUrlVariable, &settings.websiteUrl},
     };
     for (const auto& [variable, address] : checked) {
-        if (!rt::isWebAddress(*address)) {
-            faults.add(std::string("setting ") + variable + ": \"" + *address +
-                       "\" is not an http:// or https:// address");
+        if (std::optional<std::string> fault = rt::webAddressFault(*address)) {
+            faults.add(std::string("setting ") + variable + ": " + rt::quotedAddress(*address) +
+                       " is not a web address to open: " + *fault);
         }
     }
     if (!faults.empty()) return rt::Error{distinctLines(faults)};
@@ -89,6 +94,12 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
 
 rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, rt::Services services,
                                                  const Options& options) {
+    rt::Result<std::unique_ptr<Course>> course = prepare(packageDir, options);
+    if (course) course.value()->start(services);
+    return course;
+}
+
+rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDir, const Options& options) {
     rt::Result<rt::Library> loaded = content::loadPackage(packageDir);
     if (!loaded) return loaded.error();
 
@@ -103,22 +114,26 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
     }
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
     if (!faults.empty()) return rt::Error{distinctLines(faults)};
-
-    course->stage_ = std::make_unique<rt::Stage>(course->library_, course->actions_, services);
-    course->stage_->start();
     return course;
+}
+
+void Course::start(rt::Services services) {
+    assert(!stage_ && "Course::start runs once");
+    stage_ = std::make_unique<rt::Stage>(library_, actions_, services);
+    stage_->start();
 }
 
 std::string defaultPackageDir() {
     if (const char* chosen = std::getenv(kPackageVariable); chosen && *chosen) return chosen;
 
-    const fs::path built = COURSE_DEFAULT_PACKAGE_DIR;
-    if (!built.empty() && isPackageDir(built)) return built.string();
-
+    // Installed first: an installed player on a machine that also holds the
+    // build tree it came from plays its own package, not the tree's.
     if (fs::path dir = executableDir(); !dir.empty()) {
-        const fs::path installed = dir / ".." / "share" / "graded-course" / "package";
+        const fs::path installed = dir / COURSE_INSTALLED_PACKAGE_FROM_BIN;
         if (isPackageDir(installed)) return installed.lexically_normal().string();
     }
+    const fs::path built = COURSE_DEFAULT_PACKAGE_DIR;
+    if (!built.empty() && isPackageDir(built)) return built.string();
     return built.empty() ? std::string("package") : built.string();
 }
 

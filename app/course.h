@@ -52,11 +52,17 @@ public:
     static rt::Result<std::unique_ptr<Course>> open(const std::string& packageDir, rt::Services services,
                                                     const Options& options);
 
+    // The same in two steps, so that a faulty package is reported before any
+    // device is opened: `prepare` loads and checks, `start` builds the stage
+    // on the services and runs the root timeline's frame 1 (once).
+    static rt::Result<std::unique_ptr<Course>> prepare(const std::string& packageDir, const Options& options);
+    void start(rt::Services services);
+
     ~Course();
     Course(const Course&) = delete;
     Course& operator=(const Course&) = delete;
 
-    rt::Stage& stage() { return *stage_; }
+    rt::Stage& stage() { return *stage_; }  // after start
     const rt::Library& library() const { return library_; }
     const Options& options() const { return options_; }
 
@@ -70,10 +76,10 @@ private:
     std::unique_ptr<rt::Stage> stage_;
 };
 
-// Where the default package is: COURSE_PACKAGE when set; else the package
-// built with the application; else an installed one next to the executable
-// (../share/graded-course/package). When none exists, the built path, so that
-// the loader's message names it.
+// Where the default package is: COURSE_PACKAGE when set; else an installed
+// one beside the executable (../share/graded-course/package from its bin
+// folder); else the package built with the application. When none exists,
+// the built path, so that the loader's message names it.
 std::string defaultPackageDir();
 
 }  // namespace app

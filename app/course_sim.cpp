@@ -15,7 +15,9 @@
 #include "app/course.h"
 #include "app/sim_runner.h"
 #include "app/sim_script.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/terminal_diagnostics.h"
 
 #if COURSE_SIM_SCREENSHOT
 #include "runtime/device/screenshot.h"
@@ -129,8 +131,7 @@ public:
     }
     void finish(rt::Stage& stage) {
         while (!taken_ && !stage.exited() && stage.tickCount() < tick_) {
-            stage.tick();
-            stage.processEvents();
+            rt::runFrame(stage);
         }
         if (!taken_) take(stage);
     }
@@ -141,7 +142,7 @@ private:
         taken_ = true;
         rt::Result<void> written = rt::device::renderToPng(stage, width_, height_, path_);
         if (!written) {
-            std::cerr << written.error().message << '\n';
+            std::cerr << "course-sim: " << written.error().message << '\n';
             failed_ = true;
         }
     }
@@ -179,9 +180,12 @@ int main(int argc, char** argv) {
         return kExitMalformedScript;
     }
 
+    // The runtime's messages, the package's and the settings' faults: one
+    // line each, with the program's name.
+    rt::TerminalDiagnostics terminal("course-sim");
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) {
-        std::cerr << settings.error().message << '\n';
+        terminal.error(settings.error().message);
         return kExitLoadFailed;
     }
     app::Options options;
@@ -190,9 +194,11 @@ int main(int argc, char** argv) {
 
     const std::string contentDir = arguments.contentDir.empty() ? app::defaultPackageDir() : arguments.contentDir;
     rt::HeadlessServices services;
-    auto course = app::Course::open(contentDir, services.services(), options);
+    rt::Services running = services.services();
+    running.diagnostics = &terminal;
+    auto course = app::Course::open(contentDir, running, options);
     if (!course) {
-        std::cerr << course.error().message << '\n';
+        terminal.error(course.error().message);
         return kExitLoadFailed;
     }
 

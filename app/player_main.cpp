@@ -13,9 +13,13 @@
 
 #include "app/course.h"
 #include "runtime/device/device_services.h"
+#include "runtime/device/display.h"
+#include "runtime/device/library_chatter.h"
 #include "runtime/device/main_loop.h"
 #include "runtime/device/screenshot.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/terminal_diagnostics.h"
 
 namespace {
 
@@ -44,10 +48,21 @@ struct Arguments {
     std::string size;
 };
 
+// The terminal's messages: each of their lines starts with the program's
+// name, as every line the player prints does.
+rt::TerminalDiagnostics& terminal() {
+    static rt::TerminalDiagnostics diagnostics("course-player");
+    return diagnostics;
+}
+
+void say(std::string_view message) { terminal().error(message); }
+
+void usageError(const std::string& what) { say(what + " (course-player --help lists the options)"); }
+
 bool parseArguments(int argc, char** argv, Arguments& a) {
     auto value = [&](int& i, std::string& out) {
         if (i + 1 >= argc) {
-            std::cerr << "course-player: " << argv[i] << " needs a value\n" << kUsage;
+            usageError(std::string(argv[i]) + " needs a value");
             return false;
         }
         out = argv[++i];
@@ -71,7 +86,7 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             std::uint64_t n = 0;
             auto [end, error] = std::from_chars(ticks.data(), ticks.data() + ticks.size(), n);
             if (error != std::errc() || end != ticks.data() + ticks.size()) {
-                std::cerr << "course-player: " << arg << " takes a number of ticks, not \"" << ticks << "\"\n";
+                usageError(std::string(arg) + " takes a number of ticks, not \"" + ticks + "\"");
                 return false;
             }
             (arg == "--after-ticks" ? a.afterTicks : a.quitAfterTicks) = n;
@@ -79,63 +94,85 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             std::cout << kUsage;
             std::exit(0);
         } else {
-            std::cerr << "course-player: unknown option \"" << arg << "\"\n" << kUsage;
+            usageError("unknown option \"" + std::string(arg) + "\"");
             return false;
         }
     }
     if (a.screenshotPath.empty() != !a.afterTicks) {
-        std::cerr << "course-player: --screenshot and --after-ticks go together\n" << kUsage;
+        usageError("--screenshot and --after-ticks go together");
         return false;
     }
     if (!a.size.empty() && a.screenshotPath.empty()) {
-        std::cerr << "course-player: --size goes with --screenshot\n" << kUsage;
+        usageError("--size goes with --screenshot");
         return false;
     }
     return true;
 }
 
-rt::Result<std::unique_ptr<app::Course>> openCourse(const Arguments& a, const std::string& dir, rt::Services services) {
+// The package loaded and checked, the settings read: nothing is opened yet.
+rt::Result<std::unique_ptr<app::Course>> prepareCourse(const Arguments& a, const std::string& dir) {
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) return settings.error();
     app::Options options;
     options.subsystems = a.bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
-    return app::Course::open(dir, services, options);
+    return app::Course::prepare(dir, options);
 }
 
 // The stage after N ticks on the headless services, drawn by the device's
 // drawing code into a PNG: no window, no sound, no display needed.
 int screenshot(const Arguments& a, const std::string& contentDir) {
-    rt::HeadlessServices services;
-    auto course = openCourse(a, contentDir, services.services());
+    auto course = prepareCourse(a, contentDir);
     if (!course) {
-        std::cerr << course.error().message << '\n';
+        say(course.error().message);
         return kExitLoadFailed;
     }
+    rt::HeadlessServices headless;
+    rt::Services services = headless.services();
+    services.diagnostics = &terminal();  // the runtime's messages are seen, not kept
+    course.value()->start(services);
     rt::Stage& stage = course.value()->stage();
     const rt::Library& library = course.value()->library();
     int width = static_cast<int>(library.stageWidth), height = static_cast<int>(library.stageHeight);
     if (!a.size.empty() && !rt::device::parseSize(a.size, width, height)) {
-        std::cerr << "course-player: --size takes WxH (1 to 16384 each), not \"" << a.size << "\"\n";
+        usageError("--size takes WxH (1 to 16384 each), not \"" + a.size + "\"");
         return kExitUsage;
     }
-    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) {
-        stage.processEvents();
-        stage.tick();
-    }
-    stage.processEvents();
+    for (std::uint64_t i = 0; i < *a.afterTicks && !stage.exited(); ++i) rt::runFrame(stage);
     if (auto written = rt::device::renderToPng(stage, width, height, a.screenshotPath); !written) {
-        std::cerr << "course-player: " << written.error().message << '\n';
+        say(written.error().message);
         return kExitScreenshotFailed;
     }
     return 0;
 }
 
 int noDisplay(const std::string& why) {
-    std::cerr << "course-player: " << why << ".\n"
-              << "  The course needs a display. To run it without one, use course-sim\n"
-              << "  (see docs/course-sim.md), or take a picture with --screenshot.\n";
+    say(why + ": the course needs a display; without one, run it headless with course-sim "
+              "(docs/course-sim.md) or draw the stage into a picture with --screenshot FILE --after-ticks N");
     return kExitNoDisplay;
+}
+
+// The prepared course on the device: its sound, its window, its loop. The
+// course is given up before the services it runs on.
+int play(std::unique_ptr<app::Course> prepared, const Arguments& arguments) {
+    rt::device::DeviceServices device;
+    std::unique_ptr<app::Course> course = std::move(prepared);
+    device.audio.open();  // without a device the course runs silent
+    // The package's first frame runs as it starts: sound and platform
+    // requests made then are kept until the window is there.
+    course->start(device.services());
+    const rt::Library& library = course->library();
+    auto window = rt::device::DeviceWindow::open(
+        library.title.empty() ? "Course" : library.title, library.stageWidth, library.stageHeight,
+        arguments.windowed ? rt::device::WindowMode::Windowed : rt::device::WindowMode::FullScreen);
+    if (!window) return noDisplay(window.error().message);
+    device.platform.attach(window.value().get());
+    rt::device::LoopOptions loop;
+    loop.quitAfterTicks = arguments.quitAfterTicks;
+    int code = rt::device::runMainLoop(course->stage(), device, *window.value(), loop);
+    device.platform.attach(nullptr);
+    course.reset();
+    return code;
 }
 
 }  // namespace
@@ -146,35 +183,19 @@ int main(int argc, char** argv) {
     const std::string contentDir = arguments.contentDir.empty() ? app::defaultPackageDir() : arguments.contentDir;
     if (!arguments.screenshotPath.empty()) return screenshot(arguments, contentDir);
 
-    rt::device::prepareSdl();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(std::string("no display (") + SDL_GetError() + ")");
-
-    int code = 0;
-    {
-        rt::device::DeviceServices device;
-        device.audio.open();  // without a device the course runs silent
-        // The package's first frame runs as it opens: sound and platform
-        // requests made then are kept until the window is there.
-        auto course = openCourse(arguments, contentDir, device.services());
-        if (!course) {
-            std::cerr << course.error().message << '\n';
-            SDL_Quit();
-            return kExitLoadFailed;
-        }
-        const rt::Library& library = course.value()->library();
-        auto window = rt::device::DeviceWindow::open(
-            library.title.empty() ? "Course" : library.title, library.stageWidth, library.stageHeight,
-            arguments.windowed ? rt::device::WindowMode::Windowed : rt::device::WindowMode::FullScreen);
-        if (!window) {
-            SDL_Quit();
-            return noDisplay(window.error().message);
-        }
-        device.platform.attach(window.value().get());
-        rt::device::LoopOptions loop;
-        loop.quitAfterTicks = arguments.quitAfterTicks;
-        code = rt::device::runMainLoop(course.value()->stage(), device, *window.value(), loop);
-        device.platform.attach(nullptr);
+    // The package first: a faulty one is said before any device is asked
+    // for anything, and alone.
+    auto course = prepareCourse(arguments, contentDir);
+    if (!course) {
+        say(course.error().message);
+        return kExitLoadFailed;
     }
+
+    rt::device::prepareSdl();
+    rt::device::quietLibraryChatter();
+    if (rt::Result<void> display = rt::device::startDisplay(); !display) return noDisplay(display.error().message);
+
+    int code = play(std::move(course).value(), arguments);
     SDL_Quit();
     return code;
 }

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "app/sim_path.h"
+#include "runtime/frame.h"
 #include "runtime/slider.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace app::sim {
@@ -66,8 +68,7 @@ void Runner::emit(const Json& object) { out_ << oneLine(object) << '\n'; }
 bool Runner::tickOnce() {
     if (exited()) return false;
     rt::Stage& stage = course_.stage();
-    stage.tick();
-    stage.processEvents();
+    rt::runFrame(stage);
     if (afterTick) afterTick(stage);
     return !exited();
 }
@@ -137,6 +138,15 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     rt::Stage& stage = course_.stage();
     auto target = [&]() { return findInstance(stage.root(), command.path); };
     using K = CommandKind;
+    const bool isInput =
+        command.kind == K::Tap || command.kind == K::Move || command.kind == K::Type || command.kind == K::Key;
+    if (isInput && input) {
+        switch (input(command)) {
+        case Delivery::Queued: stage.processEvents(); return Outcome::Continue;
+        case Delivery::Later: paused_ = true; return Outcome::Stop;
+        case Delivery::Default: break;
+        }
+    }
     switch (command.kind) {
     case K::Tick:
         for (std::uint64_t i = 0; i < command.count && tickOnce(); ++i) {
@@ -211,10 +221,7 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     case K::Type:
         if (rt::DisplayObject* object = target()) {
             rt::TextField* field = object->asTextField();
-            if (field && field->editable()) {
-                field->setText(command.text);
-                field->caret = field->selectionStart = field->text().size();
-            }
+            if (field && field->editable()) rt::replaceAllText(*field, command.text);
         }
         stage.processEvents();
         break;
@@ -305,21 +312,36 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     return Outcome::Continue;
 }
 
+bool Runner::finishedByExit() {
+    if (!exited()) return false;
+    rt::Stage& stage = course_.stage();
+    Json shown;
+    shown["tick"] = stage.tickCount();
+    shown["exited"] = true;
+    shown["exit_code"] = stage.exited() ? stage.exitCode() : services_.platform.exitCode;
+    emit(shown);
+    return true;
+}
+
 int Runner::run(const std::vector<Command>& commands) {
-    auto finishedByExit = [&]() {
-        if (!exited()) return false;
-        rt::Stage& stage = course_.stage();
-        Json shown;
-        shown["tick"] = stage.tickCount();
-        shown["exited"] = true;
-        shown["exit_code"] = stage.exited() ? stage.exitCode() : services_.platform.exitCode;
-        emit(shown);
-        return true;
-    };
+    commands_ = &commands;
+    next_ = 0;
+    paused_ = false;
     if (finishedByExit()) return kExitOk;
-    for (const Command& command : commands) {
+    return resume();
+}
+
+int Runner::resume() {
+    if (!commands_) return kExitOk;
+    if (paused_) {
+        paused_ = false;
+        course_.stage().processEvents();
+        if (finishedByExit()) return kExitOk;
+    }
+    while (next_ < commands_->size()) {
+        const Command& command = (*commands_)[next_++];
         int exitCode = kExitOk;
-        if (execute(command, exitCode) == Outcome::Stop) return exitCode;
+        if (execute(command, exitCode) == Outcome::Stop) return paused_ ? kPaused : exitCode;
         if (finishedByExit()) return kExitOk;
     }
     return kExitOk;

@@ -41,11 +41,23 @@ public:
 
     // Runs the commands in order and gives the exit code: kExitOk at the end
     // of the script or when the application exits, kExitExpectFailed at the
-    // first failed expect (the run stops there).
+    // first failed expect (the run stops there). kPaused when the input hook
+    // left an event to come later: resume() goes on once it is queued.
+    // `commands` must outlive the run.
     int run(const std::vector<Command>& commands);
+    int resume();
+    static constexpr int kPaused = -1;
 
     // Called after every tick the script runs (course-sim's screenshot).
     std::function<void(rt::Stage&)> afterTick;
+
+    // Where `tap`, `move`, `type` and `key` go when set: the web page sends
+    // them as the browser's own events, which its listeners queue. Queued:
+    // the events are on the queue now; Later: they come after the script
+    // yields (a back navigation), and the run pauses; Default: the runner
+    // queues them itself, as without the hook.
+    enum class Delivery { Queued, Later, Default };
+    std::function<Delivery(const Command&)> input;
 
     // What `print PATH` and `status` show.
     Json describe(const std::string& path);
@@ -54,6 +66,7 @@ public:
 private:
     enum class Outcome { Continue, Stop };
     Outcome execute(const Command& command, int& exitCode);
+    bool finishedByExit();
     // Ticks once; false when the application has exited.
     bool tickOnce();
     void deliver(rt::PlatformEvent event);
@@ -66,6 +79,9 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string scriptName_;
+    const std::vector<Command>* commands_ = nullptr;
+    std::size_t next_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace app::sim

@@ -24,6 +24,8 @@
 #include <string>
 
 #include "app/course.h"
+#include "lessons/names.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -58,10 +60,7 @@ struct Run {
     }
     rt::Stage& stage() { return course->stage(); }
     void tick(std::uint64_t n) {
-        for (std::uint64_t i = 0; i < n; ++i) {
-            stage().tick();
-            stage().processEvents();
-        }
+        for (std::uint64_t i = 0; i < n; ++i) rt::runFrame(stage());
     }
     void click(const char* path) {
         if (rt::DisplayObject* object = stage().root().find(path)) stage().clickObject(*object);
@@ -72,7 +71,7 @@ struct Run {
     bool toLoopingHome(benchmark::State& state) {
         tick(kHomeFrame - 1);
         click("clock");
-        rt::Clip* setting = stage().root().findClip("timerr");
+        rt::Clip* setting = stage().root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") return true;

@@ -14,8 +14,9 @@
 
 #include "app/course.h"
 #include "runtime/device/mixer.h"
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/device/scene_digest.h"
+#include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 
 namespace {
@@ -34,17 +35,14 @@ struct OpenCourse {
             return;
         }
         course = std::move(opened).value();
-        for (int i = 0; i < ticks; ++i) {
-            course->stage().processEvents();
-            course->stage().tick();
-        }
+        for (int i = 0; i < ticks; ++i) rt::runFrame(course->stage());
     }
 };
 
 void drawFrames(benchmark::State& state, rt::Stage& stage, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    rt::device::Renderer renderer;
+    rt::device::CairoRenderer renderer;
     renderer.draw(stage, cr, width, height);  // caches warm, as after the first frame
     for (auto _ : state) {
         renderer.draw(stage, cr, width, height);

@@ -31,8 +31,11 @@
 #include <string>
 
 #include "app/course.h"
+#include "lessons/names.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 #include "runtime/device/steady_clock.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -69,7 +72,8 @@ enum class Activity { Idle, Narrating };
 // `kSeconds` of the course in real time after the intro; CPU percent.
 void runCourse(benchmark::State& state, Activity activity) {
     rt::HeadlessServices headless;
-    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events);
+    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics,
+                                                           rt::device::makeSdlSoundDriver());
     if (!audio->open()) {
         state.SkipWithError("no sound output, not even SDL's dummy one (set SDL_AUDIODRIVER=dummy)");
         return;
@@ -87,11 +91,11 @@ void runCourse(benchmark::State& state, Activity activity) {
         if (rt::DisplayObject* object = stage.root().find(path)) stage.clickObject(*object);
         stage.processEvents();
     };
-    for (int i = 1; i < kHomeFrame; ++i) stage.tick();
+    for (int i = 1; i < kHomeFrame; ++i) rt::runFrame(stage);
     if (activity == Activity::Narrating) {
         // The shortest delay: the narration goes on from line to line.
         click("clock");
-        rt::Clip* setting = stage.root().findClip("timerr");
+        rt::Clip* setting = stage.root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") break;
@@ -101,15 +105,20 @@ void runCourse(benchmark::State& state, Activity activity) {
     } else {
         click("puseb");
     }
+    // One tick a frame, as the main loop runs them at the frame rate.
+    struct Host final : rt::FrameHost {
+        rt::device::DeviceAudio& audio;
+        explicit Host(rt::device::DeviceAudio& a) : audio(a) {}
+        std::uint64_t ticksDue() override { return 1; }
+        void pumpDevices() override { audio.pump(rt::device::steadySeconds()); }
+    } host(*audio);
     double frame = 1.0 / course->library().frameRate;
     for (auto _ : state) {
         double cpuStart = cpuSeconds(RUSAGE_SELF);
         double start = rt::device::steadySeconds();
         double next = start;
         while (rt::device::steadySeconds() - start < kSeconds) {
-            stage.tick();
-            audio->pump(rt::device::steadySeconds());
-            stage.processEvents();
+            rt::runFrame(stage, host);
             next += frame;
             sleepUntil(next);
         }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/frame.h"
 #include "runtime/action_registry.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/library.h"
@@ -97,8 +98,8 @@ void BM_Tick(benchmark::State& state) {
     rt::HeadlessServices services;
     rt::Stage stage(g.library, actions, services.services());
     stage.start();
-    for (int i = 0; i < 600; ++i) stage.tick();  // past the first allocations
-    for (auto _ : state) stage.tick();
+    for (int i = 0; i < 600; ++i) rt::runFrame(stage);  // past the first allocations
+    for (auto _ : state) rt::runFrame(stage);
     benchmark::DoNotOptimize(counted);
     state.SetItemsProcessed(state.iterations());
     state.counters["clips"] = g.clips;

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace content {
 namespace {
@@ -20,6 +22,44 @@ struct Box {
         maxY = std::max(maxY, y);
     }
 };
+
+// std::from_chars for a double, in its plain decimal form ([-]digits[.digits]
+// [e[+-]digits]). libc++ (the web build's) has no floating-point from_chars,
+// so there the same grammar is matched by hand and the span read by strtod;
+// infinities and NaNs, which the callers refuse anyway, are not matched.
+std::from_chars_result readDouble(const char* begin, const char* end, double& out) {
+#if defined(_LIBCPP_VERSION)
+    auto digits = [&](const char* p) {
+        while (p != end && std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        return p;
+    };
+    const char* p = begin;
+    if (p != end && *p == '-') ++p;
+    const char* integer = p;
+    p = digits(p);
+    bool any = p != integer;
+    if (p != end && *p == '.') {
+        const char* fraction = p + 1;
+        const char* after = digits(fraction);
+        if (any || after != fraction) {
+            any = true;
+            p = after;
+        }
+    }
+    if (!any) return {begin, std::errc::invalid_argument};
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* exponent = p + 1;
+        if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
+        const char* after = digits(exponent);
+        if (after != exponent) p = after;
+    }
+    std::string span(begin, p);
+    out = std::strtod(span.c_str(), nullptr);
+    return {p, std::errc()};
+#else
+    return std::from_chars(begin, end, out);
+#endif
+}
 
 double quadratic(double a, double b, double c, double t) {
     double u = 1 - t;
@@ -111,7 +151,7 @@ private:
         const char* begin = data_.data() + at_;
         const char* end = data_.data() + data_.size();
         if (begin != end && *begin == '+') ++begin;  // from_chars takes no plus sign
-        auto [next, ec] = std::from_chars(begin, end, out);
+        auto [next, ec] = readDouble(begin, end, out);
         if (ec != std::errc() || !std::isfinite(out)) {
             error_ = "a number expected";
             return false;

@@ -19,14 +19,19 @@ using rt::quoted;
 
 using FrameActions = std::map<int, std::string_view>;
 
-// The clip carries these actions on these frames, and none on any other.
-void needActions(rt::Requirements& needs, const std::string& path, const FrameActions& wanted) {
+// The clip carries these actions on these frames, and none on any other
+// but those `allowed` (which it need not carry).
+void needActions(rt::Requirements& needs, const std::string& path, const FrameActions& wanted,
+                 const FrameActions& allowed = {}) {
     for (const auto& [frame, name] : wanted) needs.actionOnFrame(path, frame, std::string(name));
-    needs.clipCheck(path, [path, wanted](const rt::ClipDef& clip, const rt::Library&, rt::ErrorList& errors) {
-        for (const auto& [frame, action] : clip.actions)
-            if (!wanted.count(frame))
+    needs.clipCheck(path, [path, wanted, allowed](const rt::ClipDef& clip, const rt::Library&, rt::ErrorList& errors) {
+        for (const auto& [frame, action] : clip.actions) {
+            if (wanted.count(frame)) continue;
+            auto it = allowed.find(frame);
+            if (it == allowed.end() || it->second != action.name)
                 errors.add("content: clip " + quoted(path) + " has action " + quoted(action.name) + " on frame " +
                            std::to_string(frame) + ", which carries none");
+        }
     });
 }
 
@@ -67,7 +72,7 @@ void needSection(rt::Requirements& needs) {
     const std::string backdrop(kBackgroundPath);
     needs.instance(backdrop);
     needs.minFrames(backdrop, kBackdropFrame);
-    needNoActions(needs, backdrop);
+    needActions(needs, backdrop, {}, {{kBackdropRestFrame, kBackdropRestAction}});
     needs.instance(std::string(kNarrationHolderPath));
     needNoActions(needs, std::string(kNarrationHolderPath));
     needNoActions(needs, std::string(kGrammarPath));

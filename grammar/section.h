@@ -46,6 +46,12 @@ inline constexpr int kExitRestFrame = 52;
 // grammarbackground's frame that shows the backdrop; the frames after it
 // take it away.
 inline constexpr int kBackdropFrame = 2;
+// grammarbackground's rest frame, which shows nothing. The only action the
+// backdrop may carry is a plain stop here: once the exit has sent it playing,
+// it would otherwise play round and round and show its frame 2 over the home
+// screen once a turn.
+inline constexpr int kBackdropRestFrame = 1;
+inline constexpr std::string_view kBackdropRestAction = "stop";
 
 inline constexpr std::string_view kSectionRestAction = "grammar.sectionRest";
 inline constexpr std::string_view kSectionOpeningAction = "grammar.sectionOpening";

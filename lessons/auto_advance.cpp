@@ -6,7 +6,7 @@
 namespace lessons {
 
 std::optional<std::string_view> delaySetting(rt::Stage& stage) {
-    const rt::Clip* timerr = stage.root().findClip("timerr");
+    const rt::Clip* timerr = stage.root().findClip(kDelaySettingPath);
     if (!timerr) return std::nullopt;
     const std::string* label = timerr->currentLabel();
     if (!label) return std::nullopt;
@@ -18,6 +18,10 @@ std::optional<std::string_view> delaySetting(rt::Stage& stage) {
 
 void delayReset(rt::Stage& stage) {
     if (rt::Clip* delay = stage.root().findClip(kDelayPath)) delay->gotoAndStop(1);
+    // A delay that ended on this very tick has already let txtcon play on;
+    // holding txtcon where it stands cancels that advance too. At any other
+    // moment txtcon is stopped already, so this changes nothing then.
+    if (rt::Clip* txtcon = stage.root().findClip("txtcon")) txtcon->stop();
 }
 
 void delayStart(rt::Stage& stage, std::string_view label) {
@@ -28,7 +32,7 @@ void delayRest(rt::Clip& delaytime, const rt::FrameAction&) { delaytime.stop(); 
 
 void delayEnd(rt::Clip& delaytime, const rt::FrameAction&) {
     delaytime.stop();
-    if (rt::Clip* txtcon = delaytime.stage().root().findClip("txtcon")) txtcon->play();
+    if (rt::Clip* txtcon = delaytime.stage().root().findClip(kLinesPath)) txtcon->play();
 }
 
 }  // namespace lessons

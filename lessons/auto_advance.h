@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "lessons/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -21,10 +22,6 @@ class Stage;
 }  // namespace rt
 
 namespace lessons {
-
-inline constexpr std::string_view kDelayPath = "timerr.delaytime";
-inline constexpr std::string_view kDelayRestAction = "lessons.delayRest";
-inline constexpr std::string_view kDelayEndAction = "lessons.delayEnd";
 
 // One stretch of delaytime per setting: its label stands strictly between the
 // previous end frame and its own.
@@ -47,8 +44,9 @@ inline constexpr int kDelayMinFrames = 385;
 // makes no difference.
 std::optional<std::string_view> delaySetting(rt::Stage& stage);
 
-// delaytime goes to frame 1 and stops: a pending advance is cancelled. Does
-// nothing when delaytime is not on stage.
+// delaytime goes to frame 1 and stops, and txtcon stops where it stands: a
+// pending advance is cancelled, including one that the end of a delay
+// ordered on this same tick. Does nothing to a clip that is not on stage.
 void delayReset(rt::Stage& stage);
 
 // delaytime goes to `label` and plays; a running delay starts again from

@@ -15,7 +15,7 @@ void line(rt::Clip& txtcon, const rt::FrameAction& action) {
     txtcon.stop();
 
     if (isTitleLine(k)) {
-        if (rt::Clip* title = root.findClip("lessontitel")) title->gotoAndStop(lessonOfLine(k));
+        if (rt::Clip* title = root.findClip(kTitlePath)) title->gotoAndStop(lessonOfLine(k));
     }
 
     if (int track = trackOfLine(k); track >= 0) {
@@ -26,7 +26,7 @@ void line(rt::Clip& txtcon, const rt::FrameAction& action) {
     // persons; a line without one leaves the picture as it was.
     auto speaker = action.args.find(std::string(kSpeakerArg));
     if (speaker != action.args.end()) {
-        if (rt::Clip* persons = root.findClip("persons")) persons->gotoAndStop(speaker->second);
+        if (rt::Clip* persons = root.findClip(kSpeakersPath)) persons->gotoAndStop(speaker->second);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "lessons/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -12,9 +13,6 @@ class Clip;
 }
 
 namespace lessons {
-
-inline constexpr std::string_view kLineAction = "lessons.line";
-inline constexpr std::string_view kSpeakerArg = "speaker";
 
 // `lessons.line` on line k (txtcon's current frame), in this order:
 //  1. txtcon stops on the line;

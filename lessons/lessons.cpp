@@ -30,18 +30,18 @@ const rt::ClipDef* rootClip(const rt::Library& library, std::string_view name) {
 
 // Every line names its speaker, a label on persons of the line's own lesson.
 void checkSpeakers(const rt::ClipDef& txtcon, const rt::Library& library, rt::ErrorList& errors) {
-    const rt::ClipDef* persons = rootClip(library, "persons");
+    const rt::ClipDef* persons = rootClip(library, kSpeakersPath);
     for (int k = 1; k <= std::min(txtcon.frameCount, kLineCount); ++k) {
         auto action = txtcon.actions.find(k);
         if (action == txtcon.actions.end() || action->second.name != kLineAction) continue;  // reported as a need
-        const std::string where = "content: line " + std::to_string(k) + " of \"txtcon\"";
+        const std::string where = "content: line " + std::to_string(k) + " of " + quoted(kLinesPath);
         auto speaker = action->second.args.find(std::string(kSpeakerArg));
         if (speaker == action->second.args.end()) {
-            errors.add(where + " has no \"speaker\"");
+            errors.add(where + " has no " + quoted(kSpeakerArg));
             continue;
         }
         if (persons && !persons->labels.count(speaker->second))
-            errors.add(where + ": speaker " + quoted(speaker->second) + " is no label of \"persons\"");
+            errors.add(where + ": speaker " + quoted(speaker->second) + " is no label of " + quoted(kSpeakersPath));
         else if (!speakerBelongsToLesson(speaker->second, lessonOfLine(k)))
             errors.add(where + ": speaker " + quoted(speaker->second) + " is not of lesson " +
                        std::to_string(lessonOfLine(k)));
@@ -100,44 +100,44 @@ void checkTimerr(const rt::ClipDef& timerr, const rt::Library&, rt::ErrorList& e
     std::set<int> labelled;
     for (const auto& [label, frame] : timerr.labels) labelled.insert(frame);
     if (static_cast<int>(labelled.size()) >= timerr.frameCount)
-        errors.add("content: clip \"timerr\" has no frame without a label");
+        errors.add("content: clip " + quoted(kDelaySettingPath) + " has no frame without a label");
     int placements = 0;
     bool spansAll = false;
     for (const rt::Placement& p : timerr.children) {
-        if (p.instanceName != "delaytime") continue;
+        if (p.instanceName != kDelayName) continue;
         ++placements;
         spansAll = p.firstFrame == 1 && p.lastFrame >= timerr.frameCount;
     }
     if (placements > 1 || (placements == 1 && !spansAll))
-        errors.add("content: \"timerr.delaytime\" must be one instance on all " + std::to_string(timerr.frameCount) +
-                   " frames of \"timerr\"");
+        errors.add("content: " + quoted(kDelayPath) + " must be one instance on all " +
+                   std::to_string(timerr.frameCount) + " frames of " + quoted(kDelaySettingPath));
 }
 
 void needLines(rt::Requirements& needs) {
-    needs.instance("txtcon");
-    needs.exactFrames("txtcon", kLineCount);
+    needs.instance(kLinesPath);
+    needs.exactFrames(kLinesPath, kLineCount);
     for (int lesson = 2; lesson <= kLessonCount; ++lesson)
-        needs.labelOnFrame("txtcon", lessonLabel(lesson), kLessonLines[lesson - 1].first);
-    for (int k = 1; k <= kLineCount; ++k) needs.actionOnFrame("txtcon", k, std::string(kLineAction));
-    needs.clipCheck("txtcon", checkSpeakers);
+        needs.labelOnFrame(kLinesPath, lessonLabel(lesson), kLessonLines[lesson - 1].first);
+    for (int k = 1; k <= kLineCount; ++k) needs.actionOnFrame(kLinesPath, k, kLineAction);
+    needs.clipCheck(kLinesPath, checkSpeakers);
 
-    needs.instance("persons");
-    needs.createdStopped("persons");
-    for (std::string_view speaker : kSpeakerLabels) needs.label("persons", std::string(speaker));
+    needs.instance(kSpeakersPath);
+    needs.createdStopped(kSpeakersPath);
+    for (std::string_view speaker : kSpeakerLabels) needs.label(kSpeakersPath, speaker);
 }
 
 void needTracks(rt::Requirements& needs) {
     for (int t = 0; t < kTrackCount; ++t) {
-        const std::string name(kTrackLines[t].name);
+        const std::string_view name = kTrackLines[t].name;
         const TrackCues& cues = kTrackCues[t];
         needs.instance(name);
-        needs.actionOnFrame(name, 1, std::string(kTrackRestAction));
+        needs.actionOnFrame(name, 1, kTrackRestAction);
         for (int k = kTrackLines[t].lines.first; k <= kTrackLines[t].lines.last; ++k)
             needs.label(name, narrationLabel(k));
         // The lesson menu replays line 1 from frame 3: its label stands no later.
         if (t == 0) needs.labelWithin(name, narrationLabel(1), 2, kLineOneReplayFrame);
-        for (int frame : cues.firstCues) needs.actionOnFrame(name, frame, std::string(kCueAction));
-        for (int frame : cues.lastCues) needs.actionOnFrame(name, frame, std::string(kCueAction));
+        for (int frame : cues.firstCues) needs.actionOnFrame(name, frame, kCueAction);
+        for (int frame : cues.lastCues) needs.actionOnFrame(name, frame, kCueAction);
         needs.minFrames(name, cues.lastCues.back());
         needs.clipCheck(name, [cues](const rt::ClipDef& track, const rt::Library&, rt::ErrorList& errors) {
             checkCues(cues, track, errors);
@@ -146,29 +146,29 @@ void needTracks(rt::Requirements& needs) {
 }
 
 void needDelay(rt::Requirements& needs) {
-    needs.instance("timerr");
-    needs.createdStopped("timerr");
-    for (const DelayStretch& stretch : kDelayStretches) needs.label("timerr", std::string(stretch.label));
-    needs.clipCheck("timerr", checkTimerr);
+    needs.instance(kDelaySettingPath);
+    needs.createdStopped(kDelaySettingPath);
+    for (const DelayStretch& stretch : kDelayStretches) needs.label(kDelaySettingPath, stretch.label);
+    needs.clipCheck(kDelaySettingPath, checkTimerr);
 
-    const std::string delay(kDelayPath);
+    const std::string_view delay = kDelayPath;
     needs.instance(delay);
     needs.minFrames(delay, kDelayMinFrames);
-    needs.actionOnFrame(delay, 1, std::string(kDelayRestAction));
+    needs.actionOnFrame(delay, 1, kDelayRestAction);
     for (const DelayStretch& stretch : kDelayStretches) {
-        needs.actionOnFrame(delay, stretch.endFrame, std::string(kDelayEndAction));
-        needs.labelWithin(delay, std::string(stretch.label), stretch.firstLabelFrame, stretch.lastLabelFrame);
+        needs.actionOnFrame(delay, stretch.endFrame, kDelayEndAction);
+        needs.labelWithin(delay, stretch.label, stretch.firstLabelFrame, stretch.lastLabelFrame);
     }
 }
 
 }  // namespace
 
 void install(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind(std::string(kLineAction), line);
-    actions.bind(std::string(kTrackRestAction), trackRest);
-    actions.bind(std::string(kCueAction), cue);
-    actions.bind(std::string(kDelayRestAction), delayRest);
-    actions.bind(std::string(kDelayEndAction), delayEnd);
+    actions.bind(kLineAction, line);
+    actions.bind(kTrackRestAction, trackRest);
+    actions.bind(kCueAction, cue);
+    actions.bind(kDelayRestAction, delayRest);
+    actions.bind(kDelayEndAction, delayEnd);
 
     needLines(needs);
     needTracks(needs);

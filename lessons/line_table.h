@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "lessons/names.h"
+
 namespace lessons {
 
 inline constexpr int kLineCount = 280;
@@ -37,10 +39,10 @@ struct TrackLines {
 };
 
 inline constexpr std::array<TrackLines, kTrackCount> kTrackLines{{
-    {"mysound", {1, 80}},
-    {"mysound2", {81, 166}},
-    {"mysound3", {167, 238}},
-    {"mysound4", {239, 280}},
+    {kTrackNames[0], {1, 80}},
+    {kTrackNames[1], {81, 166}},
+    {kTrackNames[2], {167, 238}},
+    {kTrackNames[3], {239, 280}},
 }};
 
 // The lesson of a line, or 0 outside 1..280.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "lessons/line_table.h"
+#include "lessons/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -31,10 +32,10 @@ struct TrackCues {
 };
 
 inline constexpr std::array<TrackCues, kTrackCount> kTrackCues{{
-    {"mysound", 81, {155, 338, 542}, {19392, 19554}},
-    {"mysound2", 87, {171, 416, 810}, {19379, 19595}},
-    {"mysound3", 73, {252, 367, 685}, {18774, 19046}},
-    {"mysound4", 43, {335, 581, 778}, {10367, 10592}},
+    {kTrackNames[0], 81, {155, 338, 542}, {19392, 19554}},
+    {kTrackNames[1], 87, {171, 416, 810}, {19379, 19595}},
+    {kTrackNames[2], 73, {252, 367, 685}, {18774, 19046}},
+    {kTrackNames[3], 43, {335, 581, 778}, {10367, 10592}},
 }};
 
 // Successive cue frames of a track lie this many frames apart, both ends
@@ -45,9 +46,6 @@ inline constexpr int kMaxCueGap = 519;
 // The lesson menu replays line 1 by playing mysound from this frame: line 1's
 // segment holds its narration from here to the first cue frame.
 inline constexpr int kLineOneReplayFrame = 3;
-
-inline constexpr std::string_view kTrackRestAction = "lessons.trackRest";
-inline constexpr std::string_view kCueAction = "lessons.cue";
 
 // `lessons.trackRest`: the track stops on its rest frame.
 void trackRest(rt::Clip& track, const rt::FrameAction& action);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "runtime/library.h"
 
@@ -21,20 +22,20 @@ class ActionRegistry {
 public:
     // Binding again replaces the function. Bindings made after the stage has
     // started are seen from the next frame action on.
-    void bind(const std::string& name, ActionFn fn) {
-        actions_[name] = std::move(fn);
+    void bind(std::string_view name, ActionFn fn) {
+        actions_.insert_or_assign(std::string(name), std::move(fn));
         ++version_;
     }
-    const ActionFn* find(const std::string& name) const {
+    const ActionFn* find(std::string_view name) const {
         auto it = actions_.find(name);
         return it == actions_.end() ? nullptr : &it->second;
     }
-    const std::map<std::string, ActionFn>& all() const { return actions_; }
+    const std::map<std::string, ActionFn, std::less<>>& all() const { return actions_; }
     // Changes with every bind, so that cached look-ups know when to look again.
     std::uint64_t version() const { return version_; }
 
 private:
-    std::map<std::string, ActionFn> actions_;
+    std::map<std::string, ActionFn, std::less<>> actions_;
     std::uint64_t version_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iostream>
 #include <string>
 
 #include "runtime/clip_plan.h"
@@ -40,14 +39,14 @@ int Clip::frameOfLabel(std::string_view label) const {
 bool Clip::gotoLabel(std::string_view label, int& frame) const {
     frame = frameOfLabel(label);
     if (frame != 0) return true;
-    std::cerr << "runtime: clip \"" << path() << "\" has no label \"" << label << "\"\n";
+    stage_->services().diagnostics->error("clip \"" + path() + "\" has no label \"" + std::string(label) + "\"");
     return false;
 }
 
 bool Clip::checkFrame(int frame) const {
     if (frame >= 1 && frame <= totalFrames()) return true;
-    std::cerr << "runtime: clip \"" << path() << "\" has no frame " << frame << " (it has " << totalFrames()
-              << ")\n";
+    stage_->services().diagnostics->error("clip \"" + path() + "\" has no frame " + std::to_string(frame) +
+                                         " (it has " + std::to_string(totalFrames()) + ")");
     return false;
 }
 

@@ -1,10 +1,10 @@
 #include "runtime/clip_plan.h"
 
-#include <iostream>
 
 namespace rt {
 
-ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions) {
+ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions,
+                         Diagnostics& diagnostics) {
     const ClipDef& def = symbol.clip();
     ClipPlan plan;
     plan.frameCount = std::max(1, def.frameCount);
@@ -16,8 +16,8 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
     for (std::size_t p = 0; p < placements; ++p) {
         plan.placementSymbols[p] = library.find(def.children[p].symbol);
         if (!plan.placementSymbols[p])
-            std::cerr << "runtime: clip \"" << symbol.name << "\" places \"" << def.children[p].symbol
-                      << "\", which the package lacks\n";
+            diagnostics.error("clip \"" + symbol.name + "\" places \"" + def.children[p].symbol +
+                              "\", which the package lacks");
     }
 
     // A new segment starts on every frame where some placement begins or

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/action_registry.h"
+#include "runtime/diagnostics.h"
 #include "runtime/library.h"
 
 namespace rt {
@@ -42,7 +43,8 @@ struct ClipPlan {
 
     const FramePlan& at(int frame) const { return frames[static_cast<std::size_t>(frame - 1)]; }
 
-    static ClipPlan build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions);
+    static ClipPlan build(const SymbolDef& symbol, const Library& library, const ActionRegistry& actions,
+                          Diagnostics& diagnostics);
     // The bound function of a frame's action, looking the names up again
     // after the registry changed.
     const ActionFn* boundAt(int frame, const ActionRegistry& actions) const;

@@ -10,35 +10,35 @@ std::string childPath(std::string_view parent, std::string_view name) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-void Requirements::instance(const std::string& path, SymbolKind kind) {
-    needs_.push_back(Need{Need::Kind::Instance, path, {}, 0, 0, kind});
+void Requirements::instance(std::string_view path, SymbolKind kind) {
+    needs_.push_back(Need{Need::Kind::Instance, std::string(path), {}, 0, 0, kind});
 }
-void Requirements::instanceSpan(const std::string& path, int first, int last) {
-    needs_.push_back(Need{Need::Kind::Span, path, {}, first, last});
+void Requirements::instanceSpan(std::string_view path, int first, int last) {
+    needs_.push_back(Need{Need::Kind::Span, std::string(path), {}, first, last});
 }
-void Requirements::label(const std::string& clipPath, const std::string& label) {
-    needs_.push_back(Need{Need::Kind::Label, clipPath, label});
+void Requirements::label(std::string_view clipPath, std::string_view label) {
+    needs_.push_back(Need{Need::Kind::Label, std::string(clipPath), std::string(label)});
 }
-void Requirements::labelWithin(const std::string& clipPath, const std::string& label, int first, int last) {
-    needs_.push_back(Need{Need::Kind::LabelWithin, clipPath, label, first, last});
+void Requirements::labelWithin(std::string_view clipPath, std::string_view label, int first, int last) {
+    needs_.push_back(Need{Need::Kind::LabelWithin, std::string(clipPath), std::string(label), first, last});
 }
-void Requirements::labelOnFrame(const std::string& clipPath, const std::string& label, int frame) {
-    needs_.push_back(Need{Need::Kind::LabelOnFrame, clipPath, label, frame});
+void Requirements::labelOnFrame(std::string_view clipPath, std::string_view label, int frame) {
+    needs_.push_back(Need{Need::Kind::LabelOnFrame, std::string(clipPath), std::string(label), frame});
 }
-void Requirements::minFrames(const std::string& clipPath, int frames) {
-    needs_.push_back(Need{Need::Kind::MinFrames, clipPath, {}, frames});
+void Requirements::minFrames(std::string_view clipPath, int frames) {
+    needs_.push_back(Need{Need::Kind::MinFrames, std::string(clipPath), {}, frames});
 }
-void Requirements::exactFrames(const std::string& clipPath, int frames) {
-    needs_.push_back(Need{Need::Kind::ExactFrames, clipPath, {}, frames});
+void Requirements::exactFrames(std::string_view clipPath, int frames) {
+    needs_.push_back(Need{Need::Kind::ExactFrames, std::string(clipPath), {}, frames});
 }
-void Requirements::actionOnFrame(const std::string& clipPath, int frame, const std::string& actionName) {
-    needs_.push_back(Need{Need::Kind::Action, clipPath, actionName, frame});
+void Requirements::actionOnFrame(std::string_view clipPath, int frame, std::string_view actionName) {
+    needs_.push_back(Need{Need::Kind::Action, std::string(clipPath), std::string(actionName), frame});
 }
-void Requirements::createdStopped(const std::string& path) {
-    needs_.push_back(Need{Need::Kind::Stopped, path, {}});
+void Requirements::createdStopped(std::string_view path) {
+    needs_.push_back(Need{Need::Kind::Stopped, std::string(path), {}});
 }
-void Requirements::clipCheck(const std::string& clipPath, ClipCheck check) {
-    clipChecks_.emplace_back(clipPath, std::move(check));
+void Requirements::clipCheck(std::string_view clipPath, ClipCheck check) {
+    clipChecks_.emplace_back(std::string(clipPath), std::move(check));
 }
 
 namespace {

@@ -24,24 +24,24 @@ class Requirements {
 public:
     // PATH is dotted, below the root ("timerr.delaytime"); "" is the root.
     // The instance exists somewhere on its parents' frames.
-    void instance(const std::string& path, SymbolKind kind = SymbolKind::Clip);
+    void instance(std::string_view path, SymbolKind kind = SymbolKind::Clip);
     // The instance is placed on the frames first..last of its parent, as one
     // placement (one and the same instance throughout).
-    void instanceSpan(const std::string& path, int first, int last);
-    void label(const std::string& clipPath, const std::string& label);
+    void instanceSpan(std::string_view path, int first, int last);
+    void label(std::string_view clipPath, std::string_view label);
     // The label stands on a frame within first..last.
-    void labelWithin(const std::string& clipPath, const std::string& label, int first, int last);
-    void labelOnFrame(const std::string& clipPath, const std::string& label, int frame);
-    void minFrames(const std::string& clipPath, int frames);
-    void exactFrames(const std::string& clipPath, int frames);
-    void actionOnFrame(const std::string& clipPath, int frame, const std::string& actionName);
-    void createdStopped(const std::string& path);
+    void labelWithin(std::string_view clipPath, std::string_view label, int first, int last);
+    void labelOnFrame(std::string_view clipPath, std::string_view label, int frame);
+    void minFrames(std::string_view clipPath, int frames);
+    void exactFrames(std::string_view clipPath, int frames);
+    void actionOnFrame(std::string_view clipPath, int frame, std::string_view actionName);
+    void createdStopped(std::string_view path);
     // What the kinds above cannot say (how many frames carry an action, which
     // frames must stay unlabelled): `check` is handed each clip the path
     // reaches and adds one message per fault. A missing path is left to the
     // other needs to report.
     using ClipCheck = std::function<void(const ClipDef& clip, const Library& library, ErrorList& errors)>;
-    void clipCheck(const std::string& clipPath, ClipCheck check);
+    void clipCheck(std::string_view clipPath, ClipCheck check);
 
     // Checks every requirement and that every action name used anywhere in the
     // library is bound. Messages name the path and the frame or label.

@@ -5,6 +5,7 @@
 
 #include "runtime/audio_output.h"
 #include "runtime/debug_log.h"
+#include "runtime/diagnostics.h"
 #include "runtime/microphone.h"
 #include "runtime/platform.h"
 #include "runtime/platform_event.h"
@@ -19,6 +20,7 @@ struct Services {
     WebOpener* web = nullptr;
     DebugLog* log = nullptr;
     EventQueue* events = nullptr;  // backends push; the Stage drains
+    Diagnostics* diagnostics = nullptr;  // none: the runtime's messages go to standard error
 };
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/stage.h"
 
@@ -31,6 +32,27 @@ void Slider::dragTo(double value) {
     fire(EventType::ThumbDrag);
 }
 
-Rect Slider::localBounds() const { return Rect{0, 0, def().width, kTrackBoxHeight}; }
+double Slider::thumbX() const {
+    const SliderDef& d = def();
+    double span = d.maximum - d.minimum;
+    double fraction = span != 0 ? std::clamp((value_ - d.minimum) / span, 0.0, 1.0) : 0;
+    return fraction * d.width;
+}
+
+double Slider::valueAt(double x) const {
+    const SliderDef& d = def();
+    if (!(d.width > 0) || !(x == x)) return value_;
+    double fraction = std::clamp(x / d.width, 0.0, 1.0);
+    return d.minimum + fraction * (d.maximum - d.minimum);
+}
+
+bool Slider::onThumb(double x, double y) const {
+    return std::abs(x - thumbX()) <= kThumbRadius && std::abs(y - kTrackBoxHeight / 2) <= kThumbRadius;
+}
+
+Rect Slider::localBounds() const {
+    double height = std::max(kTrackBoxHeight, 2 * kThumbRadius);
+    return Rect{-kThumbRadius, (kTrackBoxHeight - height) / 2, def().width + 2 * kThumbRadius, height};
+}
 
 }  // namespace rt

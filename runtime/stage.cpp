@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <numbers>
 #include <queue>
@@ -12,6 +11,8 @@
 #include "runtime/button.h"
 #include "runtime/clip_plan.h"
 #include "runtime/slider.h"
+#include "runtime/terminal_diagnostics.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace rt {
@@ -143,7 +144,12 @@ private:
 };
 
 Stage::Stage(const Library& library, const ActionRegistry& actions, Services services)
-    : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {}
+    : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {
+    // Without a diagnostics service of their own, the runtime's messages
+    // still reach somebody.
+    static TerminalDiagnostics standardError("runtime");
+    if (!services_.diagnostics) services_.diagnostics = &standardError;
+}
 
 Stage::~Stage() {
     // Instances first: their destructors must find the plans still there.
@@ -158,7 +164,7 @@ Clip& Stage::root() {
 
 const ClipPlan& Stage::planFor(const SymbolDef& symbol) {
     auto& slot = impl_->plans[&symbol];
-    if (!slot) slot = std::make_unique<ClipPlan>(ClipPlan::build(symbol, library_, actions_));
+    if (!slot) slot = std::make_unique<ClipPlan>(ClipPlan::build(symbol, library_, actions_, *services_.diagnostics));
     return *slot;
 }
 
@@ -213,7 +219,7 @@ void Stage::start() {
     Scope scope(*this, After::Event);
     const SymbolDef* symbol = library_.find(library_.rootSymbol);
     if (!symbol || symbol->kind != SymbolKind::Clip) {
-        std::cerr << "runtime: the package's root \"" << library_.rootSymbol << "\" is not a clip\n";
+        services_.diagnostics->error("the package's root \"" + library_.rootSymbol + "\" is not a clip");
         symbol = &impl_->emptyRoot;
     }
     if (services_.audio) services_.audio->setFrameRate(library_.frameRate);
@@ -398,13 +404,7 @@ void Stage::dispatch(PlatformEvent& event) {
     }
     case Type::TextInput: {
         TextField* field = m.focused;
-        if (!field || field->removed() || !field->editable()) break;
-        std::string text = field->text();
-        std::size_t at = std::min(field->caret, text.size());
-        text.insert(at, event.text);
-        field->setText(std::move(text));
-        field->caret = at + event.text.size();
-        field->selectionStart = field->caret;
+        if (field && !field->removed() && field->editable()) insertText(*field, event.text);
         break;
     }
     case Type::Activate: {

@@ -6,10 +6,20 @@
 // is refused. The start-up checks of the settings and every opener use this
 // one rule, so a setting that starts is a setting that opens.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rt {
 
-bool isWebAddress(std::string_view url);
+// What keeps `url` from being opened, in a few words that end a sentence
+// ("it has a space in it", "it has no host"), or nothing when it may be.
+std::optional<std::string> webAddressFault(std::string_view url);
+
+// `url` in double quotes for a message, each byte outside printable ASCII
+// written as \xNN, so that a message stays one line whatever it holds.
+std::string quotedAddress(std::string_view url);
+
+inline bool isWebAddress(std::string_view url) { return !webAddressFault(url); }
 
 }  // namespace rt

@@ -30,6 +30,12 @@ for package in $(sed -e 's/#.*//' "$list"); do
     esac
 done
 
+# Node.js and npm (the browser tests) only where their commands are missing:
+# a Node.js installed from elsewhere brings its own npm, which Debian's npm
+# package conflicts with.
+command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
+
 [ -z "$missing" ] && exit 0
 
 if [ "$check_only" = yes ]; then

@@ -91,11 +91,13 @@ constexpr int kFaceHoverFrames = 3600;  // a minute before the glow comes round 
 constexpr int kHoverOverFrame = 2, kHoverOutFrame = 310, kHoverFade = 8;
 constexpr int kExitPulseFrames = 24, kExitFrames = 600;
 constexpr int kBackdropFade = 24;
-// grammarbackground has no actions, so after the exit sends it playing it
-// plays round and round: its frame 2 would show the backdrop over the home
-// screen once per turn. The long empty tail after the fade makes a turn last
-// half an hour; each new opening of the section sends it back to frame 2.
-constexpr int kBackgroundFrames = 108000;
+// After the exit sends grammarbackground playing, it fades the backdrop out
+// and comes round to its rest frame 1, whose stop holds it there, showing
+// nothing, until the next opening sends it back to frame 2. (Without the
+// stop it would play round and round and show frame 2 over the home screen
+// once a turn; no tail within the loader's frame limit makes that turn longer
+// than any run, and a long one costs its frames' memory at rest.)
+constexpr int kBackgroundFrames = G::kBackdropFrame + kBackdropFade + 1;
 // Segment labels stand this many frames after the turn frame before them.
 constexpr int kLabelAfterTurn = 3;
 
@@ -510,10 +512,10 @@ void buildGrammar(const CourseSource& source, PackageWriter& out) {
     section.place(named("partg", "grammar_partg", kContentFirstFrame, last));
     section.place(named("exitholder", "grammar_exitholder", kContentFirstFrame, last));
 
-    // grammarbackground: frame 1 empty, frame 2 the backdrop, then a fade and
-    // a long empty tail. It stands still until the exit holder first sends it
-    // to frame 2.
+    // grammarbackground: frame 1 empty, its rest; frame 2 the backdrop, then
+    // a fade. It stands still until the exit holder first sends it to frame 2.
     ClipRef background = out.clip("grammar_grammarbackground", kBackgroundFrames);
+    background.action(G::kBackdropRestFrame, std::string(G::kBackdropRestAction));
     background.place(at(backdrop, G::kBackdropFrame, G::kBackdropFrame));
     background.place(moving(at(backdrop, G::kBackdropFrame + 1, G::kBackdropFrame + kBackdropFade), 0, 0, 1, 0));
 

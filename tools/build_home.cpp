@@ -243,7 +243,10 @@ constexpr int kRevealGrammar = 58, kRevealPages = 62, kRevealExit = 64, kRevealV
 constexpr int kRevealQuiz = 70, kRevealTextToggle = 74, kRevealVocabulary = 78, kRevealRecorder = 86;
 constexpr int kRevealLessonMenu = 100;
 constexpr int kRevealHeaderTitle = 120;
-constexpr int kRevealTxtcon = L::kTxtconFirstFrame + kCoverFade;
+// The lesson text shows early, as line 1 is heard; the rest of the lesson
+// area comes in as the intro's title leaves.
+constexpr int kRevealTxtcon = 24;
+constexpr int kRevealLessonArea = 170;
 
 // --- the backdrop ------------------------------------------------------------------
 
@@ -506,13 +509,14 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     }
     placeControl(out, L::kControlLayer, "lessonmovie", "lessonmovie", 1, m, Under::Card, kRevealPages, true);
 
-    // The lesson area fades in as the intro's title leaves; txtcon after it.
+    // The lesson area above the text fades in as the intro's title leaves;
+    // the text itself is seen from early on, since it is heard from frame 1.
     Region area = L::kCenterCard;
     area.x += 8;
     area.y += 8;
     area.width -= 16;
-    area.height -= 16;
-    coverUntil(out, area, Under::Card, L::kLessonAreaFirstFrame + kCoverFade + 10);
+    area.height = L::kTxtconRegion.y - 8 - area.y;
+    coverUntil(out, area, Under::Card, kRevealLessonArea);
     coverUntil(out, L::kTxtconRegion, Under::Card, kRevealTxtcon);
 }
 

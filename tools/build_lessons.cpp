@@ -51,7 +51,7 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
     out.shape("txtconCard", {rect(0, 0, r.width, r.height, kLineBackdrop, 14)});
     out.placeOnRoot(L::kLessonLayer, at("txtconCard", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y));
 
-    ClipRef txtcon = out.clip("txtcon", lessons::kLineCount);
+    ClipRef txtcon = out.clip(lessons::kLinesPath, lessons::kLineCount);
     for (int lesson = 2; lesson <= lessons::kLessonCount; ++lesson)
         txtcon.label(lessons::lessonLabel(lesson), lessons::kLessonLines[lesson - 1].first);
 
@@ -65,13 +65,13 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
     for (const DialogueLine* line : lines) {
         const int k = line->number;
         const std::string n = std::to_string(k);
-        txtcon.action(k, std::string(lessons::kLineAction), {{std::string(lessons::kSpeakerArg), line->speaker}});
+        txtcon.action(k, lessons::kLineAction, {{std::string(lessons::kSpeakerArg), line->speaker}});
         out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, kSpeakerText, r.width - 2 * pad, 30, true));
         out.text("lineText" + n, textDef(line->text, 24, kLineText, r.width - 2 * pad, r.height - 50));
         txtcon.place(at("lineSpeaker" + n, k, k, pad, 10));
         txtcon.place(at("lineText" + n, k, k, pad, 42));
     }
-    rt::Placement placed = named("txtcon", "txtcon", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named(lessons::kLinesPath, lessons::kLinesPath, L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
@@ -79,7 +79,7 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
 // nothing, so the empty card behind it stays in view.
 void buildPersons(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kPersonsRegion;
-    ClipRef persons = out.clip("persons", static_cast<int>(lessons::kSpeakerLabels.size()));
+    ClipRef persons = out.clip(lessons::kSpeakersPath, static_cast<int>(lessons::kSpeakerLabels.size()));
     int frame = 0;
     for (std::string_view label : lessons::kSpeakerLabels) {
         ++frame;
@@ -93,7 +93,7 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
         out.shape("portrait_" + name, drawPortrait(speaker ? *speaker : fallback, woman, r.width, r.height));
         persons.place(at("portrait_" + name, frame, frame));
     }
-    rt::Placement placed = named("persons", "persons", L::kLessonAreaFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named(lessons::kSpeakersPath, lessons::kSpeakersPath, L::kLessonAreaFirstFrame, L::kRootFrames, r.x, r.y);
     placed.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, placed);
 }
@@ -151,8 +151,8 @@ void buildTracks(const CourseSource& source, PackageWriter& out) {
         const TrackLayout& layout = laid.value();
 
         ClipRef track = out.clip(name, layout.frameCount);
-        track.action(1, std::string(lessons::kTrackRestAction));
-        for (int cue : layout.cueFrames) track.action(cue, std::string(lessons::kCueAction));
+        track.action(1, lessons::kTrackRestAction);
+        for (int cue : layout.cueFrames) track.action(cue, lessons::kCueAction);
         for (int i = 0; i < carried.lines.count(); ++i)
             track.label(lessons::narrationLabel(carried.lines.first + i), layout.labelFrames[i]);
 
@@ -180,30 +180,30 @@ void buildDelay(PackageWriter& out) {
     static constexpr const char* kShown[5] = {"after 0.4 s", "after 1 s", "after 1.5 s", "after 2.5 s", "off"};
     constexpr int kSettings = 5;
 
-    ClipRef delay = out.clip("delaytime", lessons::kDelayMinFrames);
-    delay.action(1, std::string(lessons::kDelayRestAction));
+    ClipRef delay = out.clip(lessons::kDelayName, lessons::kDelayMinFrames);
+    delay.action(1, lessons::kDelayRestAction);
     for (int i = 0; i < 4; ++i) {
         const lessons::DelayStretch& stretch = lessons::kDelayStretches[i];
-        delay.label(std::string(stretch.label), kLabelFrames[i]);
-        delay.action(stretch.endFrame, std::string(lessons::kDelayEndAction));
+        delay.label(stretch.label, kLabelFrames[i]);
+        delay.action(stretch.endFrame, lessons::kDelayEndAction);
     }
 
     const L::Region& r = L::kTimerrRegion;
     out.shape("timerrCard", {framedRect(0, 0, r.width, r.height, {244, 247, 252, 255}, {150, 165, 190, 255}, 10)});
     out.text("timerrCaption",
              textDef("Auto-advance", 13, {80, 92, 115, 255}, r.width - 8, 18, false, rt::TextAlign::Center));
-    ClipRef timerr = out.clip("timerr", kSettings);
+    ClipRef timerr = out.clip(lessons::kDelaySettingPath, kSettings);
     timerr.place(at("timerrCard", 1, kSettings));
     timerr.place(at("timerrCaption", 1, kSettings, 4, 4));
     for (int f = 1; f <= kSettings; ++f) {
-        if (f <= 4) timerr.label(std::string(lessons::kDelayStretches[f - 1].label), f);
+        if (f <= 4) timerr.label(lessons::kDelayStretches[f - 1].label, f);
         const std::string symbol = "timerrSetting" + std::to_string(f);
         out.text(symbol, textDef(kShown[f - 1], 18, {30, 40, 60, 255}, r.width - 8, 28, true, rt::TextAlign::Center));
         timerr.place(at(symbol, f, f, 4, 22));
     }
-    timerr.place(named("delaytime", "delaytime", 1, kSettings));
+    timerr.place(named(lessons::kDelayName, lessons::kDelayName, 1, kSettings));
 
-    rt::Placement placed = named("timerr", "timerr", L::kTimerrFirstFrame, L::kRootFrames, r.x, r.y);
+    rt::Placement placed = named(lessons::kDelaySettingPath, lessons::kDelaySettingPath, L::kTimerrFirstFrame, L::kRootFrames, r.x, r.y);
     placed.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, placed);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/library.h"
@@ -83,9 +84,9 @@ inline rt::TextDef textDef(std::string text, double size, rt::Rgba color, double
 }
 
 // An anonymous instance of `symbol` on the parent's frames first..last.
-inline rt::Placement at(const std::string& symbol, int first, int last, double x = 0, double y = 0) {
+inline rt::Placement at(std::string_view symbol, int first, int last, double x = 0, double y = 0) {
     rt::Placement p;
-    p.symbol = symbol;
+    p.symbol = std::string(symbol);
     p.firstFrame = first;
     p.lastFrame = last;
     p.transform.x = x;
@@ -93,10 +94,10 @@ inline rt::Placement at(const std::string& symbol, int first, int last, double x
     return p;
 }
 
-inline rt::Placement named(const std::string& name, const std::string& symbol, int first, int last, double x = 0,
+inline rt::Placement named(std::string_view name, std::string_view symbol, int first, int last, double x = 0,
                            double y = 0) {
     rt::Placement p = at(symbol, first, last, x, y);
-    p.instanceName = name;
+    p.instanceName = std::string(name);
     return p;
 }
 

@@ -43,13 +43,15 @@ inline constexpr int kRootFrames = 203;
 inline constexpr int kHomeFrame = shell::kHomeFrame;
 
 // Line 1's action runs when txtcon first comes into view, and starts its
-// narration: txtcon comes in near the end of the intro, once the lesson area
-// has faded in. The narration tracks, persons, lessontitel and conver1 are
-// on stage before it (their frame 1 actions have run by then), and each of
-// these stays one placement through the home frame.
+// narration. txtcon comes in on root frame 1, with everything that action
+// touches (the narration tracks, persons, lessontitel, conver1), so that line
+// 1 is already under way when the first launcher comes alive and a
+// launcher's halt stops it as at any later moment. Each of these stays one
+// placement through the home frame; covers keep the lesson area out of sight
+// until the intro brings it in.
 inline constexpr int kNarrationTracksFirstFrame = 1;  // silent at rest, never seen
-inline constexpr int kLessonAreaFirstFrame = 150;     // persons, lessontitel, conver1
-inline constexpr int kTxtconFirstFrame = 180;
+inline constexpr int kLessonAreaFirstFrame = 1;       // persons, lessontitel, conver1
+inline constexpr int kTxtconFirstFrame = 1;
 // timerr is hidden by the set-up on frame 1, so it stands from frame 1.
 inline constexpr int kTimerrFirstFrame = 1;
 // The panels and the grammar section stand on every frame of the root.

@@ -119,7 +119,8 @@ int ClipRef::frameCount() const {
     return it != json_->end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
-ClipRef& ClipRef::label(const std::string& name, int frame) {
+ClipRef& ClipRef::label(std::string_view labelName, int frame) {
+    const std::string name(labelName);
     Json& labels = (*json_)["labels"];
     if (labels.is_null()) labels = Json::object();
     if (labels.contains(name)) {
@@ -137,7 +138,8 @@ ClipRef& ClipRef::label(const std::string& name, int frame) {
     return *this;
 }
 
-ClipRef& ClipRef::action(int frame, const std::string& name, const std::map<std::string, std::string>& args) {
+ClipRef& ClipRef::action(int frame, std::string_view actionName, const std::map<std::string, std::string>& args) {
+    const std::string name(actionName);
     Json& actions = (*json_)["actions"];
     if (actions.is_null()) actions = Json::object();
     std::string key = std::to_string(frame);
@@ -204,7 +206,8 @@ bool PackageWriter::claim(const std::string& name) {
     return true;
 }
 
-ClipRef PackageWriter::clip(const std::string& name, int frames) {
+ClipRef PackageWriter::clip(std::string_view clipName, int frames) {
+    const std::string name(clipName);
     Json definition = {{"kind", "clip"}, {"frames", frames}};
     if (!claim(name)) {
         Json& scratch = scratch_[name];

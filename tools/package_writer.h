@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,8 +35,8 @@ public:
     ClipRef& frames(int count);
     int frameCount() const;
 
-    ClipRef& label(const std::string& name, int frame);
-    ClipRef& action(int frame, const std::string& name, const std::map<std::string, std::string>& args = {});
+    ClipRef& label(std::string_view name, int frame);
+    ClipRef& action(int frame, std::string_view name, const std::map<std::string, std::string>& args = {});
     // FRAMES 0 leaves the length to the loader, which reads it from the file.
     ClipRef& sound(const std::string& packagePath, int startFrame = 1, int frames = 0);
 
@@ -72,7 +73,7 @@ public:
     double frameRate() const { return frameRate_; }
 
     // --- symbols; each name may be used once --------------------------------
-    ClipRef clip(const std::string& name, int frames);
+    ClipRef clip(std::string_view name, int frames);
     void shape(const std::string& name, const std::vector<rt::ShapeItem>& items);
     void text(const std::string& name, const rt::TextDef& text);
     // Looks left empty default to `up`.

@@ -1,7 +1,5 @@
 #include "runtime/device/device_audio.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -10,60 +8,41 @@
 namespace rt::device {
 
 namespace {
-constexpr int kDeviceBufferFrames = 512;  // 11.6 ms: less than one frame of a 60 fps clock
 constexpr std::size_t kSilentChunk = 1024;
 constexpr double kSilentCatchUpSeconds = 1;
 }  // namespace
 
-DeviceAudio::DeviceAudio(EventQueue& events, SoundOpener opener)
-    : events_(events), mixer_(std::move(opener)), silentBuffer_(kSilentChunk * 2) {}
+DeviceAudio::DeviceAudio(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<SoundDriver> driver,
+                         SoundOpener opener)
+    : events_(events),
+      diagnostics_(diagnostics),
+      driver_(std::move(driver)),
+      mixer_(std::move(opener), &diagnostics),
+      silentBuffer_(kSilentChunk * 2) {}
 
 DeviceAudio::~DeviceAudio() { close(); }
 
 bool DeviceAudio::open() {
-    if (device_ != 0) return true;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (!reportedMissing_) std::fprintf(stderr, "course-player: no sound output (%s); running silent\n", SDL_GetError());
+    if (driver_->isOpen()) return true;
+    Result<void> opened = driver_->open(kOutputRate, [this](float* out, std::size_t frames) { fill(out, frames); });
+    if (!opened) {
+        if (!reportedMissing_) diagnostics_.warning("no sound output (" + opened.error().message + "); running silent");
         reportedMissing_ = true;
         return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = kOutputRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = kDeviceBufferFrames;
-    want.callback = &DeviceAudio::fill;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device wants, so the
-    // callback always sees the mixer's own format.
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) {
-        if (!reportedMissing_) std::fprintf(stderr, "course-player: no sound output (%s); running silent\n", SDL_GetError());
-        reportedMissing_ = true;
-        return false;
-    }
-    device_ = id;
     silentSince_ = -1;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-void DeviceAudio::close() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-}
+void DeviceAudio::close() { driver_->close(); }
 
-void DeviceAudio::fill(void* self, std::uint8_t* stream, int bytes) {
-    auto* audio = static_cast<DeviceAudio*>(self);
-    auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(float));
-    audio->mixer_.render(reinterpret_cast<float*>(stream), frames);
-    audio->clock_.taken(frames, steadySeconds());
+void DeviceAudio::fill(float* out, std::size_t frames) {
+    mixer_.render(out, frames);
+    clock_.taken(frames, steadySeconds());
 }
 
 void DeviceAudio::pump(double wallSeconds) {
-    if (device_ == 0) {
+    if (!driver_->isOpen()) {
         if (silentSince_ < 0) {
             silentSince_ = wallSeconds;
             silentTaken_ = 0;
@@ -87,19 +66,19 @@ void DeviceAudio::pump(double wallSeconds) {
 }
 
 std::optional<double> DeviceAudio::clockSeconds(double wallSeconds) const {
-    if (device_ == 0 || !mixer_.frameSoundsPlaying()) return std::nullopt;
+    if (!driver_->isOpen() || !mixer_.frameSoundsPlaying()) return std::nullopt;
     return clock_.seconds(wallSeconds);
 }
 
 void DeviceAudio::deviceRemoved(std::uint32_t device) {
-    if (device == 0 || device != device_) return;
-    std::fprintf(stderr, "course-player: the sound output went away; running silent\n");
+    if (device == 0 || device != driver_->id()) return;
+    diagnostics_.warning("the sound output went away; running silent");
     close();
     reportedMissing_ = true;
 }
 
 void DeviceAudio::deviceAdded() {
-    if (device_ == 0) open();
+    if (!driver_->isOpen()) open();
 }
 
 }  // namespace rt::device

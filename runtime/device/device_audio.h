@@ -1,6 +1,7 @@
 #pragma once
-// The audio output on the device: the mixer played through SDL's default
-// output device at 44,100 Hz stereo float.
+// The audio output on the device: the mixer played through the sound
+// driver (SDL's default output on the desktop) at 44,100 Hz stereo float.
+// Nothing here knows the driver: another platform gives its own.
 //
 // Without an output device (none present, or it went away while in use) the
 // run goes on silent: the mixer is then drained on the main loop at the pace
@@ -9,28 +10,32 @@
 // comes back is taken up again.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "runtime/audio_output.h"
 #include "runtime/device/audio_clock.h"
+#include "runtime/diagnostics.h"
 #include "runtime/device/mixer.h"
 #include "runtime/platform_event.h"
+#include "runtime/sound_driver.h"
 
 namespace rt::device {
 
 class DeviceAudio final : public AudioOutput {
 public:
-    explicit DeviceAudio(EventQueue& events, SoundOpener opener = openSoundFile);
+    DeviceAudio(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<SoundDriver> driver,
+                SoundOpener opener = openSoundFile);
     ~DeviceAudio() override;
     DeviceAudio(const DeviceAudio&) = delete;
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
-    // Opens the default output device; false (with one message on standard
-    // error) when there is none, and the run goes on silent.
+    // Opens the default output device; false (with one message, the first
+    // time) when there is none, and the run goes on silent.
     bool open();
     void close();
-    bool deviceOpen() const { return device_ != 0; }
+    bool deviceOpen() const { return driver_->isOpen(); }
 
     // --- AudioOutput ---------------------------------------------------------
     void setVolume(double volume) override { mixer_.setVolume(volume); }
@@ -54,12 +59,13 @@ public:
     Mixer& mixer() { return mixer_; }
 
 private:
-    static void fill(void* self, std::uint8_t* stream, int bytes);
+    void fill(float* interleaved, std::size_t frames);
 
     EventQueue& events_;
+    Diagnostics& diagnostics_;
+    std::unique_ptr<SoundDriver> driver_;
     Mixer mixer_;
     AudioClock clock_;
-    std::uint32_t device_ = 0;
     bool reportedMissing_ = false;
     // Silent running: the wall time from which the mixer is drained.
     double silentSince_ = -1;

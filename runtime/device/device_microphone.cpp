@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace rt::device {
 
@@ -32,11 +31,7 @@ public:
         want.userdata = this;
         SDL_AudioSpec have{};
         id_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-        if (id_ == 0) {
-            std::fprintf(stderr, "course-player: the microphone cannot be opened (%s); takes stay empty\n",
-                         SDL_GetError());
-            return false;
-        }
+        if (id_ == 0) return false;
         SDL_PauseAudioDevice(id_, 0);
         return true;
     }
@@ -62,9 +57,9 @@ private:
 
 std::unique_ptr<CaptureDevice> makeSdlCapture() { return std::make_unique<SdlCapture>(); }
 
-DeviceMicrophone::DeviceMicrophone(EventQueue& events, std::unique_ptr<CaptureDevice> device,
+DeviceMicrophone::DeviceMicrophone(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<CaptureDevice> device,
                                    std::unique_ptr<PermissionBroker> permission)
-    : events_(events), device_(std::move(device)), broker_(std::move(permission)) {}
+    : events_(events), diagnostics_(diagnostics), device_(std::move(device)), broker_(std::move(permission)) {}
 
 DeviceMicrophone::~DeviceMicrophone() { device_->close(); }
 
@@ -109,8 +104,12 @@ void DeviceMicrophone::setRate(int kiloHertz) {
 }
 
 void DeviceMicrophone::openDevice() {
-    if (open_ || !capturing_ || broker_->status() != MicPermission::Granted || !device_->present()) return;
-    open_ = device_->open(rate_, [this](const float* s, std::size_t n) { captured(s, n); });
+    if (open_ || !capturing_ || broker_->status() != MicPermission::Granted) return;
+    open_ = device_->present() && device_->open(rate_, [this](const float* s, std::size_t n) { captured(s, n); });
+    if (!open_ && !reportedMissing_) {
+        diagnostics_.warning("no microphone could be opened; the recorder's takes stay empty");
+        reportedMissing_ = true;
+    }
 }
 
 void DeviceMicrophone::captured(const float* samples, std::size_t count) {
@@ -171,7 +170,7 @@ void DeviceMicrophone::pump() {
 
 void DeviceMicrophone::deviceRemoved(std::uint32_t id) {
     if (!open_ || id == 0 || id != device_->id()) return;
-    std::fprintf(stderr, "course-player: the microphone went away; the take keeps what it has\n");
+    diagnostics_.warning("the microphone went away; the take keeps what it has");
     device_->close();
     open_ = false;
 }

@@ -17,24 +17,12 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/capture_device.h"
+#include "runtime/diagnostics.h"
 #include "runtime/microphone.h"
 #include "runtime/platform_event.h"
 
 namespace rt::device {
-
-// The capture hardware: mono 32-bit float samples at a given rate.
-class CaptureDevice {
-public:
-    using Sink = std::function<void(const float* samples, std::size_t count)>;
-    virtual ~CaptureDevice() = default;
-    virtual bool present() const = 0;
-    // Starts calling `sink` (on any thread) with what it captures; false
-    // when it cannot open.
-    virtual bool open(int samplesPerSecond, Sink sink) = 0;
-    virtual void close() = 0;
-    // The device's id as its removal notice names it; 0 when closed.
-    virtual std::uint32_t id() const = 0;
-};
 
 // SDL's default capture device.
 std::unique_ptr<CaptureDevice> makeSdlCapture();
@@ -56,7 +44,10 @@ public:
 
 class DeviceMicrophone final : public Microphone {
 public:
-    DeviceMicrophone(EventQueue& events, std::unique_ptr<CaptureDevice> device,
+    // When capture is asked for and no microphone can be opened (none there,
+    // no audio driver at all, or the device refuses), one message says so,
+    // once a run; the takes then stay empty.
+    DeviceMicrophone(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<CaptureDevice> device,
                      std::unique_ptr<PermissionBroker> permission);
     ~DeviceMicrophone() override;
 
@@ -84,10 +75,12 @@ private:
     void captured(const float* samples, std::size_t count);
 
     EventQueue& events_;
+    Diagnostics& diagnostics_;
     std::unique_ptr<CaptureDevice> device_;
     std::unique_ptr<PermissionBroker> broker_;
     bool capturing_ = false;
     bool open_ = false;
+    bool reportedMissing_ = false;
     int rate_ = 44100;
 
     std::mutex lock_;  // shared with the capture thread

@@ -1,13 +1,12 @@
 #include "runtime/device/device_window.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "runtime/device/renderer.h"
+#include "runtime/renderer.h"
 #include "runtime/stage.h"
 
 namespace rt::device {
@@ -118,15 +117,9 @@ void DeviceWindow::presentOnSurface(Renderer& renderer, Stage& stage) {
     if (!target || target->w <= 0 || target->h <= 0) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     // RGB888 is the same words as ARGB8888 with the top byte unused.
-    cairo_format_t format =
-        target->format->format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
-                                                                   format, target->w, target->h, target->pitch);
-    cairo_t* cr = cairo_create(surface);
-    renderer.draw(stage, cr, target->w, target->h);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    PixelFrame frame{static_cast<std::uint8_t*>(target->pixels), target->w, target->h, target->pitch,
+                     target->format->format != SDL_PIXELFORMAT_ARGB8888};
+    renderer.draw(stage, frame);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window_);
 }
@@ -137,7 +130,7 @@ void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage) {
     if (width <= 0 || height <= 0) return;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        // ARGB8888 is Cairo's ARGB32: native-endian words, alpha on top.
+        // ARGB8888: native-endian words, alpha on top, as a PixelFrame has them.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_) return;
         textureWidth_ = width;
@@ -146,19 +139,151 @@ void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
-                                                                   CAIRO_FORMAT_ARGB32, width, height, pitch);
-    cairo_t* cr = cairo_create(surface);
-    renderer.draw(stage, cr, width, height);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    renderer.draw(stage, PixelFrame{static_cast<std::uint8_t*>(pixels), width, height, pitch, false});
     SDL_UnlockTexture(texture_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 
-void DevicePlatform::attach(DeviceWindow* window) {
+std::string DeviceWindow::SdlClipboard::text() {
+    char* t = SDL_GetClipboardText();
+    std::string copy = t ? t : "";
+    SDL_free(t);
+    return copy;
+}
+
+void DeviceWindow::SdlClipboard::setText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+Clipboard& DeviceWindow::clipboard() { return clipboard_; }
+
+bool DeviceWindow::poll(WindowEvent& event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (translate(e, event)) return true;
+    return false;
+}
+
+void DeviceWindow::wait(double seconds) {
+    int ms = static_cast<int>(std::ceil(seconds * 1000));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+namespace {
+
+// The editing an SDL key asks of a focused field; the letters only with
+// Ctrl (or the command key).
+std::optional<EditKey> editKeyOf(const SDL_Keysym& keysym) {
+    bool command = (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return EditKey::Backspace;
+    case SDLK_DELETE: return EditKey::Delete;
+    case SDLK_LEFT: return EditKey::Left;
+    case SDLK_RIGHT: return EditKey::Right;
+    case SDLK_HOME: return EditKey::Home;
+    case SDLK_END: return EditKey::End;
+    case SDLK_a: return command ? std::optional(EditKey::SelectAll) : std::nullopt;
+    case SDLK_c: return command ? std::optional(EditKey::Copy) : std::nullopt;
+    case SDLK_x: return command ? std::optional(EditKey::Cut) : std::nullopt;
+    case SDLK_v: return command ? std::optional(EditKey::Paste) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool DeviceWindow::translate(const SDL_Event& e, WindowEvent& event) {
+    using Type = WindowEvent::Type;
+    event = WindowEvent{};
+    auto pointer = [&](Type type, int x, int y) {
+        event.type = type;
+        event.x = x;
+        event.y = y;
+        return true;
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        event.type = Type::Closed;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event.type = Type::Resized;
+            event.width = e.window.data1;
+            event.height = e.window.data2;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            event.type = Type::Exposed;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            event.type = Type::Foreground;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            event.type = Type::Background;
+            return true;
+        }
+        return false;
+    case SDL_APP_WILLENTERBACKGROUND:
+        event.type = Type::Background;
+        return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+        // Back in front: also draw again, what was shown may be gone.
+        event.type = Type::Foreground;
+        return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        event.type = Type::Exposed;
+        return true;
+    case SDL_MOUSEMOTION:
+        return pointer(Type::PointerMove, e.motion.x, e.motion.y);
+    case SDL_MOUSEBUTTONDOWN:
+        return e.button.button == SDL_BUTTON_LEFT && pointer(Type::PointerDown, e.button.x, e.button.y);
+    case SDL_MOUSEBUTTONUP:
+        return e.button.button == SDL_BUTTON_LEFT && pointer(Type::PointerUp, e.button.x, e.button.y);
+    case SDL_KEYDOWN:
+        event.type = Type::KeyDown;
+        if (e.key.keysym.sym == SDLK_AC_BACK) {
+            event.key = Key::Back;
+            event.keyName = "back";
+            return true;
+        }
+        event.keyName = SDL_GetKeyName(e.key.keysym.sym);
+        event.edit = editKeyOf(e.key.keysym);
+        event.selection = (e.key.keysym.mod & KMOD_SHIFT) ? Selection::Extend : Selection::Collapse;
+        return true;
+    case SDL_TEXTINPUT:
+        event.type = Type::Text;
+        event.text = e.text.text;
+        return true;
+    case SDL_AUDIODEVICEADDED:
+        event.type = e.adevice.iscapture ? Type::CaptureAdded : Type::OutputAdded;
+        event.device = e.adevice.which;
+        return true;
+    case SDL_AUDIODEVICEREMOVED:
+        event.type = e.adevice.iscapture ? Type::CaptureRemoved : Type::OutputRemoved;
+        event.device = e.adevice.which;
+        return true;
+    }
+    return false;
+}
+
+void prepareSdl() {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Touch arrives as the pointer: SDL's mouse events made from touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Keeping awake is asked for by the content, not assumed.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+void SdlKeepAwake::set(bool on) {
+    on_ = on;
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+DevicePlatform::DevicePlatform(std::unique_ptr<KeepAwake> keepAwake) : keepAwake_(std::move(keepAwake)) {}
+
+void DevicePlatform::attach(Window* window) {
     window_ = window;
     if (!window_) return;
     if (displayStateSet_) window_->setFullScreen(displayState_ == DisplayState::FullScreenInteractive);
@@ -169,11 +294,6 @@ void DevicePlatform::setDisplayState(DisplayState state) {
     displayState_ = state;
     displayStateSet_ = true;
     if (window_) window_->setFullScreen(state == DisplayState::FullScreenInteractive);
-}
-
-void DevicePlatform::setKeepAwake(bool on) {
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
 }
 
 void DevicePlatform::setCursor(Cursor cursor) {

@@ -13,51 +13,58 @@
 #include <memory>
 #include <string>
 
+#include "runtime/keep_awake.h"
 #include "runtime/platform.h"
 #include "runtime/result.h"
+#include "runtime/window.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
-
-namespace rt {
-class Stage;
-}
+union SDL_Event;
 
 namespace rt::device {
 
-class Renderer;
+// Sets what SDL must know before it starts (the device's back key is handed
+// to the application rather than closing it). Call once, first.
+void prepareSdl();
 
 enum class WindowMode { FullScreen, Windowed };
 
-class DeviceWindow {
+class DeviceWindow final : public Window {
 public:
     // Fails with a message when there is no display to open a window on.
     static Result<std::unique_ptr<DeviceWindow>> open(const std::string& title, double stageWidth,
                                                       double stageHeight, WindowMode mode);
-    ~DeviceWindow();
+    ~DeviceWindow() override;
     DeviceWindow(const DeviceWindow&) = delete;
     DeviceWindow& operator=(const DeviceWindow&) = delete;
 
-    // Full screen on request of the content, unless the learner asked for a
-    // desktop window (--windowed), which then stays.
-    void setFullScreen(bool on);
-    void setCursor(Cursor cursor);
-    // Draws the stage and shows it.
-    void present(Renderer& renderer, Stage& stage);
-    // Size in window coordinates (pointer positions) and in pixels.
-    void size(int& width, int& height) const;
-    void pixelSize(int& width, int& height) const;
+    void setFullScreen(bool on) override;
+    void setCursor(Cursor cursor) override;
+    void present(Renderer& renderer, Stage& stage) override;
+    void size(int& width, int& height) const override;
+    void pixelSize(int& width, int& height) const override;
+    void setTextInput(bool on, int x, int y, int width, int height) override;
+    bool poll(WindowEvent& event) override;
+    void wait(double seconds) override;
+    Clipboard& clipboard() override;
+
     std::uint32_t id() const;
-    // Text input (and the on-screen keyboard where there is one) while an
-    // editable field has the focus; `box` in window coordinates.
-    void setTextInput(bool on, int x, int y, int width, int height);
 
 private:
+    struct SdlClipboard final : Clipboard {
+        std::string text() override;
+        void setText(const std::string& text) override;
+    };
+
     DeviceWindow() = default;
     void presentOnSurface(Renderer& renderer, Stage& stage);
     void presentThroughTexture(Renderer& renderer, Stage& stage);
+    // The window event an SDL event stands for; false for one that matters
+    // not to the application.
+    static bool translate(const SDL_Event& e, WindowEvent& event);
 
     SDL_Window* window_ = nullptr;
     bool onSurface_ = false;  // drawing into the window's own pixels
@@ -68,6 +75,17 @@ private:
     SDL_Cursor* hand_ = nullptr;
     WindowMode mode_ = WindowMode::FullScreen;
     bool textInput_ = false;
+    SdlClipboard clipboard_;
+};
+
+// SDL's screen saver held off while the content asks to keep awake.
+class SdlKeepAwake final : public KeepAwake {
+public:
+    void set(bool on) override;
+    bool isOn() const override { return on_; }
+
+private:
+    bool on_ = false;
 };
 
 // The platform of a desktop (or phone) run, on its window.
@@ -75,12 +93,13 @@ private:
 // while the package is opened) are kept and applied when it is attached.
 class DevicePlatform final : public Platform {
 public:
-    void attach(DeviceWindow* window);
+    explicit DevicePlatform(std::unique_ptr<KeepAwake> keepAwake);
+    void attach(Window* window);
 
     void setDisplayState(DisplayState state) override;
     void setStageAlign(StageAlign) override {}      // the drawing aligns top-left, always
     void setStageScaleMode(StageScaleMode) override {}  // and scales by exact fit, always
-    void setKeepAwake(bool on) override;
+    void setKeepAwake(bool on) override { keepAwake_->set(on); }
     void setCursor(Cursor cursor) override;
     void exit(int code) override;
 
@@ -88,7 +107,8 @@ public:
     int exitCode() const { return exitCode_; }
 
 private:
-    DeviceWindow* window_ = nullptr;
+    Window* window_ = nullptr;
+    std::unique_ptr<KeepAwake> keepAwake_;
     DisplayState displayState_ = DisplayState::Normal;
     bool displayStateSet_ = false;
     Cursor cursor_ = Cursor::Arrow;

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "runtime/clip.h"
-#include "runtime/device/renderer.h"
+#include "runtime/renderer.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace rt::device {
@@ -19,28 +20,6 @@ DisplayObject* findById(Clip& clip, std::uint64_t id) {
             if (DisplayObject* found = findById(*inner, id)) return found;
     }
     return nullptr;
-}
-
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t previousBoundary(const std::string& text, std::size_t at) {
-    if (at == 0) return 0;
-    --at;
-    while (at > 0 && continuation(text[at])) --at;
-    return at;
-}
-
-std::size_t nextBoundary(const std::string& text, std::size_t at) {
-    if (at >= text.size()) return text.size();
-    ++at;
-    while (at < text.size() && continuation(text[at])) ++at;
-    return at;
-}
-
-std::size_t boundaryAtOrBefore(const std::string& text, std::size_t at) {
-    at = std::min(at, text.size());
-    while (at > 0 && at < text.size() && continuation(text[at])) --at;
-    return at;
 }
 
 }  // namespace
@@ -96,9 +75,16 @@ void InputRouter::pointerDown(double windowX, double windowY) {
     toStage(windowX, windowY, x, y);
     dragSlider_ = selectingField_ = 0;
     DisplayObject* hit = stage_.hitTest(x, y);
-    if (hit && hit->asSlider()) {
-        dragSlider_ = hit->id();
-        dragTo(*hit->asSlider(), x, y);
+    if (Slider* slider = hit ? hit->asSlider() : nullptr) {
+        // A press on the thumb takes hold of it where it was pressed and
+        // moves nothing yet; a press elsewhere on the track brings the thumb
+        // there at once.
+        dragSlider_ = slider->id();
+        double lx = x, ly = y;
+        stage_.worldMatrix(*slider).inverted().apply(lx, ly);
+        bool onThumb = slider->onThumb(lx, ly);
+        grabOffset_ = onThumb ? lx - slider->thumbX() : 0;
+        if (!onThumb) dragTo(*slider, x, y);
     } else if (TextField* field = editableFocus(); field && field == hit) {
         selectingField_ = field->id();
         placeCaret(*field, x, y, Selection::Collapse);
@@ -136,10 +122,8 @@ Slider* InputRouter::draggedSlider() const {
 void InputRouter::dragTo(Slider& slider, double stageX, double stageY) {
     double lx = stageX, ly = stageY;
     stage_.worldMatrix(slider).inverted().apply(lx, ly);
-    const SliderDef& def = slider.def();
-    if (!(def.width > 0) || !(lx == lx)) return;
-    double fraction = std::clamp(lx / def.width, 0.0, 1.0);
-    slider.dragTo(def.minimum + fraction * (def.maximum - def.minimum));
+    if (!(slider.def().width > 0) || !(lx == lx)) return;
+    slider.dragTo(slider.valueAt(lx - grabOffset_));
 }
 
 TextField* InputRouter::editableFocus() const {
@@ -157,73 +141,16 @@ void InputRouter::placeCaret(TextField& field, double stageX, double stageY, Sel
     stage_.markDirty();
 }
 
-void InputRouter::replaceSelection(TextField& field, std::string insert) {
-    if (!field.def().multiline) std::replace(insert.begin(), insert.end(), '\n', ' ');
-    insert.erase(std::remove(insert.begin(), insert.end(), '\r'), insert.end());
-    std::string text = field.text();
-    std::size_t caret = boundaryAtOrBefore(text, field.caret);
-    std::size_t anchor = boundaryAtOrBefore(text, field.selectionStart);
-    std::size_t from = std::min(caret, anchor), to = std::max(caret, anchor);
-    text.replace(from, to - from, insert);
-    field.setText(std::move(text));
-    field.caret = field.selectionStart = from + insert.size();
-    stage_.markDirty();
-}
-
 void InputRouter::text(const std::string& utf8) {
     stage_.processEvents();
-    if (TextField* field = editableFocus()) replaceSelection(*field, utf8);
+    if (TextField* field = editableFocus()) insertText(*field, utf8);
 }
 
 bool InputRouter::edit(EditKey key, Selection selection, Clipboard* clipboard) {
     stage_.processEvents();
     TextField* field = editableFocus();
     if (!field) return false;
-    const std::string& text = field->text();
-    std::size_t caret = boundaryAtOrBefore(text, field->caret);
-    std::size_t anchor = boundaryAtOrBefore(text, field->selectionStart);
-    std::size_t from = std::min(caret, anchor), to = std::max(caret, anchor);
-    bool selected = from != to;
-    auto moveTo = [&](std::size_t at) {
-        field->caret = at;
-        if (selection == Selection::Collapse) field->selectionStart = at;
-        stage_.markDirty();
-    };
-    switch (key) {
-    case EditKey::Backspace:
-        if (!selected && caret > 0) field->selectionStart = previousBoundary(text, caret), field->caret = caret;
-        if (selected || caret > 0) replaceSelection(*field, "");
-        break;
-    case EditKey::Delete:
-        if (!selected && caret < text.size()) field->selectionStart = nextBoundary(text, caret), field->caret = caret;
-        if (selected || caret < text.size()) replaceSelection(*field, "");
-        break;
-    case EditKey::Left:
-        moveTo(selected && selection == Selection::Collapse ? from : previousBoundary(text, caret));
-        break;
-    case EditKey::Right:
-        moveTo(selected && selection == Selection::Collapse ? to : nextBoundary(text, caret));
-        break;
-    case EditKey::Home:
-        moveTo(0);
-        break;
-    case EditKey::End:
-        moveTo(text.size());
-        break;
-    case EditKey::SelectAll:
-        field->selectionStart = 0;
-        field->caret = text.size();
-        stage_.markDirty();
-        break;
-    case EditKey::Copy:
-    case EditKey::Cut:
-        if (selected && clipboard) clipboard->setText(text.substr(from, to - from));
-        if (selected && key == EditKey::Cut) replaceSelection(*field, "");
-        break;
-    case EditKey::Paste:
-        if (clipboard) replaceSelection(*field, clipboard->text());
-        break;
-    }
+    editText(*field, key, selection, clipboard);
     return true;
 }
 

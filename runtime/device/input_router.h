@@ -16,26 +16,16 @@
 
 #include "runtime/device/exact_fit.h"
 #include "runtime/platform_event.h"
+#include "runtime/text_editing.h"
 
 namespace rt {
+class Renderer;
 class Stage;
 class TextField;
 class Slider;
 }  // namespace rt
 
 namespace rt::device {
-
-class Renderer;
-
-class Clipboard {
-public:
-    virtual ~Clipboard() = default;
-    virtual std::string text() = 0;
-    virtual void setText(const std::string& text) = 0;
-};
-
-enum class EditKey { Backspace, Delete, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
-enum class Selection { Collapse, Extend };
 
 class InputRouter {
 public:
@@ -53,7 +43,9 @@ public:
     void pointerUp(double windowX, double windowY);
 
     void keyDown(Key key, const std::string& name);
-    // Typed text for the focused editable field; nothing without one.
+    // Typed text for the focused editable field; nothing without one. Both
+    // this and the editing keys go through the runtime's one editing path
+    // (runtime/text_editing.h).
     void text(const std::string& utf8);
     // An editing key; false when no editable field has the focus.
     bool edit(EditKey key, Selection selection, Clipboard* clipboard);
@@ -75,7 +67,6 @@ private:
     Slider* draggedSlider() const;
     void dragTo(Slider& slider, double stageX, double stageY);
     void placeCaret(TextField& field, double stageX, double stageY, Selection selection);
-    void replaceSelection(TextField& field, std::string text);
 
     Stage& stage_;
     EventQueue& events_;
@@ -84,6 +75,7 @@ private:
     bool active_ = true;
     bool pressed_ = false;
     std::uint64_t dragSlider_ = 0;     // id of the slider whose thumb is held
+    double grabOffset_ = 0;            // where on the thumb it is held, from its centre
     std::uint64_t selectingField_ = 0; // id of the field a press is selecting in
 };
 

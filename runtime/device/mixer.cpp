@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kIdleSourcesKept = 8;
 }
 
-Mixer::Mixer(SoundOpener opener) : opener_(std::move(opener)) {
+Mixer::Mixer(SoundOpener opener, Diagnostics* diagnostics) : opener_(std::move(opener)), diagnostics_(diagnostics) {
     scratch_.resize(std::max(kStreamAhead, kStreamChunk) * 2);
 }
 
@@ -49,7 +49,8 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
                 source.stream = std::make_unique<SoundStream>(std::move(opened).value());
             } else if (reportedFiles_.insert(source.file).second) {
                 // Once per file: the clip plays on silent.
-                std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+                if (diagnostics_) diagnostics_->warning(opened.error().message);
+                else std::fprintf(stderr, "%s\n", opened.error().message.c_str());
             }
         }
         const auto expected = static_cast<std::int64_t>(std::llround(play.frameOffset * kOutputRate / frameRate_));

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "runtime/audio_output.h"
+#include "runtime/diagnostics.h"
 #include "runtime/device/sample_fifo.h"
 #include "runtime/device/sound_stream.h"
 #include "runtime/platform_event.h"
@@ -36,7 +37,9 @@ namespace rt::device {
 
 class Mixer {
 public:
-    explicit Mixer(SoundOpener opener = openSoundFile);
+    // A sound file that cannot be opened is said through `diagnostics`
+    // (on standard error without one), once per file.
+    explicit Mixer(SoundOpener opener = openSoundFile, Diagnostics* diagnostics = nullptr);
     ~Mixer();
 
     // --- main thread -------------------------------------------------------
@@ -102,6 +105,7 @@ private:
     void evictIdleSources();
 
     SoundOpener opener_;
+    Diagnostics* diagnostics_;
     double frameRate_ = 60;
 
     mutable std::mutex lock_;

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/stage.h"
 
 namespace rt::device {
@@ -22,7 +22,7 @@ Result<void> renderToPng(Stage& stage, int width, int height, const std::string&
         return Error{"screenshot: no memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture"};
     }
     cairo_t* cr = cairo_create(surface);
-    Renderer renderer;
+    CairoRenderer renderer;
     renderer.draw(stage, cr, width, height);
     cairo_destroy(cr);
     cairo_status_t written = cairo_surface_write_to_png(surface, path.c_str());

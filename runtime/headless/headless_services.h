@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,30 @@ class HeadlessLog final : public DebugLog {
 public:
     void write(const std::string& line) override { lines.push_back(line); }
     std::vector<std::string> lines;
+};
+
+// Keeps every message, in order, for the test or scenario to read.
+class HeadlessDiagnostics final : public Diagnostics {
+public:
+    struct Message {
+        Severity severity;
+        std::string text;
+    };
+    void report(Severity severity, std::string_view text) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        messages.push_back({severity, std::string(text)});
+    }
+    // The texts alone, one a line.
+    std::string text() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::string all;
+        for (const Message& m : messages) all += m.text + '\n';
+        return all;
+    }
+    std::vector<Message> messages;
+
+private:
+    mutable std::mutex lock_;
 };
 
 class HeadlessMicrophone final : public Microphone {
@@ -119,9 +144,10 @@ struct HeadlessServices {
     HeadlessMicrophone microphone{events};
     HeadlessWebOpener web;
     HeadlessLog log;
+    HeadlessDiagnostics diagnostics;
 
     Services services() {
-        return Services{&platform, &audio, &microphone, &web, &log, &events};
+        return Services{&platform, &audio, &microphone, &web, &log, &events, &diagnostics};
     }
 };
 

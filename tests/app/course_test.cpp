@@ -2,6 +2,7 @@
 // subsystems, and where the default package is found.
 
 #include "app/course.h"
+#include "lessons/names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,7 +105,7 @@ TEST(CourseOpen, FullRunReportsEveryMissingPieceAtOnce) {
     ASSERT_FALSE(course.ok());
     const std::string& message = course.error().message;
     // Pieces that different subsystems need, all in one report.
-    for (const char* piece : {"timerr", "txtcon", "grammar", "quizehome"}) {
+    for (std::string_view piece : std::initializer_list<std::string_view>{lessons::kDelaySettingPath, lessons::kLinesPath, "grammar", "quizehome"}) {
         SCOPED_TRACE(piece);
         EXPECT_NE(message.find(piece), std::string::npos) << message;
     }

@@ -2,6 +2,7 @@
 // driver, which takes buffers at the real pace) and no device at all.
 
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "runtime/device/steady_clock.h"
+#include "runtime/headless/headless_services.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ rt::SampleFeeder shortTake(int& handed) {
 TEST(DeviceAudio, PlaysOnADeviceAndReportsTheGeneratedSoundComplete) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
+    rt::HeadlessDiagnostics said;
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open()) << SDL_GetError();
     int handed = 0;
     audio.startGenerated(shortTake(handed));
@@ -49,10 +52,12 @@ TEST(DeviceAudio, PlaysOnADeviceAndReportsTheGeneratedSoundComplete) {
 TEST(DeviceAudio, WithoutAnOutputDeviceTheRunGoesOnSilent) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
-    testing::internal::CaptureStderr();
+    rt::HeadlessDiagnostics said;
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     EXPECT_FALSE(audio.open());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("running silent"), std::string::npos);
+    EXPECT_FALSE(audio.open());
+    ASSERT_EQ(said.messages.size(), 1u) << "said once: " << said.text();
+    EXPECT_NE(said.text().find("running silent"), std::string::npos);
     EXPECT_FALSE(audio.deviceOpen());
     // The recorder's playback still plays out (into nothing) and completes.
     int handed = 0;
@@ -66,7 +71,8 @@ TEST(DeviceAudio, WithoutAnOutputDeviceTheRunGoesOnSilent) {
 TEST(DeviceAudio, ADeviceGoneInUseLeavesTheRunSilentAndGoingOn) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     rt::EventQueue events;
-    rt::device::DeviceAudio audio(events);
+    rt::HeadlessDiagnostics said;
+    rt::device::DeviceAudio audio(events, said, rt::device::makeSdlSoundDriver());
     ASSERT_TRUE(audio.open());
     int handed = 0;
     audio.startGenerated(shortTake(handed));
@@ -75,9 +81,8 @@ TEST(DeviceAudio, ADeviceGoneInUseLeavesTheRunSilentAndGoingOn) {
     // so, but any id other than ours changes nothing.
     audio.deviceRemoved(999);
     EXPECT_TRUE(audio.deviceOpen());
-    testing::internal::CaptureStderr();
     for (std::uint32_t id = 1; id < 16 && audio.deviceOpen(); ++id) audio.deviceRemoved(id);
-    testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.text().find("went away"), std::string::npos);
     EXPECT_FALSE(audio.deviceOpen());
     EXPECT_TRUE(playsOut(audio, events, 5));
     audio.deviceAdded();

@@ -3,8 +3,12 @@
 // loop, with the gain applied; faults leave takes empty or short, never lost.
 
 #include "runtime/device/device_microphone.h"
+#include "runtime/headless/headless_services.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <thread>
 
@@ -13,7 +17,7 @@ namespace {
 using rt::MicPermission;
 using rt::device::DeviceMicrophone;
 
-struct FakeCapture final : rt::device::CaptureDevice {
+struct FakeCapture final : rt::CaptureDevice {
     bool plugged = true;
     bool opens = true;
     int openedAt = 0;  // rate asked for
@@ -54,8 +58,9 @@ std::vector<float> drain(rt::EventQueue& events) {
 
 struct Mic : ::testing::Test {
     rt::EventQueue events;
+    rt::HeadlessDiagnostics said;
     FakeCapture* capture = new FakeCapture;
-    DeviceMicrophone mic{events, std::unique_ptr<FakeCapture>(capture), std::make_unique<rt::device::DesktopPermission>()};
+    DeviceMicrophone mic{events, said, std::unique_ptr<FakeCapture>(capture), std::make_unique<rt::device::DesktopPermission>()};
 };
 
 TEST_F(Mic, BlocksArriveOnTheMainLoopWithTheGainApplied) {
@@ -119,6 +124,44 @@ TEST_F(Mic, WithoutAMicrophoneTakesAreEmpty) {
     mic.stop();
 }
 
+// No microphone, one there that will not open, or no audio driver at all
+// (SDL's own capture): said once a run, in our words, not the driver's.
+TEST(MicMissing, SaidOnceInTheApplicationsWords) {
+    struct Case {
+        const char* what;
+        bool plugged, opens;
+    };
+    for (const Case& c : {Case{"none there", false, true}, Case{"refuses to open", true, false}}) {
+        SCOPED_TRACE(c.what);
+        rt::EventQueue events;
+        rt::HeadlessDiagnostics said;
+        auto* capture = new FakeCapture;
+        capture->plugged = c.plugged;
+        capture->opens = c.opens;
+        DeviceMicrophone mic(events, said, std::unique_ptr<FakeCapture>(capture),
+                             std::make_unique<rt::device::DesktopPermission>());
+        for (int take = 0; take < 2; ++take) {
+            mic.start();
+            mic.pump();
+            mic.stop();
+        }
+        ASSERT_EQ(said.messages.size(), 1u) << said.text();
+        EXPECT_EQ(said.messages[0].text, "no microphone could be opened; the recorder's takes stay empty");
+    }
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
+    {
+        rt::EventQueue events;
+        rt::HeadlessDiagnostics said;
+        DeviceMicrophone mic(events, said, rt::device::makeSdlCapture(),
+                             std::make_unique<rt::device::DesktopPermission>());
+        mic.start();
+        mic.stop();
+        EXPECT_EQ(said.text(), "no microphone could be opened; the recorder's takes stay empty\n");
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(Mic, ASilenceLevelHoldsBackQuietBlocks) {
     mic.setSilenceLevel(10);
     mic.start();
@@ -139,7 +182,8 @@ TEST_F(Mic, ARateChangeReopensAtTheNewRate) {
 TEST(MicPermission, ADesktopGrantsAndAPhoneAnswersLater) {
     {
         rt::EventQueue events;
-        DeviceMicrophone mic(events, std::make_unique<FakeCapture>(), std::make_unique<rt::device::DesktopPermission>());
+        rt::HeadlessDiagnostics said;
+        DeviceMicrophone mic(events, said, std::make_unique<FakeCapture>(), std::make_unique<rt::device::DesktopPermission>());
         EXPECT_EQ(mic.permission(), MicPermission::Granted);
         mic.requestPermission();
         mic.pump();
@@ -153,7 +197,8 @@ TEST(MicPermission, ADesktopGrantsAndAPhoneAnswersLater) {
         rt::EventQueue events;
         auto* capture = new FakeCapture;
         auto* broker = new AskingBroker;
-        DeviceMicrophone mic(events, std::unique_ptr<FakeCapture>(capture), std::unique_ptr<AskingBroker>(broker));
+        rt::HeadlessDiagnostics said;
+        DeviceMicrophone mic(events, said, std::unique_ptr<FakeCapture>(capture), std::unique_ptr<AskingBroker>(broker));
         mic.requestPermission();
         mic.start();
         EXPECT_EQ(capture->opens_, 0);

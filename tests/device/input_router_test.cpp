@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 #include "runtime/slider.h"
 #include "tests/runtime/fixture.h"
 
-using rt::device::EditKey;
+using rt::EditKey;
 using rt::device::InputRouter;
-using rt::device::Selection;
+using rt::Selection;
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(Keys, TheBackKeyReachesTheStageAndOthersAreLeftAlone) {
     EXPECT_EQ(run.stage->cancelledKeys(), 1u);
 }
 
-struct FakeClipboard final : rt::device::Clipboard {
+struct FakeClipboard final : rt::Clipboard {
     std::string held;
     std::string text() override { return held; }
     void setText(const std::string& t) override { held = t; }
@@ -111,7 +111,7 @@ struct FakeClipboard final : rt::device::Clipboard {
 
 struct TextEntry : ::testing::Test {
     fixture::Scene run;
-    rt::device::Renderer renderer;
+    rt::device::CairoRenderer renderer;
     std::unique_ptr<InputRouter> router;
     FakeClipboard clipboard;
     void SetUp() override {
@@ -233,6 +233,61 @@ TEST(SliderDrag, ThePointerDragsTheThumbAndEachMoveIsOneThumbDrag) {
     EXPECT_NEAR(seen[1], 0.75, 0.005);
     EXPECT_DOUBLE_EQ(seen[2], 0);
     EXPECT_DOUBLE_EQ(slider->value(), 0);
+}
+
+TEST(SliderDrag, TheThumbIsHeldFromAnywhereOnItAtEveryValue) {
+    // Track from stage x 100 to 300 along y 110; the thumb overhangs its ends
+    // at 0 and 1. A pixel's centre lies half a unit past its corner.
+    const double r = rt::Slider::kThumbRadius;
+    struct Press {
+        double value;
+        const char* where;
+        double dx;  // from the thumb's centre, in window pixels
+    };
+    std::vector<Press> presses;
+    for (double value : {0.0, 0.5, 1.0}) {
+        presses.push_back({value, "left edge", -r});
+        presses.push_back({value, "centre", 0});
+        presses.push_back({value, "right edge", r - 1});
+    }
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << "value " << p.value << ", " << p.where);
+        fixture::Scene run;
+        run.lib.clip("main", 1);
+        run.lib.slider("vol", 0, 1, p.value);
+        run.lib.place("main", "sc", "vol", 1, 1, 100, 100);
+        run.start();
+        auto* slider = run.object("sc")->asSlider();
+        std::vector<double> seen;
+        slider->on(rt::EventType::ThumbDrag, "volume", [&](rt::DisplayObject& s) { seen.push_back(s.asSlider()->value()); });
+        InputRouter router(*run.stage, run.services.events);
+        double x = 100 + 200 * p.value + p.dx, y = 110;
+        EXPECT_EQ(run.stage->hitTest(x + 0.5, y + 0.5), slider);
+        router.pointerDown(x, y);
+        EXPECT_TRUE(seen.empty()) << "taking hold of the thumb moves nothing";
+        EXPECT_DOUBLE_EQ(slider->value(), p.value);
+        // Forty units towards the middle: the thumb follows by as much.
+        double towards = p.value < 0.5 ? 40 : -40;
+        router.pointerMove(x + towards, y);
+        router.pointerUp(x + towards, y);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen.empty() ? -1 : seen.back(), p.value + towards / 200, 1e-9);
+    }
+}
+
+TEST(SliderDrag, APressOnTheTrackBesideTheThumbBringsTheThumbThere) {
+    fixture::Scene run;
+    run.lib.clip("main", 1);
+    run.lib.slider("vol", 0, 1, 1);
+    run.lib.place("main", "sc", "vol", 1, 1, 100, 100);
+    run.start();
+    auto* slider = run.object("sc")->asSlider();
+    InputRouter router(*run.stage, run.services.events);
+    router.pointerDown(149.5, 109.5);  // pixel centre at x 150: a quarter along
+    router.pointerUp(149.5, 109.5);
+    EXPECT_DOUBLE_EQ(slider->value(), 0.25);
+    // Past the thumb's reach beyond the track's end, nothing is hit.
+    EXPECT_EQ(run.stage->hitTest(300 + rt::Slider::kThumbRadius + 1, 110), nullptr);
 }
 
 }  // namespace

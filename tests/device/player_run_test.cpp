@@ -25,17 +25,40 @@ namespace fs = std::filesystem;
 struct Ran {
     int code = -1;
     std::string output;  // standard output and error together
+    std::string out, err;  // apart, from runApart
 };
 
-Ran run(const std::string& command) {
+// `stderrTo`: where standard error goes ("&1": with standard output).
+Ran run(const std::string& command, const std::string& stderrTo = "&1") {
     Ran r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen((command + " 2>" + stderrTo).c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> chunk;
     while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) r.output.append(chunk.data(), n);
     int status = ::pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Ran runApart(const std::string& command) {
+    fs::path errors = fs::temp_directory_path() / ("player_err_" + std::to_string(::getpid()));
+    Ran r = run(command, errors.string());
+    r.out = r.output;
+    std::ifstream in(errors);
+    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(errors);
+    return r;
+}
+
+// Every line a message: each starts with the program's name.
+void expectPlayerLines(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.rfind("course-player: ", 0), 0u) << line;
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
 }
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -64,11 +87,60 @@ TEST(Player, RunsOnAVirtualDisplayAndItsSoundIsHeard) {
     EXPECT_GT(loudest, 0.1f);
 }
 
-TEST(Player, WithoutADisplayItSaysSoAndPointsToCourseSim) {
-    Ran r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + kPlayer + " --bare --content " + kSimcheck);
-    EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_NE(r.output.find("display"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("course-sim"), std::string::npos) << r.output;
+// No X or Wayland display, and no driver asked for: SDL would draw into
+// nothing (its offscreen driver) and the course run unseen. Asked for a
+// driver that has no display, the same.
+TEST(Player, WithoutADisplayItSaysSoInOneLineAndPointsToCourseSim) {
+    // :4097, a display nobody runs (xvfb-run -a starts from :99).
+    for (const char* asked : {"-u DISPLAY -u SDL_VIDEODRIVER", "-u DISPLAY SDL_VIDEODRIVER=x11",
+                              "-u SDL_VIDEODRIVER DISPLAY=:4097"}) {
+        SCOPED_TRACE(asked);
+        Ran r = runApart(std::string("timeout 20 env -u WAYLAND_DISPLAY ") + asked + " " + kPlayer +
+                         " --bare --content " + kSimcheck);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        expectPlayerLines(r.err);
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("course-sim"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--screenshot"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The package and the settings are checked before any device is opened:
+// their message is all there is, on one line each, whatever the devices.
+TEST(Player, AFaultyPackageOrSettingIsTheOnlyMessage) {
+    struct Case {
+        const char* run;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--content /nonexistent", 3, "course-player: /nonexistent: no such package folder\n"},
+        {"COURSE_SOCIAL_URL='https://social.test/a b'", 3,
+         "course-player: setting COURSE_SOCIAL_URL: \"https://social.test/a b\" is not a web address to open: it has "
+         "a space in it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        std::string run = c.run;
+        std::string env = run.rfind("--", 0) == 0 ? "" : run;
+        std::string options = env.empty() ? run : "";
+        Ran r = runApart("timeout 20 env -u DISPLAY SDL_AUDIODRIVER=alsa " + env + " " + kPlayer + " " + options);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The debug log's lines and every message stay off standard output: a run of
+// the course through its intro prints nothing there.
+TEST(Player, PrintsNothingOnStandardOutput) {
+    Ran r = runApart("timeout 60 env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kPlayer +
+                     " --windowed --quit-after-ticks 30");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    expectPlayerLines(r.err);
 }
 
 TEST(Player, ABrokenPackageIsReportedWithExitCodeThree) {

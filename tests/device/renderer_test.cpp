@@ -1,6 +1,6 @@
 // The drawing code on small stages, read back pixel by pixel.
 
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& out, const Pixel& p) {
 // Draws the stage into an image of w x h and reads pixels from it.
 struct Picture {
     cairo_surface_t* surface;
-    Picture(rt::device::Renderer& renderer, rt::Stage& stage, int w, int h)
+    Picture(rt::device::CairoRenderer& renderer, rt::Stage& stage, int w, int h)
         : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {
         cairo_t* cr = cairo_create(surface);
         renderer.draw(stage, cr, w, h);
@@ -65,7 +65,7 @@ void fillShape(fixture::LibraryBuilder& lib, const std::string& name, rt::Rect b
 
 struct Stage40x20 : ::testing::Test {
     fixture::Scene run;
-    rt::device::Renderer renderer;
+    rt::device::CairoRenderer renderer;
     void SetUp() override {
         run.lib.library.stageWidth = 40;
         run.lib.library.stageHeight = 20;
@@ -188,9 +188,8 @@ TEST_F(Stage40x20, EllipsesPathsAndStrokes) {
     art.bounds = {0, 0, 40, 20};
     run.lib.place("main", "a", "art", 1, 1);
     run.start();
-    testing::internal::CaptureStderr();
     Picture p(renderer, *run.stage, 40, 20);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("M 0 0 X"), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("M 0 0 X"), std::string::npos);
     EXPECT_EQ(p.at(10, 10), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(p.at(1, 1), kWhite) << "outside the circle";
     EXPECT_EQ(p.at(22, 2), (Pixel{0, 0, 255, 255}));
@@ -231,9 +230,8 @@ TEST_F(Stage40x20, PicturesAreScaledToTheirSize) {
     run.lib.place("main", "p", "pic", 1, 1, 10, 5);
     run.lib.place("main", "g", "gone", 1, 1);
     run.start();
-    testing::internal::CaptureStderr();
     Picture p(renderer, *run.stage, 40, 20);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("gone.png"), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("gone.png"), std::string::npos);
     EXPECT_EQ(p.at(12, 7), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(p.at(28, 13), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(p.at(31, 16), kWhite);
@@ -368,7 +366,7 @@ TEST(Background, EveryPixelIsDrawnWhetherOrNotABackdropCoversTheStage) {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 1, 0, 1);  // left over from an earlier frame
         cairo_paint(cr);
-        rt::device::Renderer renderer;
+        rt::device::CairoRenderer renderer;
         renderer.draw(*run.stage, cr, 80, 40);
         cairo_destroy(cr);
         cairo_surface_flush(surface);

@@ -19,6 +19,7 @@
 
 #include "faults_fixture.h"
 #include "runtime/device/device_audio.h"
+#include "runtime/device/sdl_sound_driver.h"
 #include "runtime/device/device_microphone.h"
 #include "runtime/device/device_web_opener.h"
 #include "runtime/device/input_router.h"
@@ -49,9 +50,9 @@ protected:
     // The output the main loop would pump, on a wall clock of ticks.
     void pump() { audio_->pump(wall_ += kTickSeconds); }
     void removeOurDevice() {
-        testing::internal::CaptureStderr();
+        headless_.diagnostics.messages.clear();
         for (std::uint32_t id = 1; id < 64 && audio_->deviceOpen(); ++id) audio_->deviceRemoved(id);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = headless_.diagnostics.text();
         ASSERT_FALSE(audio_->deviceOpen());
         EXPECT_NE(said.find("running silent"), std::string::npos) << said;
     }
@@ -68,16 +69,15 @@ TEST_F(SoundOutput, NarrationAndPlaybackGoOnSilentWithoutADevice) {
     for (bool present : {false, true}) {
         SCOPED_TRACE(present ? "the device goes away mid-narration" : "no device to open");
         setenv("SDL_AUDIODRIVER", present ? "dummy" : "no-such-driver", 1);
-        audio_ = std::make_unique<rt::device::DeviceAudio>(headless_.events);
-        testing::internal::CaptureStderr();
+        audio_ = std::make_unique<rt::device::DeviceAudio>(headless_.events, headless_.diagnostics,
+                                                              rt::device::makeSdlSoundDriver());
         ASSERT_EQ(audio_->open(), present);
-        testing::internal::GetCapturedStderr();
         rt::Services services;
         services.audio = audio_.get();
         headless_.log.lines.clear();
         openHome(services);
 
-        rt::Clip& track = clip("mysound");
+        rt::Clip& track = clip(lessons::kTrackNames[0]);
         ASSERT_TRUE(track.isPlaying()) << "line 1 is narrated";
         tick(20, [&] { pump(); });
         if (present) removeOurDevice();
@@ -153,7 +153,7 @@ TEST(DamagedSound, ABrokenStreamEndsTheSoundAndNothingElse) {
 
 // --- microphone ------------------------------------------------------------------
 
-struct FakeCapture final : rt::device::CaptureDevice {
+struct FakeCapture final : rt::CaptureDevice {
     bool plugged = true;
     Sink sink;
     bool present() const override { return plugged; }
@@ -193,7 +193,8 @@ protected:
     void SetUp() override {
         capture_ = new FakeCapture;
         broker_ = new AskingBroker;
-        mic_ = std::make_unique<rt::device::DeviceMicrophone>(headless_.events, std::unique_ptr<FakeCapture>(capture_),
+        mic_ = std::make_unique<rt::device::DeviceMicrophone>(headless_.events, headless_.diagnostics,
+                                                              std::unique_ptr<FakeCapture>(capture_),
                                                               std::unique_ptr<AskingBroker>(broker_));
         rt::Services services;
         services.microphone = mic_.get();
@@ -235,9 +236,8 @@ TEST_F(Microphone, GoneMidTakeTheTakeKeepsWhatArrived) {
     capture_->deliver(3000, 0.25f);
     pumpMic();
     capture_->deliver(1000, 0.25f);
-    testing::internal::CaptureStderr();
     mic_->deviceRemoved(capture_->id());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("went away"), std::string::npos);
+    EXPECT_NE(headless_.diagnostics.text().find("went away"), std::string::npos);
     capture_->plugged = false;
     capture_->deliver(5000, 0.75f);  // nothing: it is gone
     pumpMic();
@@ -369,9 +369,10 @@ TEST(WebOpener, TheAddressReachesTheSystemAsOneArgumentNeverThroughAShell) {
     setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
 
     const std::string address = "https://www.example.org/a;touch${IFS}pwned&b=$(id)|x'y";
-    rt::device::DeviceWebOpener web;
+    rt::HeadlessDiagnostics said;
+    rt::device::DeviceWebOpener web(said);
     web.open(address);
-    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    web.waitForOpeners();
     std::ifstream got(record);
     std::string count, argument;
     std::getline(got, count);
@@ -383,8 +384,9 @@ TEST(WebOpener, TheAddressReachesTheSystemAsOneArgumentNeverThroughAShell) {
     fs::remove(record);
     web.open("file:///etc/passwd");
     web.open("--help");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    web.waitForOpeners();
     EXPECT_FALSE(fs::exists(record)) << "refused addresses reach nothing";
+    EXPECT_EQ(said.messages.size(), 2u) << said.text();
     setenv("PATH", path.c_str(), 1);
     std::error_code ignored;
     fs::remove_all(dir, ignored);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "runtime/clip.h"
+#include "runtime/frame.h"
 #include "runtime/stage.h"
 #include "support/course_run.h"
 
@@ -31,14 +32,18 @@ protected:
         ASSERT_EQ(root().currentFrame(), kHomeFrame);
     }
 
-    // Ticks, each followed by `between` (the main loop's own work) and the
-    // events it queued.
+    // Frames of one tick each, with `between` as the devices' share of the
+    // frame (what the main loop pumps), and the events it queued.
     void tick(int n = 1, const std::function<void()>& between = {}) {
-        for (int i = 0; i < n; ++i) {
-            stage().tick();
-            if (between) between();
-            stage().processEvents();
-        }
+        struct Host final : rt::FrameHost {
+            const std::function<void()>& pump;
+            explicit Host(const std::function<void()>& p) : pump(p) {}
+            std::uint64_t ticksDue() override { return 1; }
+            void pumpDevices() override {
+                if (pump) pump();
+            }
+        } host(between);
+        for (int i = 0; i < n; ++i) rt::runFrame(stage(), host);
     }
 };
 

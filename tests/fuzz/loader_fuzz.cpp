@@ -12,6 +12,7 @@
 #include <string>
 
 #include "content/package_loader.h"
+#include "runtime/frame.h"
 #include "runtime/action_registry.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
@@ -58,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt::HeadlessServices services;
     rt::Stage stage(loaded.value(), actions, services.services());
     stage.start();
-    for (int i = 0; i < 4; ++i) {
-        stage.tick();
-        stage.processEvents();
-    }
+    for (int i = 0; i < 4; ++i) rt::runFrame(stage);
     stage.pointerMove(10, 10);
     stage.pointerDown(10, 10);
     stage.pointerUp(10, 10);

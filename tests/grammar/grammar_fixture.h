@@ -18,7 +18,7 @@
 namespace grammar_test {
 
 inline constexpr const char* kNarrationNames[] = {"l1", "l2", "l3", "l4p1", "l4p2", "l4p3", "l5", "l6"};
-inline constexpr const char* kLessonTracks[] = {"mysound", "mysound2", "mysound3", "mysound4"};
+inline constexpr const auto& kLessonTracks = lessons::kTrackNames;
 
 class GrammarSection : public test_support::CourseRun {
 protected:

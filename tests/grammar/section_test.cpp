@@ -14,7 +14,7 @@ TEST_F(GrammarSection, OpeningRunsTheIntroAndEarlyClicksDoNothing) {
     EXPECT_EQ(find(kPartButtonPath), nullptr) << "closed, the section holds no content";
 
     click("a1");
-    for (const char* track : kLessonTracks) EXPECT_FALSE(clip(track).isPlaying()) << track << " halted by the launcher";
+    for (std::string_view track : kLessonTracks) EXPECT_FALSE(clip(track).isPlaying()) << track << " halted by the launcher";
     EXPECT_EQ(section().currentFrame(), kSectionOpeningFrame);
     EXPECT_TRUE(section().isPlaying());
     EXPECT_EQ(partButton().currentFrame(), 1);
@@ -224,6 +224,15 @@ TEST_F(GrammarSection, TheHomeScreenStaysClearOfTheSection) {
     click(kExitPath);
     tick(60);
     EXPECT_EQ(coveredPoints(), 0);
+    // The backdrop rests on its empty frame for good: it never comes round
+    // over the home screen, however long the run (well past half an hour).
+    rt::Clip& backdrop = clip(kBackgroundPath);
+    EXPECT_TRUE(restsOn(backdrop, kBackdropRestFrame));
+    for (int minute = 0; minute < 40; ++minute) {
+        tick(3600);
+        ASSERT_TRUE(restsOn(backdrop, kBackdropRestFrame)) << "after " << minute + 1 << " minutes";
+        ASSERT_EQ(coveredPoints(), 0);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         tickUntil([&] { return root().currentFrame() == test_support::kHomeFrame; }, 400);
     }
 
-    rt::Clip& txtcon() { return clip("txtcon"); }
+    rt::Clip& txtcon() { return clip(lessons::kLinesPath); }
     rt::Clip& delay() { return clip(lessons::kDelayPath); }
     rt::Clip& track(int index) { return clip(kTrackLines[index].name); }
     rt::Clip& trackOf(int line) { return track(lessons::trackOfLine(line)); }
@@ -34,7 +34,7 @@ protected:
     // The learner's setting, as nextt and prevt would leave timerr: a label,
     // or none (timerr's frame without a label).
     void setDelay(std::optional<std::string_view> label) {
-        rt::Clip& timerr = clip("timerr");
+        rt::Clip& timerr = clip(lessons::kDelaySettingPath);
         if (label) {
             timerr.gotoAndStop(*label);
             return;
@@ -71,13 +71,13 @@ TEST_F(LessonPlayer, RoadOfOneTapForLessonThree) {
     // Line 71's action, then the rest of the menu's jump.
     EXPECT_EQ(txtcon().currentFrame(), 71);
     EXPECT_FALSE(txtcon().isPlaying());
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 3);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 3);
     EXPECT_EQ(labelOf(clip("conver1")), "L3");
     EXPECT_EQ(labelOf(clip("voc")), "textls3");
     rt::Clip& mysound = track(0);
     EXPECT_EQ(mysound.currentFrame(), mysound.frameOfLabel("s71"));
     EXPECT_TRUE(mysound.isPlaying());
-    EXPECT_EQ(labelOf(clip("persons")), "l3woman1");
+    EXPECT_EQ(labelOf(clip(lessons::kSpeakersPath)), "l3woman1");
     EXPECT_FALSE(track(1).isPlaying());
     EXPECT_EQ(delay().currentFrame(), 1);
     EXPECT_FALSE(delay().isPlaying());
@@ -106,9 +106,9 @@ TEST_F(LessonPlayer, RoadOfOneTapForLessonThree) {
     tickUntil([&] { return txtcon().currentFrame() == 81; }, 20000);
     EXPECT_EQ(track(1).currentFrame(), track(1).frameOfLabel("s81"));
     EXPECT_TRUE(track(1).isPlaying());
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 3);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 3);
     tickUntil([&] { return txtcon().currentFrame() == 90; }, 20000);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 4);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 4);
     EXPECT_EQ(labelOf(clip("conver1")), "L4");
     EXPECT_EQ(labelOf(clip("voc")), "textls3") << "crossing a lesson leaves the vocabulary alone";
 }
@@ -131,7 +131,7 @@ TEST_F(LessonPlayer, EveryLineRunsItsRowOfTheLineTable) {
         lessons::delayStart(stage(), "t4");
         tick(3);
         const int delayFrame = delay().currentFrame();
-        clip("lessontitel").gotoAndStop(lesson % 10 + 1);
+        clip(lessons::kTitlePath).gotoAndStop(lesson % 10 + 1);
         struct Seen {
             int frame;
             bool playing;
@@ -145,7 +145,7 @@ TEST_F(LessonPlayer, EveryLineRunsItsRowOfTheLineTable) {
         EXPECT_FALSE(txtcon().isPlaying());
         const bool title = (k == lessons::kLessonLines[lesson - 1].first || k == lessons::kLessonLines[lesson - 1].last) &&
                            k != 280;
-        EXPECT_EQ(clip("lessontitel").currentFrame(), title ? lesson : lesson % 10 + 1);
+        EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), title ? lesson : lesson % 10 + 1);
         rt::Clip& own = track(home);
         EXPECT_EQ(own.currentFrame(), own.frameOfLabel("s" + std::to_string(k)));
         EXPECT_TRUE(own.isPlaying());
@@ -154,9 +154,9 @@ TEST_F(LessonPlayer, EveryLineRunsItsRowOfTheLineTable) {
             EXPECT_EQ(track(t).currentFrame(), before[t].frame) << kTrackLines[t].name;
             EXPECT_EQ(track(t).isPlaying(), before[t].playing) << kTrackLines[t].name;
         }
-        const std::string speaker = labelOf(clip("persons"));
+        const std::string speaker = labelOf(clip(lessons::kSpeakersPath));
         EXPECT_TRUE(lessons::speakerBelongsToLesson(speaker, lesson)) << speaker;
-        EXPECT_FALSE(clip("persons").isPlaying());
+        EXPECT_FALSE(clip(lessons::kSpeakersPath).isPlaying());
         if (telling.count(k)) {
             EXPECT_EQ(speaker, telling.at(k));
         }
@@ -212,8 +212,8 @@ TEST_F(LessonPlayer, AnotherSettingIsReadAtTheNextCueOnly) {
     // The learner steps timerr to "no auto-advance" while the t4 delay runs:
     // that delay still ends on 385, and the next cue finds no setting.
     click("clock");
-    for (int i = 0; i < 10 && clip("timerr").currentLabel(); ++i) click("nextt");
-    ASSERT_EQ(clip("timerr").currentLabel(), nullptr);
+    for (int i = 0; i < 10 && clip(lessons::kDelaySettingPath).currentLabel(); ++i) click("nextt");
+    ASSERT_EQ(clip(lessons::kDelaySettingPath).currentLabel(), nullptr);
     tickUntil([&] { return txtcon().currentFrame() == 13; }, 400);
     EXPECT_EQ(now(), cueTick + (385 - delay().frameOfLabel("t4")) + 1);
     untilCue(track(0));
@@ -226,9 +226,9 @@ TEST_F(LessonPlayer, LessonBoundariesByAutoAdvanceAndBySteps) {
     setDelay("t1");
     enterLine(35);
     tickUntil([&] { return txtcon().currentFrame() == 36; }, 1000);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 1);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 1);
     tickUntil([&] { return txtcon().currentFrame() == 37; }, 1000);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 2);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
     EXPECT_EQ(labelOf(clip("conver1")), "L2");
 
     // By steps, both ways, at two boundaries.
@@ -250,7 +250,7 @@ TEST_F(LessonPlayer, LessonBoundariesByAutoAdvanceAndBySteps) {
         if (txtcon().currentFrame() != s.from) enterLine(s.from);
         click(s.control);
         EXPECT_EQ(txtcon().currentFrame(), s.to);
-        EXPECT_EQ(clip("lessontitel").currentFrame(), s.title);
+        EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), s.title);
         EXPECT_EQ(labelOf(clip("conver1")), s.conver);
     }
 }
@@ -260,12 +260,12 @@ TEST_F(LessonPlayer, AfterLine280TheCourseStartsOver) {
     enterLine(254);
     enterLine(279);
     tickUntil([&] { return txtcon().currentFrame() == 280; }, 1000);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 10) << "line 280 sets no title of its own";
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 10) << "line 280 sets no title of its own";
     tickUntil([&] { return txtcon().currentFrame() == 1; }, 1000);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 1);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 1);
     EXPECT_EQ(track(0).currentFrame(), track(0).frameOfLabel("s1"));
     EXPECT_TRUE(track(0).isPlaying());
-    EXPECT_EQ(labelOf(clip("persons")), "l1man1");
+    EXPECT_EQ(labelOf(clip(lessons::kSpeakersPath)), "l1man1");
     EXPECT_TRUE(onCue(track(3))) << "line 280's narration stopped at its own cue";
     // And the loop carries on.
     tickUntil([&] { return txtcon().currentFrame() == 2; }, 1000);
@@ -387,11 +387,48 @@ TEST_F(LessonPlayer, TracksOverlapAcrossATrackBoundaryAndEachCueRestartsTheDelay
     EXPECT_EQ(now(), secondCue + length + 1);
 }
 
+// The single tick between a delay's end and the next line: the end has
+// already let txtcon play on, and a control pressed then must still hold the
+// line (or move it exactly as it would at any other moment).
+TEST_F(LessonPlayer, AControlPressedAsADelayEndsHoldsTheLine) {
+    struct Case {
+        const char* control;
+        int line;       // where txtcon stands once the press is handled
+        bool silent;    // no lesson narration afterwards
+    };
+    const Case cases[] = {
+        {"puseb", 10, true},   {"stopb", 10, true},      {"a1", 10, true},
+        {"quizee", 10, true},  {"vocabulary", 10, true}, {"record", 10, true},
+        {"playb", 10, false},  {"nextb", 11, false},     {"prevb", 9, false},
+        {"lessonmenu.lesson3", 71, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        setDelay("t1");
+        enterLine(10);
+        untilCue(track(0));
+        tickUntil([&] { return txtcon().isPlaying(); }, 100);
+        ASSERT_EQ(txtcon().currentFrame(), 10);
+        click(c.control);
+        EXPECT_EQ(txtcon().currentFrame(), c.line);
+        EXPECT_FALSE(txtcon().isPlaying());
+        EXPECT_EQ(delay().currentFrame(), 1);
+        tick();
+        EXPECT_EQ(txtcon().currentFrame(), c.line) << "the advance the delay's end ordered is cancelled";
+        if (!c.silent) continue;
+        tick(600);
+        EXPECT_EQ(txtcon().currentFrame(), c.line);
+        for (int t = 0; t < lessons::kTrackCount; ++t) EXPECT_FALSE(track(t).isPlaying()) << kTrackLines[t].name;
+    }
+}
+
 TEST_F(LessonPlayer, TheHiddenSettingStillCounts) {
     // timerr is hidden from the start; its frame gives the setting all the same.
-    ASSERT_FALSE(clip("timerr").visible());
-    ASSERT_TRUE(clip("timerr").currentLabel());
-    EXPECT_EQ(*clip("timerr").currentLabel(), "t1") << "the course starts with the shortest pause";
+    ASSERT_FALSE(clip(lessons::kDelaySettingPath).visible());
+    ASSERT_TRUE(clip(lessons::kDelaySettingPath).currentLabel());
+    EXPECT_EQ(*clip(lessons::kDelaySettingPath).currentLabel(), "t1") << "the course starts with the shortest pause";
     enterLine(3);
     untilCue(track(0));
     tickUntil([&] { return txtcon().currentFrame() == 4; }, 100);

@@ -27,7 +27,7 @@ namespace {
 const rt::Library& package() { return test_support::defaultPackage(); }
 
 // The placement of a root instance.
-const rt::Placement* onRoot(const rt::Library& library, const std::string& name) {
+const rt::Placement* onRoot(const rt::Library& library, std::string_view name) {
     const rt::SymbolDef* root = library.find(library.rootSymbol);
     if (!root) return nullptr;
     for (const rt::Placement& p : root->clip().children)
@@ -35,12 +35,12 @@ const rt::Placement* onRoot(const rt::Library& library, const std::string& name)
     return nullptr;
 }
 
-rt::ClipDef& clipOf(rt::Library& library, const std::string& rootInstance) {
+rt::ClipDef& clipOf(rt::Library& library, std::string_view rootInstance) {
     const rt::Placement* p = onRoot(library, rootInstance);
-    if (!p) throw std::runtime_error("no root instance " + rootInstance);
+    if (!p) throw std::runtime_error("no root instance " + std::string(rootInstance));
     return std::get<rt::ClipDef>(library.symbols.at(p->symbol).body);
 }
-const rt::ClipDef& clipOf(const rt::Library& library, const std::string& rootInstance) {
+const rt::ClipDef& clipOf(const rt::Library& library, std::string_view rootInstance) {
     return clipOf(const_cast<rt::Library&>(library), rootInstance);
 }
 
@@ -52,7 +52,7 @@ std::vector<int> cueFrames(const rt::ClipDef& track) {
 }
 
 TEST(LessonPackage, TxtconHoldsTheLineTable) {
-    const rt::ClipDef& txtcon = clipOf(package(), "txtcon");
+    const rt::ClipDef& txtcon = clipOf(package(), lessons::kLinesPath);
     EXPECT_EQ(txtcon.frameCount, 280);
     const std::map<std::string, int> labels{{"l2", 37},  {"l3", 71},  {"l4", 90},  {"l5", 116}, {"l6", 141},
                                             {"l7", 188}, {"l8", 215}, {"l9", 233}, {"l10", 254}};
@@ -80,11 +80,11 @@ TEST(LessonPackage, TxtconHoldsTheLineTable) {
 }
 
 TEST(LessonPackage, PersonsHasEverySpeakerLabelAndStandsStill) {
-    const rt::ClipDef& persons = clipOf(package(), "persons");
+    const rt::ClipDef& persons = clipOf(package(), lessons::kSpeakersPath);
     EXPECT_EQ(persons.labels.size(), 20u);
     for (std::string_view label : lessons::kSpeakerLabels) EXPECT_TRUE(persons.labels.count(std::string(label))) << label;
     EXPECT_TRUE(persons.actions.empty());
-    EXPECT_TRUE(onRoot(package(), "persons")->createdStopped);
+    EXPECT_TRUE(onRoot(package(), lessons::kSpeakersPath)->createdStopped);
     // "nophoto" shows nothing: no child stands on its frame.
     int nophoto = persons.labels.at("nophoto");
     for (const rt::Placement& p : persons.children)
@@ -92,13 +92,13 @@ TEST(LessonPackage, PersonsHasEverySpeakerLabelAndStandsStill) {
 }
 
 TEST(LessonPackage, TracksKeepEveryCueRuleAndFigure) {
-    const std::map<std::string, std::vector<int>> firstThree{
-        {"mysound", {155, 338, 542}}, {"mysound2", {171, 416, 810}},
-        {"mysound3", {252, 367, 685}}, {"mysound4", {335, 581, 778}}};
-    const std::map<std::string, std::vector<int>> lastTwo{
-        {"mysound", {19392, 19554}}, {"mysound2", {19379, 19595}},
-        {"mysound3", {18774, 19046}}, {"mysound4", {10367, 10592}}};
-    const std::map<std::string, std::size_t> counts{{"mysound", 81}, {"mysound2", 87}, {"mysound3", 73}, {"mysound4", 43}};
+    const std::map<std::string_view, std::vector<int>> firstThree{
+        {lessons::kTrackNames[0], {155, 338, 542}}, {lessons::kTrackNames[1], {171, 416, 810}},
+        {lessons::kTrackNames[2], {252, 367, 685}}, {lessons::kTrackNames[3], {335, 581, 778}}};
+    const std::map<std::string_view, std::vector<int>> lastTwo{
+        {lessons::kTrackNames[0], {19392, 19554}}, {lessons::kTrackNames[1], {19379, 19595}},
+        {lessons::kTrackNames[2], {18774, 19046}}, {lessons::kTrackNames[3], {10367, 10592}}};
+    const std::map<std::string_view, std::size_t> counts{{lessons::kTrackNames[0], 81}, {lessons::kTrackNames[1], 87}, {lessons::kTrackNames[2], 73}, {lessons::kTrackNames[3], 43}};
 
     for (const lessons::TrackLines& carried : lessons::kTrackLines) {
         const std::string name(carried.name);
@@ -150,7 +150,7 @@ TEST(LessonPackage, TracksKeepEveryCueRuleAndFigure) {
 
     // mysound replays line 1 from frame 3: "s1" on 2 or 3, and nothing else
     // happens before the first cue.
-    const rt::ClipDef& mysound = clipOf(package(), "mysound");
+    const rt::ClipDef& mysound = clipOf(package(), lessons::kTrackNames[0]);
     int s1 = mysound.labels.at("s1");
     EXPECT_TRUE(s1 == 2 || s1 == 3);
     for (const auto& [label, frame] : mysound.labels)
@@ -160,10 +160,10 @@ TEST(LessonPackage, TracksKeepEveryCueRuleAndFigure) {
 }
 
 TEST(LessonPackage, TimerrHoldsOneDelayOverAllItsSettings) {
-    const rt::Placement* placed = onRoot(package(), "timerr");
+    const rt::Placement* placed = onRoot(package(), lessons::kDelaySettingPath);
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->createdStopped);
-    const rt::ClipDef& timerr = clipOf(package(), "timerr");
+    const rt::ClipDef& timerr = clipOf(package(), lessons::kDelaySettingPath);
     EXPECT_TRUE(timerr.actions.empty());
     std::set<int> labelled;
     for (const char* t : {"t1", "t2", "t3", "t4"}) {
@@ -175,7 +175,7 @@ TEST(LessonPackage, TimerrHoldsOneDelayOverAllItsSettings) {
     int placements = 0;
     const rt::SymbolDef* delay = nullptr;
     for (const rt::Placement& p : timerr.children) {
-        if (p.instanceName != "delaytime") continue;
+        if (p.instanceName != lessons::kDelayName) continue;
         ++placements;
         EXPECT_EQ(p.firstFrame, 1);
         EXPECT_EQ(p.lastFrame, timerr.frameCount);
@@ -186,11 +186,11 @@ TEST(LessonPackage, TimerrHoldsOneDelayOverAllItsSettings) {
 
     const rt::ClipDef& delaytime = delay->clip();
     EXPECT_GE(delaytime.frameCount, 385);
-    std::map<int, std::string> actions;
+    std::map<int, std::string_view> actions;
     for (const auto& [frame, action] : delaytime.actions) actions[frame] = action.name;
-    const std::map<int, std::string> expected{{1, "lessons.delayRest"},  {25, "lessons.delayEnd"},
-                                              {97, "lessons.delayEnd"},  {215, "lessons.delayEnd"},
-                                              {385, "lessons.delayEnd"}};
+    const std::map<int, std::string_view> expected{{1, lessons::kDelayRestAction},  {25, lessons::kDelayEndAction},
+                                              {97, lessons::kDelayEndAction},  {215, lessons::kDelayEndAction},
+                                              {385, lessons::kDelayEndAction}};
     EXPECT_EQ(actions, expected);
     for (const lessons::DelayStretch& stretch : lessons::kDelayStretches) {
         ASSERT_TRUE(delaytime.labels.count(std::string(stretch.label)));
@@ -225,47 +225,47 @@ TEST(LessonPackage, StartUpChecksNameWhatABrokenPackageLacks) {
         Break breakIt;
         std::string expected;
     };
-    auto clip = [](rt::Library& l, const char* name) -> rt::ClipDef& { return clipOf(l, name); };
+    auto clip = [](rt::Library& l, std::string_view name) -> rt::ClipDef& { return clipOf(l, name); };
     const std::vector<Case> cases{
-        {"a narration label missing", [&](rt::Library& l) { clip(l, "mysound").labels.erase("s44"); },
+        {"a narration label missing", [&](rt::Library& l) { clip(l, lessons::kTrackNames[0]).labels.erase("s44"); },
          "clip \"mysound\" has no label \"s44\""},
         {"a narration label on a cue frame",
-         [&](rt::Library& l) { clip(l, "mysound2").labels["s100"] = cueFrames(clip(l, "mysound2"))[18]; },
+         [&](rt::Library& l) { clip(l, lessons::kTrackNames[1]).labels["s100"] = cueFrames(clip(l, lessons::kTrackNames[1]))[18]; },
          "clip \"mysound2\": label \"s100\" on frame"},
-        {"a label on the rest frame", [&](rt::Library& l) { clip(l, "mysound3").labels["s167"] = 1; },
+        {"a label on the rest frame", [&](rt::Library& l) { clip(l, lessons::kTrackNames[2]).labels["s167"] = 1; },
          "label \"s167\" on frame 1"},
         {"two lines in one segment",
          [&](rt::Library& l) {
-             auto& t = clip(l, "mysound4");
+             auto& t = clip(l, lessons::kTrackNames[3]);
              t.labels["s250"] = t.labels["s249"] + 1;
          },
          "label \"s250\" on frame"},
         {"a cue frame too many",
-         [&](rt::Library& l) { clip(l, "mysound").actions[19500] = rt::FrameAction{"lessons.cue", {}}; },
+         [&](rt::Library& l) { clip(l, lessons::kTrackNames[0]).actions[19500] = rt::FrameAction{std::string(lessons::kCueAction), {}}; },
          "clip \"mysound\" has 82 cue frames, needs 81"},
         {"a fixed cue frame moved",
          [&](rt::Library& l) {
-             auto& t = clip(l, "mysound2");
+             auto& t = clip(l, lessons::kTrackNames[1]);
              t.actions.erase(416);
-             t.actions[420] = rt::FrameAction{"lessons.cue", {}};
+             t.actions[420] = rt::FrameAction{std::string(lessons::kCueAction), {}};
          },
          "\"mysound2\" has no action \"lessons.cue\" on frame 416"},
-        {"a track too short", [&](rt::Library& l) { clip(l, "mysound3").frameCount = 19000; },
+        {"a track too short", [&](rt::Library& l) { clip(l, lessons::kTrackNames[2]).frameCount = 19000; },
          "clip \"mysound3\" has 19000 frames, needs 19046"},
-        {"s1 after frame 3", [&](rt::Library& l) { clip(l, "mysound").labels["s1"] = 4; },
+        {"s1 after frame 3", [&](rt::Library& l) { clip(l, lessons::kTrackNames[0]).labels["s1"] = 4; },
          "label \"s1\" on frame 4, needs it within 2..3"},
-        {"a lesson label moved", [&](rt::Library& l) { clip(l, "txtcon").labels["l3"] = 72; },
+        {"a lesson label moved", [&](rt::Library& l) { clip(l, lessons::kLinesPath).labels["l3"] = 72; },
          "label \"l3\" on frame 72, needs frame 71"},
-        {"a speaker label missing", [&](rt::Library& l) { clip(l, "persons").labels.erase("l5man1"); },
+        {"a speaker label missing", [&](rt::Library& l) { clip(l, lessons::kSpeakersPath).labels.erase("l5man1"); },
          "clip \"persons\" has no label \"l5man1\""},
         {"a speaker of another lesson",
-         [&](rt::Library& l) { clip(l, "txtcon").actions[40].args["speaker"] = "l1man1"; },
+         [&](rt::Library& l) { clip(l, lessons::kLinesPath).actions[40].args["speaker"] = "l1man1"; },
          "line 40 of \"txtcon\": speaker \"l1man1\" is not of lesson 2"},
-        {"a line without its speaker", [&](rt::Library& l) { clip(l, "txtcon").actions[7].args.clear(); },
+        {"a line without its speaker", [&](rt::Library& l) { clip(l, lessons::kLinesPath).actions[7].args.clear(); },
          "line 7 of \"txtcon\" has no \"speaker\""},
         {"timerr with a setting on every frame",
          [&](rt::Library& l) {
-             auto& t = clip(l, "timerr");
+             auto& t = clip(l, lessons::kDelaySettingPath);
              for (int f = 1; f <= t.frameCount; ++f)
                  if (std::none_of(t.labels.begin(), t.labels.end(), [&](auto& kv) { return kv.second == f; }))
                      t.labels["x" + std::to_string(f)] = f;
@@ -273,9 +273,9 @@ TEST(LessonPackage, StartUpChecksNameWhatABrokenPackageLacks) {
          "clip \"timerr\" has no frame without a label"},
         {"delaytime made anew on a frame of timerr",
          [&](rt::Library& l) {
-             auto& t = clip(l, "timerr");
+             auto& t = clip(l, lessons::kDelaySettingPath);
              for (auto& p : t.children)
-                 if (p.instanceName == "delaytime") {
+                 if (p.instanceName == lessons::kDelayName) {
                      rt::Placement second = p;
                      p.lastFrame = 2;
                      second.firstFrame = 3;
@@ -288,22 +288,22 @@ TEST(LessonPackage, StartUpChecksNameWhatABrokenPackageLacks) {
          [&](rt::Library& l) {
              auto& root = std::get<rt::ClipDef>(l.symbols.at(l.rootSymbol).body);
              for (auto& p : root.children)
-                 if (p.instanceName == "timerr") p.createdStopped = false;
+                 if (p.instanceName == lessons::kDelaySettingPath) p.createdStopped = false;
          },
          "\"timerr\" is not created stopped"},
         {"a delay label on its end frame",
          [&](rt::Library& l) {
-             auto& t = clip(l, "timerr");
+             auto& t = clip(l, lessons::kDelaySettingPath);
              for (auto& p : t.children)
-                 if (p.instanceName == "delaytime")
+                 if (p.instanceName == lessons::kDelayName)
                      std::get<rt::ClipDef>(l.symbols.at(p.symbol).body).labels["t2"] = 97;
          },
          "label \"t2\" on frame 97, needs it within 26..96"},
         {"a delay end frame without its action",
          [&](rt::Library& l) {
-             auto& t = clip(l, "timerr");
+             auto& t = clip(l, lessons::kDelaySettingPath);
              for (auto& p : t.children)
-                 if (p.instanceName == "delaytime") std::get<rt::ClipDef>(l.symbols.at(p.symbol).body).actions.erase(215);
+                 if (p.instanceName == lessons::kDelayName) std::get<rt::ClipDef>(l.symbols.at(p.symbol).body).actions.erase(215);
          },
          "has no action \"lessons.delayEnd\" on frame 215"},
     };

@@ -22,6 +22,7 @@
 #include "practice/practice.h"
 #include "runtime/requirements.h"
 #include "runtime/standard_actions.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 #include "shell/shell.h"
 #include "support/course_run.h"
@@ -92,11 +93,12 @@ protected:
     // The pointer onto and off the control, its events left queued.
     void over(std::string_view path) { stage().pointerOnto(object(path)); }
     void out(std::string_view path) { stage().pointerOffOf(object(path)); }
-    // Taps the field and types `text` into it, after clearing what it held.
+    // Taps the field, selects all it holds and types `text` over it, as a
+    // learner's keyboard would.
     void type(std::string_view path, const std::string& text) {
         rt::TextField& target = field(path);
-        target.setText("");
         stage().clickObject(target);
+        rt::editText(target, rt::EditKey::SelectAll, rt::Selection::Collapse, nullptr);
         rt::PlatformEvent typed;
         typed.type = rt::PlatformEvent::Type::TextInput;
         typed.text = text;

@@ -82,10 +82,10 @@ TEST(ClipRules, MissingLabelWritesOneLineNamingClipAndLabel) {
     run.lib.place("main", "timerr", "timer", 1, 1);
     run.lib.place("timer", "delaytime", "delay", 1, 2);
     run.start();
-    testing::internal::CaptureStderr();
     run.clip("timerr.delaytime")->gotoAndPlay("t9");
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "runtime: clip \"timerr.delaytime\" has no label \"t9\"\n");
+    ASSERT_EQ(run.services.diagnostics.messages.size(), 1u);
+    EXPECT_EQ(run.services.diagnostics.messages[0].severity, rt::Severity::Error);
+    EXPECT_EQ(run.services.diagnostics.text(), "clip \"timerr.delaytime\" has no label \"t9\"\n");
     EXPECT_EQ(run.clip("timerr.delaytime")->currentFrame(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/frame.h"
 #include "runtime/action_registry.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
@@ -121,7 +122,7 @@ struct Scene {
     rt::Clip* clip(std::string_view path) { return stage->root().findClip(path); }
     rt::DisplayObject* object(std::string_view path) { return stage->root().find(path); }
     void ticks(int n) {
-        for (int i = 0; i < n; ++i) stage->tick();
+        for (int i = 0; i < n; ++i) rt::runFrame(*stage);
     }
     std::vector<std::string> takeMarks() { return std::exchange(marks, {}); }
 };

@@ -44,11 +44,49 @@ TEST(Events, WaitInOneQueueAndAreHandledInOrderBetweenTicks) {
     run.services.microphone.feed(3);
     run.services.events.push(event(Type::Activate));
     run.services.events.push(event(Type::MicPermission));
-    run.ticks(2);
+    run.stage->tick();
+    run.stage->tick();
     EXPECT_TRUE(run.log.empty()) << "ticks do not handle events";
     run.stage->processEvents();
     EXPECT_EQ(run.log, (Log{"deactivate", "key a", "mic 3", "activate"}));
     EXPECT_TRUE(run.services.events.empty());
+}
+
+// A frame: its due ticks, then the input waiting, then what the devices
+// queued when pumped, each part seeing the stage the one before left.
+TEST(Events, AFrameRunsItsTicksThenTheInputThenWhatTheDevicesQueued) {
+    Lifecycle run;
+    struct Host final : rt::FrameHost {
+        Lifecycle& run;
+        explicit Host(Lifecycle& r) : run(r) {}
+        std::uint64_t ticksDue() override {
+            run.log.push_back("due at tick " + std::to_string(run.stage->tickCount()));
+            return 3;
+        }
+        void collectInput() override {
+            run.log.push_back("input at tick " + std::to_string(run.stage->tickCount()));
+            run.services.events.push(event(Type::Deactivate));
+        }
+        void pumpDevices() override {
+            run.log.push_back("pump");
+            run.services.microphone.feed(2);
+        }
+    } host(run);
+    run.services.microphone.start();
+    run.services.events.push(key(rt::Key::Other, "a"));  // arrived before the frame
+    rt::FrameReport report = rt::runFrame(*run.stage, host);
+    EXPECT_EQ(report.ticksRun, 3u);
+    EXPECT_EQ(run.log, (Log{"due at tick 0", "input at tick 3", "key a", "deactivate", "pump", "mic 2"}));
+    EXPECT_TRUE(run.services.events.empty());
+
+    // An exit ends the frame where it stands: nothing after it runs.
+    run.log.clear();
+    run.stage->onKeyDown("exit", [&](rt::KeyEvent&) { run.stage->exit(0); });
+    run.services.events.push(key(rt::Key::Other, "b"));
+    run.services.events.push(event(Type::Activate));
+    rt::runFrame(*run.stage, host);
+    EXPECT_EQ(run.log, (Log{"due at tick 3", "input at tick 6", "key b"}));
+    EXPECT_EQ(rt::runFrame(*run.stage, host).ticksRun, 0u) << "no tick after the exit";
 }
 
 TEST(Events, LifecycleAndKeyHandlersAreKnownByKey) {

@@ -340,14 +340,11 @@ TEST(Tick, StageIsDirtyWhileAnyClipAnimates) {
     run.lib.place("main", "still", "still", 1, 1);
     rt::Stage& stage = run.start();
     stage.takeDirty();
-    run.ticks(1);
-    EXPECT_TRUE(stage.takeDirty());
+    EXPECT_TRUE(rt::runFrame(stage).changed);
     run.clip("loop")->stop();
-    run.ticks(1);
-    EXPECT_FALSE(stage.takeDirty()) << "a playing clip of one frame does not move";
+    EXPECT_FALSE(rt::runFrame(stage).changed) << "a playing clip of one frame does not move";
     run.clip("loop")->play();
-    run.ticks(9);
-    EXPECT_TRUE(stage.takeDirty());
+    EXPECT_TRUE(rt::runFrame(stage, 9).changed);
     EXPECT_EQ(run.clip("loop")->currentFrame(), 3);  // 2, then nine more round four frames
 }
 
@@ -389,9 +386,8 @@ TEST(Tick, RootStartsOnFrameOnePlaying) {
 
 TEST(Tick, PackageWithoutAClipRootRunsEmpty) {
     Scene run("missing");
-    testing::internal::CaptureStderr();
     run.start();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"missing\""), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("\"missing\""), std::string::npos);
     run.ticks(2);
     EXPECT_EQ(run.root().currentFrame(), 1);
 }

@@ -34,14 +34,14 @@ rt::ClipDef& clipOf(rt::Library& library, const std::string& symbol) {
     return std::get<rt::ClipDef>(library.symbols.at(symbol).body);
 }
 
-rt::Placement& placementOf(rt::ClipDef& parent, const std::string& name) {
+rt::Placement& placementOf(rt::ClipDef& parent, std::string_view name) {
     for (rt::Placement& p : parent.children)
         if (p.instanceName == name) return p;
-    throw std::runtime_error("no placement " + name);
+    throw std::runtime_error("no placement " + std::string(name));
 }
 
 // The symbol placed under an instance name on the root.
-std::string symbolOf(rt::Library& library, const std::string& name) {
+std::string symbolOf(rt::Library& library, std::string_view name) {
     return placementOf(clipOf(library, library.rootSymbol), name).symbol;
 }
 
@@ -73,7 +73,7 @@ TEST(ContentNeeds, AMissingPieceIsNamedAtStartUp) {
          [](rt::Library& l) { clipOf(l, symbolOf(l, "aboutt")).frameCount = 17; },
          "clip \"aboutt\" has 17 frames, needs 18"},
         {"a lessontitel frame",
-         [](rt::Library& l) { clipOf(l, symbolOf(l, "lessontitel")).frameCount = 9; },
+         [](rt::Library& l) { clipOf(l, symbolOf(l, lessons::kTitlePath)).frameCount = 9; },
          "clip \"lessontitel\" has 9 frames, needs exactly 10"},
         {"conver1 standing still",
          [](rt::Library& l) { placementOf(clipOf(l, l.rootSymbol), "conver1").createdStopped = false; },

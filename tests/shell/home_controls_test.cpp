@@ -13,7 +13,7 @@
 namespace shell_test {
 namespace {
 
-constexpr std::array<const char*, 4> kTracks{"mysound", "mysound2", "mysound3", "mysound4"};
+constexpr const auto& kTracks = lessons::kTrackNames;
 
 class HomeControls : public Run {
 protected:
@@ -50,12 +50,12 @@ TEST_F(HomeControls, PlayPauseAndStopActOnTheTracksAsTabled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        clip("txtcon").gotoAndStop(100);
+        clip(lessons::kLinesPath).gotoAndStop(100);
         everythingRunning();
-        if (c.first == Track::PlaysOn) clip("mysound").stop();  // play must set it going
+        if (c.first == Track::PlaysOn) clip(lessons::kTrackNames[0]).stop();  // play must set it going
         std::vector<Playhead> before;
-        for (const char* t : kTracks) before.push_back(at(t));
-        const Playhead lines = at("txtcon");
+        for (std::string_view t : kTracks) before.push_back(at(t));
+        const Playhead lines = at(lessons::kLinesPath);
 
         click(c.control);
         for (std::size_t i = 0; i < kTracks.size(); ++i) {
@@ -70,34 +70,34 @@ TEST_F(HomeControls, PlayPauseAndStopActOnTheTracksAsTabled) {
             }
         }
         EXPECT_TRUE(delayReset());
-        EXPECT_EQ(at("txtcon"), lines);
+        EXPECT_EQ(at(lessons::kLinesPath), lines);
     }
 }
 
 TEST_F(HomeControls, PauseThenPlayOnAnotherTracksLineLeavesThatTrackStopped) {
-    clip("txtcon").gotoAndStop(100);  // narrated by mysound2
-    ASSERT_TRUE(clip("mysound2").isPlaying());
-    clip("mysound").gotoAndStop(400);
+    clip(lessons::kLinesPath).gotoAndStop(100);  // narrated by mysound2
+    ASSERT_TRUE(clip(lessons::kTrackNames[1]).isPlaying());
+    clip(lessons::kTrackNames[0]).gotoAndStop(400);
     click("puseb");
-    const int frame2 = clip("mysound2").currentFrame();
+    const int frame2 = clip(lessons::kTrackNames[1]).currentFrame();
     click("playb");
     tick(10);
-    EXPECT_FALSE(clip("mysound2").isPlaying());
-    EXPECT_EQ(clip("mysound2").currentFrame(), frame2);
-    EXPECT_EQ(clip("mysound").currentFrame(), 410);
+    EXPECT_FALSE(clip(lessons::kTrackNames[1]).isPlaying());
+    EXPECT_EQ(clip(lessons::kTrackNames[1]).currentFrame(), frame2);
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 410);
 }
 
 TEST_F(HomeControls, StopThenPlayNarratesFromFrameOneToTheFirstCue) {
-    clip("txtcon").gotoAndStop(120);
+    clip(lessons::kLinesPath).gotoAndStop(120);
     click("stopb");
     click("playb");
     tick(153);
-    EXPECT_EQ(clip("mysound").currentFrame(), 154);
-    EXPECT_TRUE(clip("mysound").isPlaying());
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 154);
+    EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
     tick();
-    EXPECT_EQ(clip("mysound").currentFrame(), 155);
-    EXPECT_FALSE(clip("mysound").isPlaying());
-    EXPECT_EQ(clip("txtcon").currentFrame(), 120);
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 155);
+    EXPECT_FALSE(clip(lessons::kTrackNames[0]).isPlaying());
+    EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 120);
 }
 
 TEST_F(HomeControls, LineSteppersMoveOneLineAndCancelAPendingAdvance) {
@@ -108,30 +108,30 @@ TEST_F(HomeControls, LineSteppersMoveOneLineAndCancelAPendingAdvance) {
     const Case cases[] = {{"nextb", 36, 37}, {"prevb", 37, 36}, {"nextb", 280, 280}, {"prevb", 1, 1}, {"nextb", 80, 81}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " from " + std::to_string(c.from));
-        clip("txtcon").gotoAndStop(c.from);
+        clip(lessons::kLinesPath).gotoAndStop(c.from);
         lessons::delayStart(stage(), "t1");
         click(c.control);
-        EXPECT_EQ(at("txtcon"), (Playhead{c.to, false}));
+        EXPECT_EQ(at(lessons::kLinesPath), (Playhead{c.to, false}));
         EXPECT_TRUE(delayReset());
         tick(30);  // the longest "t1" delay has passed: nothing advances
-        EXPECT_EQ(clip("txtcon").currentFrame(), c.to);
+        EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), c.to);
     }
 }
 
 TEST_F(HomeControls, StepsAtTheEndsRunNothing) {
-    clip("txtcon").gotoAndStop(280);
+    clip(lessons::kLinesPath).gotoAndStop(280);
     tick(20);
-    const Playhead narration = at("mysound4");
+    const Playhead narration = at(lessons::kTrackNames[3]);
     click("nextb");
-    EXPECT_EQ(at("mysound4").frame, narration.frame);
-    EXPECT_TRUE(clip("mysound4").isPlaying());
+    EXPECT_EQ(at(lessons::kTrackNames[3]).frame, narration.frame);
+    EXPECT_TRUE(clip(lessons::kTrackNames[3]).isPlaying());
 }
 
 TEST_F(HomeControls, TheClockShowsAndHidesTheDelayControlsByWhatNexttShows) {
-    const char* trio[] = {"nextt", "prevt", "timerr"};
+    const std::string_view trio[] = {"nextt", "prevt", lessons::kDelaySettingPath};
     auto shown = [&] {
         std::vector<bool> v;
-        for (const char* name : trio) v.push_back(object(name).visible());
+        for (std::string_view name : trio) v.push_back(object(name).visible());
         return v;
     };
     click("clock");
@@ -140,28 +140,28 @@ TEST_F(HomeControls, TheClockShowsAndHidesTheDelayControlsByWhatNexttShows) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
     // Only nextt is read: with it hidden and the others shown, all three show.
     object("prevt").setVisible(true);
-    object("timerr").setVisible(true);
+    object(lessons::kDelaySettingPath).setVisible(true);
     click("clock");
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(HomeControls, DelaySteppersMoveTheSettingAndLeaveARunningDelayAlone) {
     click("clock");
-    rt::Clip& timerr = clip("timerr");
+    rt::Clip& timerr = clip(lessons::kDelaySettingPath);
     timerr.gotoAndStop(2);
     lessons::delayStart(stage(), "t4");
     tick(10);
-    const Playhead running = at("timerr.delaytime");
+    const Playhead running = at(lessons::kDelayPath);
     click("nextt");
-    EXPECT_EQ(at("timerr"), (Playhead{3, false}));
+    EXPECT_EQ(at(lessons::kDelaySettingPath), (Playhead{3, false}));
     click("prevt");
     click("prevt");
-    EXPECT_EQ(at("timerr"), (Playhead{1, false}));
+    EXPECT_EQ(at(lessons::kDelaySettingPath), (Playhead{1, false}));
     click("prevt");
     EXPECT_EQ(timerr.currentFrame(), 1);
     // The same delay runs on with the length it started with.
     tick(5);
-    EXPECT_EQ(at("timerr.delaytime"), (Playhead{running.frame + 5, true}));
+    EXPECT_EQ(at(lessons::kDelayPath), (Playhead{running.frame + 5, true}));
 
     timerr.gotoAndStop(timerr.totalFrames());
     click("nextt");
@@ -170,10 +170,10 @@ TEST_F(HomeControls, DelaySteppersMoveTheSettingAndLeaveARunningDelayAlone) {
 
 TEST_F(HomeControls, PictureSteppersPageLessonmovieAndTouchNothingElse) {
     rt::Clip& pages = clip("lessonmovie");
-    clip("txtcon").gotoAndStop(50);
+    clip(lessons::kLinesPath).gotoAndStop(50);
     lessons::delayStart(stage(), "t4");
     tick(3);
-    const Playhead narration = at("mysound"), delayBefore = at("timerr.delaytime"), lines = at("txtcon");
+    const Playhead narration = at(lessons::kTrackNames[0]), delayBefore = at(lessons::kDelayPath), lines = at(lessons::kLinesPath);
     ASSERT_EQ(pages.currentFrame(), 1);
     click("pervl");
     EXPECT_EQ(at("lessonmovie"), (Playhead{1, false}));
@@ -185,9 +185,9 @@ TEST_F(HomeControls, PictureSteppersPageLessonmovieAndTouchNothingElse) {
     pages.gotoAndStop(pages.totalFrames());
     click("nextl");
     EXPECT_EQ(pages.currentFrame(), pages.totalFrames());
-    EXPECT_EQ(at("mysound"), narration);
-    EXPECT_EQ(at("timerr.delaytime"), delayBefore);
-    EXPECT_EQ(at("txtcon"), lines);
+    EXPECT_EQ(at(lessons::kTrackNames[0]), narration);
+    EXPECT_EQ(at(lessons::kDelayPath), delayBefore);
+    EXPECT_EQ(at(lessons::kLinesPath), lines);
 }
 
 // Every launcher but `about` opens its target, halts the narration where it
@@ -205,10 +205,10 @@ TEST_F(HomeControls, LaunchersOpenTheirTargetHaltNarrationAndResetTheDelay) {
         course_.reset();
         openHome();
         ASSERT_FALSE(HasFatalFailure());
-        clip("txtcon").gotoAndStop(60);
+        clip(lessons::kLinesPath).gotoAndStop(60);
         everythingRunning();
         std::vector<int> frames;
-        for (const char* t : kTracks) frames.push_back(clip(t).currentFrame());
+        for (std::string_view t : kTracks) frames.push_back(clip(t).currentFrame());
         const int targetFrame = clip(c.target).currentFrame();
 
         click(c.control);
@@ -220,21 +220,21 @@ TEST_F(HomeControls, LaunchersOpenTheirTargetHaltNarrationAndResetTheDelay) {
         }
         EXPECT_TRUE(delayReset());
         tick(200);
-        EXPECT_EQ(clip("txtcon").currentFrame(), 60);
-        for (const char* t : kTracks) EXPECT_FALSE(clip(t).isPlaying()) << t;
+        EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 60);
+        for (std::string_view t : kTracks) EXPECT_FALSE(clip(t).isPlaying()) << t;
     }
 }
 
 TEST_F(HomeControls, TheAboutLauncherHaltsNothing) {
-    clip("txtcon").gotoAndStop(60);
+    clip(lessons::kLinesPath).gotoAndStop(60);
     everythingRunning();
     std::vector<Playhead> before;
-    for (const char* t : kTracks) before.push_back(at(t));
-    const Playhead delayBefore = at("timerr.delaytime");
+    for (std::string_view t : kTracks) before.push_back(at(t));
+    const Playhead delayBefore = at(lessons::kDelayPath);
     click("about");
     EXPECT_EQ(at("aboutt"), (Playhead{2, true}));
     for (std::size_t i = 0; i < kTracks.size(); ++i) EXPECT_EQ(at(kTracks[i]), before[i]) << kTracks[i];
-    EXPECT_EQ(at("timerr.delaytime"), delayBefore);
+    EXPECT_EQ(at(lessons::kDelayPath), delayBefore);
 }
 
 TEST_F(HomeControls, TheRecorderAsksForTheMicrophoneOnlyWhenNotGranted) {
@@ -278,7 +278,7 @@ TEST_F(HomeControls, AnAddressThatIsNotAWebPageIsNeverHandedToTheOpener) {
 TEST_F(HomeControls, ExitEndsTheRunAtOnceFromAnyState) {
     click("about");
     click("quizee");
-    clip("txtcon").gotoAndStop(90);
+    clip(lessons::kLinesPath).gotoAndStop(90);
     click("exitb");
     EXPECT_TRUE(stage().exited());
     EXPECT_EQ(stage().exitCode(), 0);

@@ -35,11 +35,11 @@ protected:
         ASSERT_EQ(root().currentFrame(), kHomeFrame);
     }
 
-    rt::Clip& delay() { return clip("timerr.delaytime"); }
+    rt::Clip& delay() { return clip(lessons::kDelayPath); }
 
     // Advances the intro until the root timeline stands on `frame`.
     void tickToRootFrame(int frame) {
-        while (root().currentFrame() < frame && root().isPlaying()) stage().tick();
+        while (root().currentFrame() < frame && root().isPlaying()) rt::runFrame(stage());
         ASSERT_EQ(root().currentFrame(), frame);
     }
     void over(std::string_view path) { pointerOnto(path); }

@@ -11,7 +11,7 @@
 namespace shell_test {
 namespace {
 
-constexpr std::array<const char*, 4> kTracks{"mysound", "mysound2", "mysound3", "mysound4"};
+constexpr const auto& kTracks = lessons::kTrackNames;
 
 class LessonMenu : public Run {
 protected:
@@ -39,17 +39,17 @@ TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
     for (const Row& row : rows) {
         SCOPED_TRACE("lesson " + std::to_string(row.lesson));
         // From line 50 with every track sounding and a delay running.
-        clip("txtcon").gotoAndStop(50);
+        clip(lessons::kLinesPath).gotoAndStop(50);
         const int playFrom[] = {160, 176, 257, 340};  // just past each first cue
         for (std::size_t i = 0; i < kTracks.size(); ++i) clip(kTracks[i]).gotoAndPlay(playFrom[i]);
         clip("voc").gotoAndStop(1);
         lessons::delayStart(stage(), "t1");
 
         clickLesson(row.lesson);
-        EXPECT_EQ(clip("txtcon").currentFrame(), row.firstLine);
-        EXPECT_FALSE(clip("txtcon").isPlaying());
-        EXPECT_EQ(clip("lessontitel").currentFrame(), row.lesson);
-        EXPECT_FALSE(clip("lessontitel").isPlaying());
+        EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), row.firstLine);
+        EXPECT_FALSE(clip(lessons::kLinesPath).isPlaying());
+        EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), row.lesson);
+        EXPECT_FALSE(clip(lessons::kTitlePath).isPlaying());
         EXPECT_EQ(labelOf("voc"), row.vocLabel);
         EXPECT_FALSE(clip("voc").isPlaying());
         EXPECT_EQ(labelOf("conver1"), row.converLabel);
@@ -71,54 +71,55 @@ TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
         }
         // The delay that was running never moves the course on.
         tick(30);
-        EXPECT_EQ(clip("txtcon").currentFrame(), row.firstLine);
+        EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), row.firstLine);
     }
 }
 
 TEST_F(LessonMenu, LessonOneWhileOnLineOneReplaysItsNarrationFromFrame3) {
-    ASSERT_EQ(clip("txtcon").currentFrame(), 1);
-    clip("mysound2").gotoAndPlay(300);
+    clip(lessons::kLinesPath).gotoAndStop(1);  // the lines have run on during the intro
+    ASSERT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
+    clip(lessons::kTrackNames[1]).gotoAndPlay(300);
     clip("conver1").gotoAndStop("L6");
     clickLesson(1);
-    EXPECT_EQ(clip("mysound").currentFrame(), 3);
-    EXPECT_TRUE(clip("mysound").isPlaying());
-    EXPECT_EQ(clip("txtcon").currentFrame(), 1);
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 3);
+    EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
+    EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
     EXPECT_EQ(labelOf("conver1"), "L1");
-    EXPECT_FALSE(clip("mysound2").isPlaying());
+    EXPECT_FALSE(clip(lessons::kTrackNames[1]).isPlaying());
 }
 
 TEST_F(LessonMenu, LessonOneFromAnotherLineNarratesFromS1) {
-    clip("txtcon").gotoAndStop(120);
+    clip(lessons::kLinesPath).gotoAndStop(120);
     clickLesson(1);
-    EXPECT_EQ(clip("txtcon").currentFrame(), 1);
-    EXPECT_EQ(clip("mysound").currentFrame(), clip("mysound").frameOfLabel("s1"));
-    EXPECT_TRUE(clip("mysound").isPlaying());
-    EXPECT_EQ(labelOf("persons"), "l1man1");
+    EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), clip(lessons::kTrackNames[0]).frameOfLabel("s1"));
+    EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
+    EXPECT_EQ(labelOf(lessons::kSpeakersPath), "l1man1");
 }
 
 TEST_F(LessonMenu, TheLessonAlreadyShowingKeepsItsNarrationAndResetsTheRest) {
     clickLesson(2);
     tick(20);
-    const int narrated = clip("mysound").currentFrame();
-    clip("lessontitel").gotoAndStop(1);
+    const int narrated = clip(lessons::kTrackNames[0]).currentFrame();
+    clip(lessons::kTitlePath).gotoAndStop(1);
     clip("conver1").gotoAndStop("l9");
     clip("voc").gotoAndStop("textls7");
     clickLesson(2);
-    EXPECT_EQ(clip("mysound").currentFrame(), narrated);
-    EXPECT_TRUE(clip("mysound").isPlaying());
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 2);
+    EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), narrated);
+    EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
     EXPECT_EQ(labelOf("voc"), "textls2");
     EXPECT_EQ(labelOf("conver1"), "L2");
 }
 
 TEST_F(LessonMenu, LessontitelKeepsConver1InStepOnFrames2To10) {
-    const char* labels[] = {"L1", "L2", "L3", "L4", "L5", "L6", "l7", "l8", "l9", "l10"};
+    const std::string_view labels[] = {"L1", "L2", "L3", "L4", "L5", "L6", "l7", "l8", "l9", "l10"};
     for (int frame = 1; frame <= 10; ++frame) {
         SCOPED_TRACE(frame);
-        clip("lessontitel").gotoAndStop(frame == 5 ? 6 : 5);
+        clip(lessons::kTitlePath).gotoAndStop(frame == 5 ? 6 : 5);
         const std::string before = labelOf("conver1");
-        clip("lessontitel").gotoAndPlay(frame);
-        EXPECT_FALSE(clip("lessontitel").isPlaying());
+        clip(lessons::kTitlePath).gotoAndPlay(frame);
+        EXPECT_FALSE(clip(lessons::kTitlePath).isPlaying());
         EXPECT_EQ(labelOf("conver1"), frame == 1 ? before : std::string(labels[frame - 1]));
     }
 }
@@ -126,12 +127,12 @@ TEST_F(LessonMenu, LessontitelKeepsConver1InStepOnFrames2To10) {
 TEST_F(LessonMenu, SteppingBackIntoLessonOneLeavesConver1WhereItWas) {
     clickLesson(2);
     click("prevb");
-    EXPECT_EQ(clip("txtcon").currentFrame(), 36);
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 1);
+    EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 36);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 1);
     EXPECT_EQ(labelOf("conver1"), "L2");
     click("nextb");
     click("nextb");
-    EXPECT_EQ(clip("lessontitel").currentFrame(), 2);
+    EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
     EXPECT_EQ(labelOf("conver1"), "L2");
 }
 

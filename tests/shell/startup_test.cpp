@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,12 @@ TEST_F(Startup, SetUpPutsTheDeviceAndTheFirstControlsInPlace) {
     EXPECT_TRUE(headless_.platform.scaleSet);
     EXPECT_EQ(headless_.platform.scaleMode, rt::StageScaleMode::ExactFit);
 
-    for (const char* hidden : {"nextt", "prevt", "timerr", "orangecolor", "bluecolor", "witecolor"}) {
+    for (std::string_view hidden : test_support::Names{"nextt", "prevt", lessons::kDelaySettingPath, "orangecolor", "bluecolor", "witecolor"}) {
         SCOPED_TRACE(hidden);
         EXPECT_FALSE(object(hidden).visible());
     }
     EXPECT_TRUE(object("a1").buttonMode());
-    for (const char* wired : {"a1", "facebook", "about", "playb", "stopb", "puseb", "nextb", "prevb", "clock", "pervl",
+    for (std::string_view wired : test_support::Names{"a1", "facebook", "about", "playb", "stopb", "puseb", "nextb", "prevb", "clock", "pervl",
                               "nextl", "exitb", "orangecolor", "bluecolor", "witecolor", "color"}) {
         SCOPED_TRACE(wired);
         EXPECT_EQ(object(wired).handlerCount(rt::EventType::Click), 1u);
@@ -50,7 +52,7 @@ TEST_F(Startup, TheIntroTakes202TicksAndTheRootRestsOnTheHomeFrame) {
     EXPECT_FALSE(root().isPlaying());
 
     // Nothing the learner does moves it again.
-    for (const char* control : {"playb", "nextb", "prevb", "stopb", "about", "lessonmenu.lesson4", "a1", "quizee"}) {
+    for (std::string_view control : test_support::Names{"playb", "nextb", "prevb", "stopb", "about", "lessonmenu.lesson4", "a1", "quizee"}) {
         click(control);
         tick(40);
     }
@@ -76,7 +78,7 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wiringFrame);
         tickToRootFrame(c.wiringFrame - 1);
-        for (const char* control : c.controls) {
+        for (std::string_view control : c.controls) {
             SCOPED_TRACE(control);
             // The content may not place the control before its wiring frame
             // at all; where it does, a tap on it changes nothing.
@@ -84,19 +86,19 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
             if (!early) continue;
             EXPECT_EQ(early->handlerCount(rt::EventType::Click), 0u);
             const int quizFrame = clip("quizehome").currentFrame();
-            const int timerFrame = clip("timerr").currentFrame();
+            const int timerFrame = clip(lessons::kDelaySettingPath).currentFrame();
             const int requests = headless_.microphone.requests;
             const bool vocPlaying = clip("voc").isPlaying();
-            const bool textShown = !root().find("txtcon") || object("txtcon").visible();
+            const bool textShown = !root().find(lessons::kLinesPath) || object(lessons::kLinesPath).visible();
             click(control);
             EXPECT_EQ(clip("quizehome").currentFrame(), quizFrame);
-            EXPECT_EQ(clip("timerr").currentFrame(), timerFrame);
+            EXPECT_EQ(clip(lessons::kDelaySettingPath).currentFrame(), timerFrame);
             EXPECT_EQ(headless_.microphone.requests, requests);
             EXPECT_EQ(clip("voc").isPlaying(), vocPlaying);
-            EXPECT_EQ(!root().find("txtcon") || object("txtcon").visible(), textShown);
+            EXPECT_EQ(!root().find(lessons::kLinesPath) || object(lessons::kLinesPath).visible(), textShown);
         }
         tick();
-        for (const char* control : c.controls) EXPECT_EQ(object(control).handlerCount(rt::EventType::Click), 1u) << control;
+        for (std::string_view control : c.controls) EXPECT_EQ(object(control).handlerCount(rt::EventType::Click), 1u) << control;
     }
     // The website link stands only from the home frame, and answers there.
     tickToRootFrame(kHomeFrame - 1);
@@ -106,10 +108,43 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
     EXPECT_EQ(headless_.web.opened, std::vector<std::string>{"https://www.example.org/gradedcourse"});
 }
 
+// A launcher pressed during the intro, as soon as it answers, halts line 1's
+// narration as it would later: no lesson narration is heard while the
+// section or panel it opened stays open, through the home frame and beyond.
+TEST_F(Startup, ALauncherPressedDuringTheIntroSilencesTheLessonNarration) {
+    struct Case {
+        const char* launcher;
+        int wiringFrame;
+        const char* opened;  // the clip that stands open afterwards
+        int openFrame;
+    };
+    const Case cases[] = {{"a1", 1, "grammar.grammer", 365},
+                          {"quizee", 4, "quizehome", 15},
+                          {"vocabulary", 37, "voc", 15},
+                          {"record", 43, "Recordd", 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        tickToRootFrame(c.wiringFrame);
+        std::vector<std::uint64_t> tracks;
+        for (std::string_view name : lessons::kTrackNames) tracks.push_back(clip(name).id());
+        click(c.launcher);
+        for (int t = 0; t < 600; ++t) {
+            for (const rt::FrameSoundPlay& play : headless_.audio.audible)
+                ASSERT_EQ(std::count(tracks.begin(), tracks.end(), play.clipId), 0)
+                    << "lesson narration heard on root frame " << root().currentFrame();
+            tick();
+        }
+        EXPECT_EQ(clip(c.opened).currentFrame(), c.openFrame) << "still open";
+        EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
+    }
+}
+
 TEST_F(Startup, HiddenControlsStayHiddenToTheHomeFrameUnlessUsed) {
     openHome();
     ASSERT_FALSE(HasFatalFailure());
-    for (const char* hidden : {"nextt", "prevt", "timerr", "orangecolor", "bluecolor", "witecolor"}) {
+    for (std::string_view hidden : test_support::Names{"nextt", "prevt", lessons::kDelaySettingPath, "orangecolor", "bluecolor", "witecolor"}) {
         SCOPED_TRACE(hidden);
         EXPECT_FALSE(object(hidden).visible());
     }
@@ -127,7 +162,7 @@ TEST_F(Startup, TheBackKeyIsCancelledOnEveryScreenAndChangesNothing) {
         {"quiz", "quizee", kHomeFrame - 1}, {"grammar", "a1", kHomeFrame - 1}, {"vocabulary", "vocabulary", kHomeFrame - 1},
         {"recorder", "record", kHomeFrame - 1},
     };
-    const char* watched[] = {"", "txtcon", "mysound", "aboutt", "quizehome", "voc", "Recordd", "grammar.grammer", "timerr"};
+    const std::string_view watched[] = {"", lessons::kLinesPath, lessons::kTrackNames[0], "aboutt", "quizehome", "voc", "Recordd", "grammar.grammer", lessons::kDelaySettingPath};
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         course_.reset();
@@ -140,7 +175,7 @@ TEST_F(Startup, TheBackKeyIsCancelledOnEveryScreenAndChangesNothing) {
             tick(30);
         }
         std::vector<std::pair<int, bool>> before;
-        for (const char* path : watched) {
+        for (std::string_view path : watched) {
             rt::Clip* c = path[0] ? root().findClip(path) : &root();
             before.emplace_back(c ? c->currentFrame() : -1, c && c->isPlaying());
         }

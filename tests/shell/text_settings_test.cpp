@@ -18,15 +18,15 @@ namespace {
 class TextSettings : public Run {
 protected:
     void SetUp() override { openHome(); }
-    const rt::ColorTransform& textColor() { return object("txtcon").colorTransform(); }
+    const rt::ColorTransform& textColor() { return object(lessons::kLinesPath).colorTransform(); }
     rt::Slider& slider() { return *object("volumecontrol.sc").asSlider(); }
 };
 
 TEST_F(TextSettings, ThePaletteShowsAndHidesTheThreeSwatchesAsOne) {
-    const char* swatches[] = {"orangecolor", "bluecolor", "witecolor"};
+    const std::string_view swatches[] = {"orangecolor", "bluecolor", "witecolor"};
     auto shown = [&] {
         std::vector<bool> v;
-        for (const char* s : swatches) v.push_back(object(s).visible());
+        for (std::string_view s : swatches) v.push_back(object(s).visible());
         return v;
     };
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
@@ -73,17 +73,18 @@ TEST_F(TextSettings, TheBlueRowDrivesAnyRedToFullAndLeavesNoRedAtNone) {
 }
 
 TEST_F(TextSettings, HiddenTextGoesOnAdvancingAndNarratingAndKeepsItsColour) {
+    clip(lessons::kLinesPath).gotoAndStop(1);  // the lines have run on during the intro
     click("color");
     click("witecolor");
     click("s1a");
-    EXPECT_FALSE(object("txtcon").visible());
+    EXPECT_FALSE(object(lessons::kLinesPath).visible());
     click("nextb");
-    EXPECT_EQ(clip("txtcon").currentFrame(), 2);
-    EXPECT_EQ(labelOf("mysound"), "s2");
-    EXPECT_TRUE(clip("mysound").isPlaying());
-    EXPECT_EQ(labelOf("persons"), "l1man2");
+    EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 2);
+    EXPECT_EQ(labelOf(lessons::kTrackNames[0]), "s2");
+    EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
+    EXPECT_EQ(labelOf(lessons::kSpeakersPath), "l1man2");
     click("s1a");
-    EXPECT_TRUE(object("txtcon").visible());
+    EXPECT_TRUE(object(lessons::kLinesPath).visible());
     EXPECT_EQ(textColor().numbers(), shell::kWhiteRow.numbers());
 }
 

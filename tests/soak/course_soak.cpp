@@ -54,11 +54,14 @@
 #include <vector>
 
 #include "app/course.h"
+#include "lessons/names.h"
+#include "runtime/frame.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 #ifndef COURSE_DEFAULT_PACKAGE
@@ -327,7 +330,7 @@ private:
         }
         if (top.currentFrame() == kHomeFrame) reachedHome_ = true;
 
-        rt::Clip* delay = top.findClip("timerr.delaytime");
+        rt::Clip* delay = top.findClip(lessons::kDelayPath);
         if (delay) {
             if (delayId_ == 0) delayId_ = delay->id();
             if (delay->id() != delayId_) fail("delaytime is another clip than before");
@@ -335,7 +338,7 @@ private:
             fail("delaytime is gone");
         }
 
-        rt::Clip* lines = top.findClip("txtcon");
+        rt::Clip* lines = top.findClip(lessons::kLinesPath);
         bool linesPlaying = lines && lines->isPlaying();
         bool delayEnded = delay && !delay->isPlaying() && isDelayEnd(delay->currentFrame());
         if (after == After::Event) {
@@ -365,8 +368,7 @@ private:
     }
 
     void tickOnce() {
-        stage().tick();
-        stage().processEvents();
+        rt::runFrame(stage());
         ++totalTicks_;
         check(After::Tick);
     }
@@ -413,11 +415,11 @@ private:
     }
 
     bool delayRunning() {
-        rt::Clip* delay = root().findClip("timerr.delaytime");
+        rt::Clip* delay = root().findClip(lessons::kDelayPath);
         return delay && delay->isPlaying();
     }
     bool narrationPlaying() {
-        for (const char* track : {"mysound", "mysound2", "mysound3", "mysound4"}) {
+        for (std::string_view track : std::initializer_list<std::string_view>{lessons::kTrackNames[0], lessons::kTrackNames[1], lessons::kTrackNames[2], lessons::kTrackNames[3]}) {
             if (rt::Clip* clip = root().findClip(track); clip && clip->isPlaying()) return true;
         }
         return false;
@@ -536,8 +538,7 @@ private:
         rt::TextField* field = fields[below(fields.size())];
         std::string path = field->path();
         if (chance(0.5)) {
-            field->setText(randomText());
-            field->caret = field->selectionStart = field->text().size();
+            rt::replaceAllText(*field, randomText());  // as course-sim's `type`
         } else {
             // As the device types: a tap gives the focus, then the text arrives.
             stage().clickObject(*field);

@@ -10,17 +10,24 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/course.h"
+#include "lessons/names.h"
+#include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
 
 namespace test_support {
+
+// A list of instance paths to loop over: literals and names from the
+// subsystems' names headers side by side.
+using Names = std::initializer_list<std::string_view>;
 
 // The root timeline's frame where the intro ends and every control is wired.
 inline constexpr int kHomeFrame = 203;
@@ -59,14 +66,14 @@ protected:
     std::string labelOf(std::string_view path) { return labelOf(clip(path)); }
 
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) stage().tick();
+        for (int i = 0; i < n; ++i) rt::runFrame(stage());
     }
     // Ticks until `done` holds, at most `limit` ticks; the ticks it took.
     // Whether falling short fails the test is the caller's to say.
     int ticksUntil(const std::function<bool()>& done, int limit) {
         int ticks = 0;
         while (ticks < limit && !done()) {
-            stage().tick();
+            rt::runFrame(stage());
             ++ticks;
         }
         return ticks;

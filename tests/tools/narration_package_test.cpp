@@ -49,9 +49,9 @@ const rt::ClipDef* clipOf(const std::string& symbol) {
 }
 
 // The clip of an instance along a path from the root ("grammar.Gsoundg.l1").
-const rt::ClipDef* clipAt(const std::string& path) {
+const rt::ClipDef* clipAt(std::string_view path) {
     const rt::ClipDef* clip = clipOf(package().rootSymbol);
-    std::stringstream parts(path);
+    std::stringstream parts{std::string(path)};
     for (std::string name; clip && std::getline(parts, name, '.');) {
         const rt::ClipDef* next = nullptr;
         for (const rt::Placement& p : clip->children)
@@ -177,7 +177,7 @@ TEST(NarrationPackage, EveryLineSpeaksInItsSegmentFromItsLabelToBeforeItsCue) {
         EXPECT_LT(heard.loudestBetween(last - 6, track->frameCount + 1), kSilent);
     }
     // Line 1 replays from frame 3: frame 2 is silent.
-    const rt::ClipDef* mysound = clipAt("mysound");
+    const rt::ClipDef* mysound = clipAt(lessons::kTrackNames[0]);
     ASSERT_NE(mysound, nullptr);
     EXPECT_LT(Heard(*mysound).loudestBetween(2, 3), kSilent);
 }

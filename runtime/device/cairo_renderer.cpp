@@ -1,11 +1,10 @@
-#include "runtime/device/renderer.h"
+#include "runtime/device/cairo_renderer.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
@@ -27,7 +26,6 @@ namespace {
 // The slider's own look: a thin track along the middle of its box, the part
 // up to the thumb filled, a round thumb.
 constexpr double kTrackHeight = 4;
-constexpr double kThumbRadius = 8;
 constexpr Rgba kTrackColor{184, 184, 184, 255};
 constexpr Rgba kTrackFillColor{58, 111, 216, 255};
 constexpr Rgba kThumbColor{255, 255, 255, 255};
@@ -88,10 +86,6 @@ Rect drawBounds(const DisplayObject& object) {
         const DisplayObject* look = const_cast<DisplayObject&>(object).asButton()->look();
         return look ? transformed(drawBounds(*look), look->transform()) : Rect{};
     }
-    case SymbolKind::Slider: {
-        Rect box = object.localBounds();
-        return Rect{box.x - kThumbRadius, box.y, box.width + 2 * kThumbRadius, box.height};
-    }
     default:
         return object.localBounds();
     }
@@ -117,7 +111,7 @@ std::size_t boundaryAtOrBefore(const std::string& text, std::size_t index) {
 
 }  // namespace
 
-struct Renderer::Impl {
+struct CairoRenderer::Impl {
     PangoContext* pango = nullptr;
     std::map<std::pair<const TextDef*, std::string>, PangoLayout*> layouts;
     std::unordered_map<std::string, cairo_surface_t*> bitmaps;
@@ -189,13 +183,17 @@ struct Renderer::Impl {
         y = (def.height - h) / 2;
     }
 
+    // Through the run's diagnostics, once per picture or shape (both are
+    // kept, drawn or not).
+    void say(const std::string& message) { stage->services().diagnostics->warning(message); }
+
     cairo_surface_t* bitmapFor(const std::string& file) {
         auto it = bitmaps.find(file);
         if (it != bitmaps.end()) return it->second;
         cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "picture %s: %s; drawn as nothing\n", file.c_str(),
-                         cairo_status_to_string(cairo_surface_status(surface)));
+            say("picture " + file + ": " + cairo_status_to_string(cairo_surface_status(surface)) +
+                "; drawn as nothing");
             cairo_surface_destroy(surface);
             surface = nullptr;
         }
@@ -209,7 +207,7 @@ struct Renderer::Impl {
         auto parsed = parseSvgPath(item.path);
         std::vector<PathSegment> segments;
         if (parsed) segments = std::move(parsed).value();
-        else std::fprintf(stderr, "shape %s: %s; drawn as nothing\n", item.path.c_str(), parsed.error().message.c_str());
+        else say("shape " + item.path + ": " + parsed.error().message + "; drawn as nothing");
         return paths.emplace(&item, std::move(segments)).first->second;
     }
 
@@ -473,25 +471,22 @@ struct Renderer::Impl {
     }
 
     static void drawSlider(cairo_t* cr, const Slider& slider) {
-        const SliderDef& def = slider.def();
-        Rect box = slider.localBounds();
-        double span = def.maximum - def.minimum;
-        double fraction = span != 0 ? std::clamp((slider.value() - def.minimum) / span, 0.0, 1.0) : 0;
+        Rect box = slider.trackBox();
         double mid = box.y + box.height / 2;
-        double thumbX = box.x + fraction * box.width;
+        double thumbX = box.x + slider.thumbX();
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, kTrackHeight);
         setColor(cr, kTrackColor);
         cairo_move_to(cr, box.x, mid);
         cairo_line_to(cr, box.x + box.width, mid);
         cairo_stroke(cr);
-        if (fraction > 0) {
+        if (thumbX > box.x) {
             setColor(cr, kTrackFillColor);
             cairo_move_to(cr, box.x, mid);
             cairo_line_to(cr, thumbX, mid);
             cairo_stroke(cr);
         }
-        cairo_arc(cr, thumbX, mid, kThumbRadius - 1, 0, 2 * std::numbers::pi);
+        cairo_arc(cr, thumbX, mid, Slider::kThumbRadius - 1, 0, 2 * std::numbers::pi);
         setColor(cr, kThumbColor);
         cairo_fill_preserve(cr);
         setColor(cr, kTrackFillColor);
@@ -500,10 +495,21 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+CairoRenderer::CairoRenderer() : impl_(std::make_unique<Impl>()) {}
+CairoRenderer::~CairoRenderer() = default;
 
-void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
+void CairoRenderer::draw(Stage& stage, const PixelFrame& frame) {
+    if (!frame.data || frame.width <= 0 || frame.height <= 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        frame.data, frame.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+    cairo_t* cr = cairo_create(surface);
+    draw(stage, cr, frame.width, frame.height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     Impl& m = *impl_;
     m.stage = &stage;
     m.targetWidth = width;
@@ -536,7 +542,7 @@ void Renderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     m.stage = nullptr;
 }
 
-std::size_t Renderer::caretAt(const TextField& field, double localX, double localY) {
+std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double localY) {
     const std::string& text = field.text();
     PangoLayout* layout = impl_->layoutFor(field.def(), text);
     double ox, oy;

@@ -16,30 +16,26 @@
 #include <cstddef>
 #include <memory>
 
-typedef struct _cairo cairo_t;
+#include "runtime/renderer.h"
 
-namespace rt {
-class Stage;
-class TextField;
-}  // namespace rt
+typedef struct _cairo cairo_t;
 
 namespace rt::device {
 
-class Renderer {
+class CairoRenderer final : public Renderer {
 public:
-    Renderer();
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    CairoRenderer();
+    ~CairoRenderer() override;
+    CairoRenderer(const CairoRenderer&) = delete;
+    CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+    void draw(Stage& stage, const PixelFrame& frame) override;
+    std::size_t caretAt(const TextField& field, double localX, double localY) override;
 
     // Draws the whole stage onto `target`, whose surface is `width` by
     // `height` pixels: the background, then the root timeline, stretched by
     // exact fit.
     void draw(Stage& stage, cairo_t* target, int width, int height);
-
-    // The byte offset in the field's text nearest to a point in the field's
-    // own coordinates (for placing the caret where the learner taps).
-    std::size_t caretAt(const TextField& field, double localX, double localY);
 
     // Inner margin between a text field's box and its text, in stage units.
     static constexpr double kTextInset = 3;

@@ -1,0 +1,21 @@
+#pragma once
+// How the loader's messages show what it read: names, numbers and JSON
+// types.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace content {
+
+// A name as a message shows it: quoted, with control characters escaped so
+// that one fault stays on one line.
+std::string quote(const std::string& text);
+
+// A number as a message shows it: whole numbers without a fraction.
+std::string numberText(double value);
+
+// "a number", "a string", "true/false", "a list", "an object" or "null".
+std::string typeName(const nlohmann::json& value);
+
+}  // namespace content

@@ -1,0 +1,56 @@
+// The manifest's top level: format, title, stage, frame rate and root. The
+// symbols have a section of their own (manifest_symbols.cpp).
+
+#include "content/manifest_loader.h"
+#include "content/manifest_text.h"
+#include "content/package_loader.h"
+
+namespace content {
+
+void ManifestLoader::readTop(const json& doc) {
+    onlyFields(doc, {"format", "title", "stage", "frameRate", "root", "symbols"}, "");
+    int format = 0;
+    if (!field(doc, "format")) {
+        fault("", "missing field \"format\" (this player reads format " + std::to_string(kFormatVersion) + ")");
+    } else if (integer(doc, "format", format, "") && format != kFormatVersion) {
+        fault("", "format " + std::to_string(format) + " is not one this player reads (it reads format " +
+                      std::to_string(kFormatVersion) + ")");
+    }
+    string(doc, "title", lib_.title, "");
+
+    if (const json* stage = field(doc, "stage")) {
+        if (!stage->is_object())
+            typeFault("", "stage", "an object", *stage);
+        else
+            readStage(*stage);
+    } else {
+        fault("", "missing field \"stage\"");
+    }
+    readFrameRate(doc);
+    requiredString(doc, "root", lib_.rootSymbol, "");
+}
+
+void ManifestLoader::readStage(const json& stage) {
+    const std::string where = "stage: ";
+    onlyFields(stage, {"width", "height", "background"}, where);
+    for (auto [key, out] : {std::pair{"width", &lib_.stageWidth}, std::pair{"height", &lib_.stageHeight}}) {
+        if (!field(stage, key)) fault(where, std::string("missing field \"") + key + "\"");
+        positive(stage, key, *out, where);
+    }
+    color(stage, "background", lib_.background, where);
+}
+
+void ManifestLoader::readFrameRate(const json& doc) {
+    if (!field(doc, "frameRate")) {
+        fault("", "missing field \"frameRate\"");
+        return;
+    }
+    double rate = lib_.frameRate;
+    if (!number(doc, "frameRate", rate, "")) return;
+    if (rate <= 0 || rate > 1000)
+        fault("", "field \"frameRate\" must be above 0 and at most 1000, not " + numberText(rate));
+    else
+        lib_.frameRate = rate;
+}
+
+}  // namespace content

@@ -1,0 +1,38 @@
+#pragma once
+// Drawing a frame: the stage's display list made into pixels. A backend
+// draws with whatever it has (Cairo and Pango on the desktop); the window
+// hands it the pixels to draw into and shows them.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rt {
+
+class Stage;
+class TextField;
+
+// Pixels to draw into: 32-bit words in the machine's byte order, alpha in
+// the top byte, then red, green and blue; colours premultiplied. Rows are
+// `stride` bytes apart. `opaque`: the top byte is not kept (a window's own
+// pixels), so only the colour counts.
+struct PixelFrame {
+    std::uint8_t* data = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;
+    bool opaque = false;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draws the whole stage into `frame`, stretched to it by exact fit: the
+    // stage's background, then the root timeline. Touches no byte outside
+    // the frame's rows; an empty frame draws nothing.
+    virtual void draw(Stage& stage, const PixelFrame& frame) = 0;
+    // The byte offset in the field's text nearest to a point in the field's
+    // own coordinates, always on a character's boundary (for placing the
+    // caret where the learner taps).
+    virtual std::size_t caretAt(const TextField& field, double localX, double localY) = 0;
+};
+
+}  // namespace rt

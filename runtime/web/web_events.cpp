@@ -1,0 +1,105 @@
+#include "runtime/web/web_events.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "runtime/platform_event.h"
+#include "runtime/stage.h"
+#include "runtime/web/canvas_renderer.h"
+
+namespace rt::web {
+
+namespace {
+EventQueue* queue = nullptr;
+Stage* stage = nullptr;
+
+void push(PlatformEvent event) {
+    if (queue) queue->push(std::move(event));
+}
+}  // namespace
+
+void setEventQueue(EventQueue* q) { queue = q; }
+void showStage(Stage* s) { stage = s; }
+Stage* shownStage() { return stage; }
+
+}  // namespace rt::web
+
+using rt::PlatformEvent;
+
+extern "C" {
+
+// type: 0 move, 1 press, 2 release; x, y in stage coordinates.
+EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y) {
+    PlatformEvent event;
+    event.type = type == 1 ? PlatformEvent::Type::PointerDown
+                 : type == 2 ? PlatformEvent::Type::PointerUp
+                             : PlatformEvent::Type::PointerMove;
+    event.x = x;
+    event.y = y;
+    rt::web::push(std::move(event));
+}
+
+// back: the device's back key (the browser's back navigation); otherwise the
+// key's name as the page's keyboard event gives it.
+EMSCRIPTEN_KEEPALIVE void course_key(int back, const char* name) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::KeyDown;
+    event.key = back ? rt::Key::Back : rt::Key::Other;
+    event.keyName = back ? "back" : name;
+    rt::web::push(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void course_text(const char* text) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::TextInput;
+    event.text = text;
+    rt::web::push(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void course_lifecycle(int active) {
+    PlatformEvent event;
+    event.type = active ? PlatformEvent::Type::Activate : PlatformEvent::Type::Deactivate;
+    rt::web::push(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void course_mic_block(const float* samples, int count) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::MicBlock;
+    event.samples.assign(samples, samples + count);
+    rt::web::push(std::move(event));
+}
+
+// 1 granted, 2 denied.
+EMSCRIPTEN_KEEPALIVE void course_mic_permission(int answer) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::MicPermission;
+    event.permission = answer == 1 ? rt::MicPermission::Granted : rt::MicPermission::Denied;
+    rt::web::push(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void course_sound_complete(double channel) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::SoundComplete;
+    event.channel = static_cast<std::uint64_t>(channel);
+    rt::web::push(std::move(event));
+}
+
+// Draws the stage on show onto the page's canvas.
+EMSCRIPTEN_KEEPALIVE void course_draw(int width, int height) {
+    if (rt::web::stage) rt::web::drawStage(*rt::web::stage, width, height);
+}
+
+// The stage's size, for the page's mapping of pointer coordinates.
+EMSCRIPTEN_KEEPALIVE double course_stage_width() {
+    return rt::web::stage ? rt::web::stage->library().stageWidth : 0;
+}
+EMSCRIPTEN_KEEPALIVE double course_stage_height() {
+    return rt::web::stage ? rt::web::stage->library().stageHeight : 0;
+}
+
+// Whether an editable field has the focus (the page then brings up the
+// on-screen keyboard through its hidden input).
+EMSCRIPTEN_KEEPALIVE int course_wants_text() { return rt::web::stage && rt::web::stage->focusedField(); }
+
+}  // extern "C"

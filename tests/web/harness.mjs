@@ -1,0 +1,128 @@
+// What the browser tests share: a static server for build/web/ on the
+// loopback address, and headless Chromium driven by puppeteer-core.
+//
+// Chromium: $COURSE_CHROMIUM, else the first of chromium, chromium-browser,
+// google-chrome on the PATH. The site: $COURSE_WEB_SITE, else build/web/.
+
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const buildDir = process.env.COURSE_BUILD_DIR || path.join(root, "build");
+export const siteDir = process.env.COURSE_WEB_SITE || path.join(buildDir, "web");
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".ogg": "audio/ogg",
+};
+
+// Serves `dir` on 127.0.0.1 at a free port (or `port`). Only files inside it.
+export function serve(dir = siteDir, port = 0, host = "127.0.0.1") {
+  const base = path.resolve(dir);
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.resolve(base, "." + name);
+    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404, { "content-type": "text/plain" });
+      response.end("not found\n");
+      return;
+    }
+    response.writeHead(200, {
+      "content-type": kTypes[path.extname(file)] || "application/octet-stream",
+      "cache-control": "no-cache",
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, host, () => {
+      const { port: chosen } = server.address();
+      resolve({ server, url: `http://${host === "::1" ? "[::1]" : host}:${chosen}/`, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+export function findChromium() {
+  if (process.env.COURSE_CHROMIUM) return process.env.COURSE_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    const found = spawnSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" });
+    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
+  }
+  throw new Error("browser tests: no chromium found (set COURSE_CHROMIUM)");
+}
+
+// Headless Chromium (puppeteer adds --headless) with a profile of its own,
+// thrown away on close.
+export async function launch(extraArgs = []) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "course-chromium-"));
+  const args = [
+    "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+    "--autoplay-policy=no-user-gesture-required", ...extraArgs,
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page of the site at the stage's own size, messages on the console kept.
+export async function openPage(browser, url, { width = 1280, height = 720, ratio = 1 } = {}) {
+  const page = await browser.newPage();
+  page.consoleLines = [];
+  page.on("console", (message) => page.consoleLines.push(message.text()));
+  page.on("pageerror", (error) => page.consoleLines.push("page error: " + error.message));
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+// The native course-sim, for comparison.
+export function nativeSim(args, environment = {}) {
+  const sim = path.join(buildDir, "app", "course-sim");
+  const env = { ...process.env };
+  for (const name of ["COURSE_PACKAGE", "COURSE_SOCIAL_URL", "COURSE_WEBSITE_URL"]) delete env[name];
+  Object.assign(env, environment);
+  const run = spawnSync(sim, args, { encoding: "utf8", env });
+  return { exit_code: run.status, out: lines(run.stdout), err: lines(run.stderr) };
+}
+
+export const lines = (text) => (text === "" ? [] : text.replace(/\n$/, "").split("\n"));
+
+export function haveSite() {
+  return fs.existsSync(path.join(siteDir, "course.wasm"));
+}
+
+// Every file of a package folder, for window.course.writeFile.
+export function packageFiles(dir) {
+  const files = [];
+  const walk = (sub) => {
+    for (const entry of fs.readdirSync(path.join(dir, sub), { withFileTypes: true })) {
+      const rel = path.join(sub, entry.name);
+      if (entry.isDirectory()) walk(rel);
+      else files.push([rel, fs.readFileSync(path.join(dir, rel)).toString("base64")]);
+    }
+  };
+  walk("");
+  return files;
+}
+
+export { execFileSync };

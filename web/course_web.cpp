@@ -1,0 +1,124 @@
+// The web edition's entry points, called by the page's script
+// (web/site/course.js): course-sim in the page (`?test`) and the course
+// itself on the browser backends (runtime/web/). Both run the same course
+// assembly as the desktop; only the services differ.
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/course.h"
+#include "app/sim_runner.h"
+#include "app/sim_script.h"
+#include "runtime/headless/headless_services.h"
+#include "web/live_course.h"
+#include "runtime/web/web_events.h"
+
+namespace {
+
+using namespace app::sim;
+
+// The page's side of course-sim's input commands (web/site/course.js): each
+// becomes the browser's own event, whose listener queues it as a learner's
+// would be. Returns 1 when the event comes later (a back navigation).
+EM_JS(int, pageSimInput, (int kind, double x, double y, const char* text), {
+    return Module.page.simInput(kind, x, y, UTF8ToString(text));
+});
+
+enum SimInputKind { kSimMove = 0, kSimTap = 1, kSimType = 2, kSimKey = 3 };
+
+// One course-sim run in the page. The page draws its stage after every
+// command, so the frame shown is the one the script has reached.
+struct SimRun {
+    std::ostringstream out, err;
+    Script script;
+    rt::HeadlessServices services;
+    std::unique_ptr<app::Course> course;
+    std::unique_ptr<Runner> runner;
+};
+
+std::unique_ptr<SimRun> simRun;
+std::string simOut, simErr;
+
+int finish(int code) {
+    if (code == Runner::kPaused) return code;
+    simOut = simRun->out.str();
+    simErr = simRun->err.str();
+    return code;
+}
+
+Runner::Delivery simInput(const Command& command) {
+    switch (command.kind) {
+    case CommandKind::Move: pageSimInput(kSimMove, command.x, command.y, ""); return Runner::Delivery::Queued;
+    case CommandKind::Tap: pageSimInput(kSimTap, command.x, command.y, ""); return Runner::Delivery::Queued;
+    case CommandKind::Type:
+        // The text goes through the page's hidden input; the field then holds
+        // it exactly as course-sim's `type` leaves it.
+        pageSimInput(kSimType, 0, 0, command.text.c_str());
+        return Runner::Delivery::Default;
+    case CommandKind::Key: {
+        const char* name = command.key == rt::Key::Back ? "" : command.keyName.c_str();
+        return pageSimInput(kSimKey, 0, 0, name) ? Runner::Delivery::Later : Runner::Delivery::Queued;
+    }
+    default: return Runner::Delivery::Default;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts a course-sim run of `script` on the package in `content` (empty:
+// the default one). Gives the exit code, or -1 when the run waits for the
+// page (call course_sim_resume once it has queued the event).
+EMSCRIPTEN_KEEPALIVE int course_sim_begin(const char* scriptText, const char* scriptName, const char* content,
+                                          int bare) {
+    rt::web::stopCourse();
+    simRun = std::make_unique<SimRun>();
+    SimRun& run = *simRun;
+    run.script = parseScript(scriptText, scriptName);
+    if (!run.script.errors.empty()) {
+        for (const std::string& error : run.script.errors) run.err << error << '\n';
+        return finish(kExitMalformedScript);
+    }
+    rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
+    if (!settings) {
+        run.err << settings.error().message << '\n';
+        return finish(kExitLoadFailed);
+    }
+    app::Options options;
+    options.subsystems = bare ? app::Subsystems::None : app::Subsystems::All;
+    options.settings = std::move(settings).value();
+    const std::string dir = *content ? std::string(content) : app::defaultPackageDir();
+    rt::web::setEventQueue(&run.services.events);
+    auto course = app::Course::open(dir, run.services.services(), options);
+    if (!course) {
+        run.err << course.error().message << '\n';
+        return finish(kExitLoadFailed);
+    }
+    run.course = std::move(course).value();
+    rt::web::showStage(&run.course->stage());
+    run.runner = std::make_unique<Runner>(*run.course, run.services, run.out, run.err, scriptName);
+    run.runner->input = simInput;
+    return finish(run.runner->run(run.script.commands));
+}
+
+EMSCRIPTEN_KEEPALIVE int course_sim_resume() {
+    if (!simRun || !simRun->runner) return kExitOk;
+    return finish(simRun->runner->resume());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* course_sim_out() { return simOut.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* course_sim_err() { return simErr.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE void course_setenv(const char* name, const char* value) {
+    if (*value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+}  // extern "C"
+
+int main() { return 0; }

@@ -1,0 +1,120 @@
+#include "web/live_course.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/course.h"
+#include "runtime/device/frame_clock.h"
+#include "runtime/frame.h"
+#include "runtime/web/canvas_renderer.h"
+#include "runtime/web/web_events.h"
+#include "runtime/web/web_services.h"
+
+namespace rt::web {
+
+namespace {
+
+struct LiveCourse {
+    WebServices services;
+    std::unique_ptr<app::Course> course;
+    std::optional<device::FrameClock> clock;
+};
+
+// The page's frame: the ticks its clock says are due. The events the page's
+// listeners and its audio queued are on the stage's queue already.
+class PageFrame final : public FrameHost {
+public:
+    PageFrame(device::FrameClock& clock, double wall, std::optional<double> audio)
+        : clock_(clock), wall_(wall), audio_(audio) {}
+    std::uint64_t ticksDue() override { return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_))); }
+
+private:
+    device::FrameClock& clock_;
+    double wall_;
+    std::optional<double> audio_;
+};
+
+std::unique_ptr<LiveCourse> live;
+std::string lastMessage;
+
+}  // namespace
+
+void stopCourse() {
+    if (!live) return;
+    live->services.audio.stopAll();
+    live->services.microphone.stop();
+    if (shownStage() == &live->course->stage()) showStage(nullptr);
+    setEventQueue(nullptr);
+    live.reset();
+}
+
+}  // namespace rt::web
+
+using rt::web::live;
+
+extern "C" {
+
+// Opens the default package on the browser's services and starts it (root
+// frame 1 runs now). 0 when it runs; 3 with the message in
+// course_message() when the package or a setting is refused.
+EMSCRIPTEN_KEEPALIVE int course_start() {
+    rt::web::stopCourse();
+    auto run = std::make_unique<rt::web::LiveCourse>();
+    rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
+    if (!settings) {
+        rt::web::lastMessage = settings.error().message;
+        return 3;
+    }
+    app::Options options;
+    options.settings = std::move(settings).value();
+    rt::web::setEventQueue(&run->services.events);
+    auto course = app::Course::open(app::defaultPackageDir(), run->services.services(), options);
+    if (!course) {
+        rt::web::setEventQueue(nullptr);
+        rt::web::lastMessage = course.error().message;
+        return 3;
+    }
+    run->course = std::move(course).value();
+    run->clock.emplace(run->course->library().frameRate);
+    rt::web::showStage(&run->course->stage());
+    live = std::move(run);
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* course_message() { return rt::web::lastMessage.c_str(); }
+
+// One animation frame: `wall` is the page's clock and `audio` the audio
+// context's, in seconds (negative while the audio does not run). Draws on a
+// canvas of width x height when something changed or `redraw` asks for it.
+// Gives 1 when it drew, 2 once the course has exited, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int height, int redraw) {
+    if (!live) return 0;
+    rt::Stage& stage = live->course->stage();
+    if (stage.exited() || live->services.platform.exited) return 2;
+    std::optional<double> audioClock;
+    if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
+    rt::web::PageFrame host(*live->clock, wall, audioClock);
+    rt::FrameReport report = rt::runFrame(stage, host);
+    if (stage.exited() || live->services.platform.exited) return 2;
+    if (report.changed || redraw) {
+        rt::web::drawStage(stage, width, height);
+        return 1;
+    }
+    return 0;
+}
+
+// Handles the queued events now (inside a tap, see the page).
+EMSCRIPTEN_KEEPALIVE void course_process_events() {
+    if (live) live->course->stage().processEvents();
+}
+
+// The page's audio asks a generated sound for its next block.
+EMSCRIPTEN_KEEPALIVE int course_feed(double channel) {
+    return live && live->services.audio.feed(static_cast<rt::ChannelId>(channel));
+}
+
+}  // extern "C"

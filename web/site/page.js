@@ -1,0 +1,836 @@
+// The page around the course: the canvas, the hidden text input, the start
+// and end screens, and the browser objects the wasm's backends talk to
+// (Module.page: drawing, Web Audio, the microphone, the wake lock, the web
+// pages). With ?test in the address, course-sim runs in the page instead
+// (window.course.run, docs/course-sim.md).
+"use strict";
+
+(() => {
+  const testMode = new URLSearchParams(location.search).has("test");
+  const canvas = document.getElementById("stage");
+  const typing = document.getElementById("typing");
+  const startScreen = document.getElementById("start");
+  const endedScreen = document.getElementById("ended");
+  const failedScreen = document.getElementById("failed");
+  let Module = null;
+
+  // --- drawing (runtime/web/canvas_renderer.cpp) ------------------------------
+
+  const kTextInset = 3;
+  const kSelection = "rgb(153,194,255)";
+  const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
+  const unpacked = (c) => rgba((c >>> 24) & 255, (c >>> 16) & 255, (c >>> 8) & 255, c & 255);
+  const fontFamily = (name) =>
+    (name === "Sans" || !name ? "" : `"${name.replace(/"/g, "")}", `) + '"DejaVu Sans", Verdana, sans-serif';
+
+  // A UTF-8 byte offset into `text` as a UTF-16 index.
+  function characterIndex(text, bytes) {
+    let index = 0, count = 0;
+    for (const ch of text) {
+      if (count >= bytes) break;
+      const code = ch.codePointAt(0);
+      count += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+      index += ch.length;
+    }
+    return index;
+  }
+
+  // Lines of `text` that fit `width`, broken between words, and inside a word
+  // too long for a line (as the desktop's layout does).
+  function wrap(g, text, width) {
+    const lines = [];
+    for (const paragraph of text.split("\n")) {
+      let line = "";
+      for (const word of paragraph.split(/(?<=\s)/)) {
+        const candidate = line + word;
+        if (line === "" || g.measureText(candidate.trimEnd()).width <= width) {
+          line = candidate;
+        } else {
+          lines.push(line);
+          line = word;
+        }
+        while (g.measureText(line.trimEnd()).width > width && line.length > 1) {
+          let cut = line.length - 1;
+          while (cut > 1 && g.measureText(line.slice(0, cut)).width > width) --cut;
+          lines.push(line.slice(0, cut));
+          line = line.slice(cut);
+        }
+      }
+      lines.push(line);
+    }
+    return lines;
+  }
+
+  const draw = {
+    g: null,
+    open: false,
+    layers: [],
+    current: null, // the Path2D of the shape item being painted
+    paths: new Map(),
+    bitmaps: new Map(),
+    context() {
+      if (!this.base) this.base = canvas.getContext("2d");
+      return this.base;
+    },
+    begin(width, height, r, gr, b, sx, sy) {
+      const g = this.context();
+      if (this.open) g.restore();
+      g.save();
+      this.open = true;
+      this.g = g;
+      this.layers.length = 0;
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      g.globalAlpha = 1;
+      g.fillStyle = rgba(r, gr, b, 255);
+      g.fillRect(0, 0, width, height);
+      g.scale(sx, sy);
+      g.beginPath();
+      g.rect(0, 0, width / sx, height / sy);
+      g.clip();
+    },
+    place(x, y, rotation, sx, sy, alpha) {
+      const g = this.g;
+      g.translate(x, y);
+      if (rotation) g.rotate((rotation * Math.PI) / 180);
+      g.scale(sx, sy);
+      if (alpha < 1) g.globalAlpha *= alpha;
+    },
+    rect(x, y, w, h, radius) {
+      const g = this.g;
+      this.current = null;
+      g.beginPath();
+      if (radius > 0) {
+        const q = Math.PI / 2;
+        g.arc(x + w - radius, y + radius, radius, -q, 0);
+        g.arc(x + w - radius, y + h - radius, radius, 0, q);
+        g.arc(x + radius, y + h - radius, radius, q, 2 * q);
+        g.arc(x + radius, y + radius, radius, 2 * q, 3 * q);
+        g.closePath();
+      } else {
+        g.rect(x, y, w, h);
+      }
+    },
+    ellipse(x, y, w, h) {
+      this.current = null;
+      this.g.beginPath();
+      this.g.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
+    },
+    path(data) {
+      let p = this.paths.get(data);
+      if (!p) {
+        p = new Path2D(data);
+        this.paths.set(data, p);
+      }
+      this.current = p;
+    },
+    paint(fill, fr, fg, fb, fa, stroke, sr, sg, sb, sa, width) {
+      const g = this.g;
+      if (fill) {
+        g.fillStyle = rgba(fr, fg, fb, fa);
+        this.current ? g.fill(this.current) : g.fill();
+      }
+      if (stroke) {
+        g.strokeStyle = rgba(sr, sg, sb, sa);
+        g.lineWidth = width;
+        g.lineJoin = "round";
+        this.current ? g.stroke(this.current) : g.stroke();
+      }
+      this.current = null;
+    },
+    bitmap(file, w, h) {
+      let entry = this.bitmaps.get(file);
+      if (!entry) {
+        entry = { image: null };
+        this.bitmaps.set(file, entry);
+        try {
+          const bytes = Module.FS.readFile(file);
+          createImageBitmap(new Blob([bytes])).then((image) => {
+            entry.image = image;
+            page.redraw = true;
+          }, () => console.warn(`picture ${file}: not a picture the browser reads; drawn as nothing`));
+        } catch (e) {
+          console.warn(`picture ${file}: cannot be read; drawn as nothing`);
+        }
+      }
+      if (!entry.image) return;
+      const iw = entry.image.width, ih = entry.image.height;
+      this.g.drawImage(entry.image, 0, 0, w > 0 ? w : iw, h > 0 ? h : ih);
+    },
+    text(text, font, size, bold, color, align, w, h, multiline, background, border, focused, caret, anchor) {
+      const g = this.g;
+      g.save();
+      g.beginPath();
+      g.rect(0, 0, w, h);
+      if (background >= 0 || background < -1) {
+        g.fillStyle = unpacked(background);
+        g.fill();
+      }
+      if (border >= 0 || border < -1) {
+        g.strokeStyle = unpacked(border);
+        g.lineWidth = 1;
+        g.stroke();
+      }
+      g.clip();
+      g.font = `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
+      g.textBaseline = "alphabetic";
+      const metrics = g.measureText("Hg");
+      const ascent = metrics.fontBoundingBoxAscent ?? size * 0.93;
+      const descent = metrics.fontBoundingBoxDescent ?? size * 0.24;
+      const lineHeight = ascent + descent;
+      const inner = Math.max(1, w - 2 * kTextInset);
+      const lines = multiline ? wrap(g, text, inner) : [text.replace(/\n/g, " ")];
+      let y = multiline ? kTextInset : (h - lineHeight) / 2;
+      const caretIndex = characterIndex(text, caret), anchorIndex = characterIndex(text, anchor);
+      let start = 0;
+      for (const line of lines) {
+        const width = g.measureText(line.trimEnd()).width;
+        let x = kTextInset;
+        if (align === 1) x += (inner - width) / 2;
+        if (align === 2) x += inner - width;
+        const end = start + line.length;
+        if (focused && anchorIndex !== caretIndex) {
+          const from = Math.max(Math.min(anchorIndex, caretIndex), start), to = Math.min(Math.max(anchorIndex, caretIndex), end);
+          if (to > from) {
+            const x0 = x + g.measureText(line.slice(0, from - start)).width;
+            const x1 = x + g.measureText(line.slice(0, to - start)).width;
+            g.fillStyle = kSelection;
+            g.fillRect(x0, y, x1 - x0, lineHeight);
+          }
+        }
+        g.fillStyle = rgba(...color);
+        g.fillText(line, x, y + ascent);
+        if (focused && caretIndex >= start && (caretIndex < end || line === lines[lines.length - 1])) {
+          const cx = x + g.measureText(line.slice(0, caretIndex - start)).width;
+          g.fillRect(cx - 0.75, y, 1.5, lineHeight);
+        }
+        start = end + (multiline && text[end] === "\n" ? 1 : 0);
+        y += lineHeight;
+      }
+      g.restore();
+    },
+    slider(x, y, w, h, fraction) {
+      const g = this.g;
+      const mid = y + h / 2, thumbX = x + fraction * w;
+      g.lineCap = "round";
+      g.lineWidth = 4;
+      g.strokeStyle = "rgb(184,184,184)";
+      g.beginPath();
+      g.moveTo(x, mid);
+      g.lineTo(x + w, mid);
+      g.stroke();
+      if (fraction > 0) {
+        g.strokeStyle = "rgb(58,111,216)";
+        g.beginPath();
+        g.moveTo(x, mid);
+        g.lineTo(thumbX, mid);
+        g.stroke();
+      }
+      g.beginPath();
+      g.arc(thumbX, mid, 7, 0, 2 * Math.PI);
+      g.fillStyle = "#fff";
+      g.fill();
+      g.strokeStyle = "rgb(58,111,216)";
+      g.lineWidth = 2;
+      g.stroke();
+    },
+    // A colour transform: what follows, up to layerEnd, is drawn into a
+    // canvas of its own covering the box (in the current coordinates).
+    layerBegin(x, y, w, h) {
+      const g = this.g;
+      const m = g.getTransform();
+      let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+      for (const [cx, cy] of [[x, y], [x + w, y], [x, y + h], [x + w, y + h]]) {
+        const dx = m.a * cx + m.c * cy + m.e, dy = m.b * cx + m.d * cy + m.f;
+        x0 = Math.min(x0, dx); y0 = Math.min(y0, dy); x1 = Math.max(x1, dx); y1 = Math.max(y1, dy);
+      }
+      const ix0 = Math.max(0, Math.floor(x0)), iy0 = Math.max(0, Math.floor(y0));
+      const ix1 = Math.min(canvas.width, Math.ceil(x1)), iy1 = Math.min(canvas.height, Math.ceil(y1));
+      if (ix1 <= ix0 || iy1 <= iy0) return 0;
+      const layer = document.createElement("canvas");
+      layer.width = ix1 - ix0;
+      layer.height = iy1 - iy0;
+      const lg = layer.getContext("2d", { willReadFrequently: true });
+      lg.setTransform(m.a, m.b, m.c, m.d, m.e - ix0, m.f - iy0);
+      this.layers.push({ outer: g, layer, x: ix0, y: iy0 });
+      this.g = lg;
+      return 1;
+    },
+    layerEnd(numbers) {
+      const { outer, layer, x, y } = this.layers.pop();
+      const lg = this.g;
+      const image = lg.getImageData(0, 0, layer.width, layer.height);
+      applyColorTransform(image.data, numbers);
+      lg.putImageData(image, 0, 0);
+      outer.save();
+      outer.setTransform(1, 0, 0, 1, 0, 0);
+      outer.drawImage(layer, x, y);
+      outer.restore();
+      this.g = outer;
+    },
+  };
+
+  // drawn = clamp(value * multiplier + offset, 0, 255), per channel, on the
+  // unpremultiplied pixels; a transparent pixel only shows when the alpha
+  // offset lifts it.
+  function applyColorTransform(pixels, [rm, gm, bm, am, ro, go, bo, ao]) {
+    const table = (m, o) => {
+      const t = new Uint8ClampedArray(256);
+      for (let v = 0; v < 256; ++v) {
+        const x = v * m + o;
+        t[v] = x >= 0 ? (x >= 255 ? 255 : Math.round(x)) : 0;
+      }
+      return t;
+    };
+    const red = table(rm, ro), green = table(gm, go), blue = table(bm, bo), alpha = table(am, ao);
+    const lifted = alpha[0];
+    for (let i = 0; i < pixels.length; i += 4) {
+      const a = pixels[i + 3];
+      if (a === 0 && lifted === 0) continue;
+      pixels[i] = red[pixels[i]];
+      pixels[i + 1] = green[pixels[i + 1]];
+      pixels[i + 2] = blue[pixels[i + 2]];
+      pixels[i + 3] = alpha[a];
+    }
+  }
+
+  // --- sound (runtime/web/web_services.cpp, WebAudio) -------------------------
+
+  const kFeedAhead = 0.5; // seconds of generated sound queued ahead of need
+  const audio = {
+    ctx: null,
+    gain: null,
+    analyser: null,
+    volume: 1,
+    buffers: new Map(),
+    playing: new Map(),
+    seen: null,
+    generated: new Map(),
+    ensure() {
+      if (this.ctx) return this.ctx;
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return null;
+      try {
+        this.ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
+      } catch (e) {
+        this.ctx = new Context();
+      }
+      this.gain = this.ctx.createGain();
+      this.gain.gain.value = this.volume;
+      // The analyser taps what the page plays (the browser tests read it).
+      this.analyser = this.ctx.createAnalyser();
+      this.analyser.fftSize = 2048;
+      this.gain.connect(this.analyser);
+      this.analyser.connect(this.ctx.destination);
+      return this.ctx;
+    },
+    running() {
+      return this.ctx && this.ctx.state === "running";
+    },
+    setVolume(volume) {
+      this.volume = volume;
+      if (this.gain) this.gain.gain.setValueAtTime(Math.max(0, volume), this.ctx.currentTime);
+    },
+    buffer(file) {
+      if (this.buffers.has(file)) return this.buffers.get(file);
+      let buffer = null;
+      const counts = Module._malloc(12);
+      const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
+                                [file, counts, counts + 4, counts + 8]);
+      if (data) {
+        const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
+        const frames = Module.HEAP32[(counts >> 2) + 2];
+        if (frames > 0) {
+          buffer = this.ctx.createBuffer(channels, frames, rate);
+          for (let c = 0; c < channels; ++c)
+            buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
+        }
+      }
+      Module._free(counts);
+      this.buffers.set(file, buffer);
+      return buffer;
+    },
+    frameSoundsBegin() {
+      this.seen = new Set();
+    },
+    // A clip's sound from `seconds` into it; a continued one plays on.
+    frameSound(clip, file, seconds, continued) {
+      this.seen.add(clip);
+      const now = this.playing.get(clip);
+      if (now && now.file === file && continued) return;
+      if (now) this.stopSource(now.source);
+      this.playing.delete(clip);
+      if (!this.ensure()) return;
+      const buffer = this.buffer(file);
+      if (!buffer || seconds >= buffer.duration) return;
+      const source = this.ctx.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.gain);
+      source.start(0, seconds);
+      this.playing.set(clip, { file, source });
+    },
+    frameSoundsEnd() {
+      for (const [clip, entry] of this.playing) {
+        if (this.seen.has(clip)) continue;
+        this.stopSource(entry.source);
+        this.playing.delete(clip);
+      }
+    },
+    stopSource(source) {
+      try { source.stop(); } catch (e) { /* never started */ }
+      source.disconnect();
+    },
+    generatedStart(channel) {
+      this.ensure();
+      this.generated.set(channel, { next: 0, sources: new Set(), ended: false });
+      this.pump();
+    },
+    // One block of stereo frames (interleaved floats in the wasm's memory);
+    // none: the feeder has run dry.
+    generatedBlock(channel, pointer, frames) {
+      const entry = this.generated.get(channel);
+      if (!entry) return;
+      if (frames === 0) {
+        entry.ended = true;
+        return;
+      }
+      const ctx = this.ctx;
+      const buffer = ctx.createBuffer(2, frames, 44100);
+      const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+      const base = pointer >> 2;
+      for (let i = 0; i < frames; ++i) {
+        left[i] = Module.HEAPF32[base + 2 * i];
+        right[i] = Module.HEAPF32[base + 2 * i + 1];
+      }
+      const source = ctx.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.gain);
+      const at = Math.max(entry.next, ctx.currentTime + 0.02);
+      source.start(at);
+      entry.next = at + buffer.duration;
+      entry.sources.add(source);
+      source.onended = () => entry.sources.delete(source);
+    },
+    generatedStop(channel) {
+      const entry = this.generated.get(channel);
+      if (!entry) return;
+      for (const source of entry.sources) this.stopSource(source);
+      this.generated.delete(channel);
+    },
+    // Every frame: feed the generated sounds ahead of need; report those that
+    // ran dry and have played out what they held.
+    pump() {
+      if (!this.ctx) return;
+      const now = this.ctx.currentTime;
+      for (const [channel, entry] of [...this.generated]) {
+        if (entry.ended) {
+          if (entry.sources.size === 0 || now >= entry.next) {
+            this.generated.delete(channel);
+            Module._course_sound_complete(channel);
+          }
+          continue;
+        }
+        let guard = 16;
+        while (!entry.ended && this.generated.has(channel) && Math.max(entry.next, now) - now < kFeedAhead && guard-- > 0) {
+          if (!Module._course_feed(channel)) break;
+        }
+      }
+    },
+    stopAll() {
+      for (const entry of this.playing.values()) this.stopSource(entry.source);
+      this.playing.clear();
+      for (const channel of [...this.generated.keys()]) this.generatedStop(channel);
+    },
+    // The loudness of what the page plays now (root mean square).
+    level() {
+      if (!this.analyser) return 0;
+      const samples = new Float32Array(this.analyser.fftSize);
+      this.analyser.getFloatTimeDomainData(samples);
+      let sum = 0;
+      for (const s of samples) sum += s * s;
+      return Math.sqrt(sum / samples.length);
+    },
+  };
+
+  // --- the microphone (WebMicrophone) ----------------------------------------
+
+  const mic = {
+    state: 0, // 0 not asked, 1 granted, 2 refused
+    stream: null,
+    asking: false,
+    factor: 1,
+    source: null,
+    processor: null,
+    available() {
+      return navigator.mediaDevices && navigator.mediaDevices.getUserMedia ? 1 : 0;
+    },
+    permission() {
+      return this.state;
+    },
+    request() {
+      if (this.asking || this.state === 1 || !this.available()) {
+        if (!this.available()) Module._course_mic_permission(2);
+        return;
+      }
+      this.asking = true;
+      navigator.mediaDevices
+        .getUserMedia({ audio: { channelCount: 1, echoCancellation: false, noiseSuppression: false, autoGainControl: false } })
+        .then((stream) => {
+          this.stream = stream;
+          this.state = 1;
+          Module._course_mic_permission(1);
+        }, () => {
+          this.state = 2;
+          Module._course_mic_permission(2);
+        })
+        .finally(() => { this.asking = false; });
+    },
+    setGain(factor) {
+      this.factor = factor;
+    },
+    setRate() {
+      // The audio context runs at 44,100 samples a second: capture does too.
+    },
+    // Mono blocks at the context's rate, scaled by the gain, onto the queue.
+    // Without a granted stream nothing comes: the takes are empty.
+    start() {
+      this.stop();
+      if (!this.stream || !audio.ensure()) return 0;
+      const ctx = audio.ctx;
+      this.source = ctx.createMediaStreamSource(this.stream);
+      this.processor = ctx.createScriptProcessor(4096, 1, 1);
+      this.processor.onaudioprocess = (event) => {
+        const input = event.inputBuffer.getChannelData(0);
+        const pointer = Module._malloc(input.length * 4);
+        const samples = Module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + input.length);
+        for (let i = 0; i < input.length; ++i) samples[i] = input[i] * this.factor;
+        Module._course_mic_block(pointer, input.length);
+        Module._free(pointer);
+      };
+      // A processor runs only when connected onwards; it adds nothing heard.
+      const mute = ctx.createGain();
+      mute.gain.value = 0;
+      this.source.connect(this.processor);
+      this.processor.connect(mute);
+      mute.connect(ctx.destination);
+      this.mute = mute;
+      return 1;
+    },
+    stop() {
+      if (this.processor) {
+        this.processor.onaudioprocess = null;
+        this.source.disconnect();
+        this.processor.disconnect();
+        this.mute.disconnect();
+      }
+      this.source = this.processor = this.mute = null;
+    },
+    release() {
+      this.stop();
+      if (this.stream) for (const track of this.stream.getTracks()) track.stop();
+      this.stream = null;
+      this.state = 0;
+    },
+  };
+
+  // --- the page ---------------------------------------------------------------
+
+  let wakeLock = null, wantAwake = false;
+  const page = {
+    draw,
+    audio,
+    mic,
+    redraw: true,
+    backCount: 0,
+    wantFullScreen() {
+      // Asked for on the start screen's tap (a browser allows it only then).
+    },
+    keepAwake(on) {
+      wantAwake = !!on;
+      acquireWakeLock();
+    },
+    setCursor(hand) {
+      canvas.style.cursor = hand ? "pointer" : "default";
+    },
+    exited(code) {
+      running = false;
+      audio.stopAll();
+      mic.release();
+      if (wakeLock) wakeLock.release().catch(() => {});
+      wakeLock = null;
+      if (!testMode) endedScreen.hidden = false;
+      page.exitCode = code;
+    },
+    openPage(url) {
+      window.open(url, "_blank", "noopener,noreferrer");
+    },
+    logLine(line) {
+      console.log(line);
+    },
+    simInput,
+  };
+
+  function acquireWakeLock() {
+    if (!wantAwake || wakeLock || !("wakeLock" in navigator) || document.visibilityState !== "visible") return;
+    navigator.wakeLock.request("screen").then((lock) => {
+      wakeLock = lock;
+      lock.addEventListener("release", () => { wakeLock = null; });
+    }, () => {});
+  }
+
+  // The canvas fills the viewport at the device's pixel ratio.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(window.innerWidth * ratio));
+    const height = Math.max(1, Math.round(window.innerHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      page.redraw = true;
+    }
+  }
+
+  // Exact fit: the stage is stretched over the whole canvas.
+  function stagePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const sw = Module._course_stage_width(), sh = Module._course_stage_height();
+    return [((event.clientX - box.left) * sw) / box.width, ((event.clientY - box.top) * sh) / box.height];
+  }
+
+  let running = false;
+
+  function installInput() {
+    const pointer = (type) => (event) => {
+      if (!Module) return;
+      const [x, y] = stagePoint(event);
+      Module._course_pointer(type, x, y);
+      if (type === 1 && event.isTrusted) canvas.setPointerCapture?.(event.pointerId);
+      if (!testMode && type === 2) {
+        // Handled now, inside the tap, so that a phone shows its keyboard
+        // for a field the tap focused (it does only within a gesture).
+        Module._course_process_events();
+        if (Module._course_wants_text()) typing.focus({ preventScroll: true });
+        else typing.blur();
+      }
+      event.preventDefault();
+    };
+    canvas.addEventListener("pointermove", pointer(0));
+    canvas.addEventListener("pointerdown", pointer(1));
+    canvas.addEventListener("pointerup", pointer(2));
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
+    typing.addEventListener("input", (event) => {
+      if (!Module) return;
+      const text = event.data ?? typing.value;
+      typing.value = "";
+      if (testMode) {
+        page.typed = text;
+        return;
+      }
+      if (event.inputType && event.inputType.startsWith("delete")) {
+        Module.ccall("course_key", null, ["number", "string"], [0, event.inputType === "deleteContentForward" ? "Delete" : "Backspace"]);
+      } else if (text) {
+        Module.ccall("course_text", null, ["string"], [text]);
+      }
+    });
+    const keyDown = (event) => {
+      if (!Module || event.isComposing) return;
+      if (event.target === typing && event.key.length === 1) return; // comes as input
+      Module.ccall("course_key", null, ["number", "string"], [0, event.key]);
+    };
+    document.addEventListener("keydown", keyDown);
+
+    // The back button or gesture: one entry of our own stays on the history,
+    // so going back lands on the page again and counts as the back key.
+    history.pushState({ course: "trap" }, "");
+    window.addEventListener("popstate", () => {
+      history.pushState({ course: "trap" }, "");
+      page.backCount += 1;
+      if (Module) Module._course_key(1, 0);
+      if (backArrived) {
+        const arrived = backArrived;
+        backArrived = null;
+        arrived();
+      }
+    });
+
+    document.addEventListener("visibilitychange", () => {
+      if (!Module || testMode) return;
+      const shown = document.visibilityState === "visible";
+      Module._course_lifecycle(shown ? 1 : 0);
+      if (shown) acquireWakeLock();
+    });
+    window.addEventListener("resize", fitCanvas);
+  }
+
+  function frame(now) {
+    if (!running) return;
+    fitCanvas();
+    audio.pump();
+    const audioTime = audio.running() ? audio.ctx.currentTime : -1;
+    const drawn = Module._course_frame(now / 1000, audioTime, canvas.width, canvas.height, page.redraw ? 1 : 0);
+    if (drawn === 1) {
+      page.redraw = false;
+      if (!page.firstFrame) {
+        page.firstFrame = performance.now();
+        document.documentElement.dataset.firstFrame = String(page.firstFrame);
+      }
+    }
+    if (drawn === 2) return;
+    requestAnimationFrame(frame);
+  }
+
+  function startCourse() {
+    const code = Module._course_start();
+    if (code !== 0) {
+      failedScreen.hidden = false;
+      document.getElementById("failed-message").textContent = Module.UTF8ToString(Module._course_message());
+      return;
+    }
+    running = true;
+    page.redraw = true;
+    requestAnimationFrame(frame);
+  }
+
+  // The first tap: sound may start only after a gesture; full screen and the
+  // orientation lock are asked for now, then the course starts (its root
+  // frame 1 runs after this tap, which never reaches the stage).
+  function onStartTap(event) {
+    event.preventDefault();
+    event.stopPropagation();
+    const ctx = audio.ensure();
+    if (ctx && ctx.state !== "running") ctx.resume();
+    const standalone = window.matchMedia("(display-mode: fullscreen), (display-mode: standalone)").matches;
+    const root = document.documentElement;
+    if (!standalone && !document.fullscreenElement && root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: "hide" })
+        .then(() => screen.orientation?.lock?.("landscape"))
+        .catch(() => {});
+    } else {
+      screen.orientation?.lock?.("landscape")?.catch(() => {});
+    }
+    startScreen.hidden = true;
+    endedScreen.hidden = true;
+    startCourse();
+  }
+
+  // --- course-sim in the page (?test) ----------------------------------------
+
+  let backArrived = null;
+  let simQueue = Promise.resolve();
+  const kSettings = ["COURSE_SOCIAL_URL", "COURSE_WEBSITE_URL", "COURSE_PACKAGE"];
+
+  // course-sim's input commands as the browser's own events: 0 move and
+  // 1 tap at the stage point, 2 type through the hidden input, 3 a key (the
+  // empty name is the back key: a back navigation, which arrives later).
+  function simInput(kind, x, y, text) {
+    if (kind === 0 || kind === 1) {
+      const box = canvas.getBoundingClientRect();
+      const sw = Module._course_stage_width(), sh = Module._course_stage_height();
+      const at = { clientX: box.left + (x * box.width) / sw, clientY: box.top + (y * box.height) / sh,
+                   bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true };
+      canvas.dispatchEvent(new PointerEvent("pointermove", at));
+      if (kind === 1) {
+        canvas.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 }));
+        canvas.dispatchEvent(new PointerEvent("pointerup", at));
+      }
+      return 0;
+    }
+    if (kind === 2) {
+      page.typed = null;
+      typing.value = text;
+      typing.dispatchEvent(new InputEvent("input", { inputType: "insertReplacementText", data: text, bubbles: true }));
+      if (page.typed !== text) console.warn("course-sim type: the text did not come through the page's input");
+      return 0;
+    }
+    if (text === "") {
+      history.back();
+      return 1;
+    }
+    document.dispatchEvent(new KeyboardEvent("keydown", { key: text, bubbles: true }));
+    return 0;
+  }
+
+  const lines = (text) => (text === "" ? [] : text.replace(/\n$/, "").split("\n"));
+
+  async function simRun(script, options) {
+    for (const name of kSettings) Module.ccall("course_setenv", null, ["string", "string"], [name, ""]);
+    for (const [name, value] of Object.entries(options.env || {}))
+      Module.ccall("course_setenv", null, ["string", "string"], [name, String(value)]);
+    fitCanvas();
+    let code = Module.ccall("course_sim_begin", "number", ["string", "string", "string", "number"],
+                            [script, options.name || "<script>", options.content || "", options.bare ? 1 : 0]);
+    while (code === -1) {
+      await new Promise((resolve) => { backArrived = resolve; });
+      code = Module._course_sim_resume();
+    }
+    Module._course_draw(canvas.width, canvas.height);
+    return {
+      exit_code: code,
+      out: lines(Module.UTF8ToString(Module._course_sim_out())),
+      err: lines(Module.UTF8ToString(Module._course_sim_err())),
+    };
+  }
+
+  // --- start-up ---------------------------------------------------------------
+
+  const ready = createCourseModule({
+    page,
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+  }).then((module) => {
+    Module = module;
+    installInput();
+    fitCanvas();
+    document.documentElement.dataset.ready = "1";
+    return module;
+  });
+
+  if (testMode) {
+    window.course = {
+      ready: ready.then(() => true),
+      // Runs a course-sim script in the page: {exit_code, out, err}, the
+      // lists of lines course-sim would print. Options: env (the settings),
+      // content (a package folder in the page's files), bare, name (the
+      // script's name in messages).
+      run(script, options = {}) {
+        const result = simQueue.then(() => ready).then(() => simRun(String(script), options));
+        simQueue = result.catch(() => {});
+        return result;
+      },
+      // Puts a file into the page's files (a test package).
+      writeFile(path, bytes) {
+        return ready.then((module) => {
+          const parts = path.split("/").filter(Boolean);
+          let dir = "";
+          for (const part of parts.slice(0, -1)) {
+            dir += "/" + part;
+            try { module.FS.mkdir(dir); } catch (e) { /* there already */ }
+          }
+          module.FS.writeFile(path, bytes);
+        });
+      },
+      get backCount() { return page.backCount; },
+      page,
+    };
+  } else {
+    startScreen.hidden = false;
+    const button = document.getElementById("start-button");
+    const note = document.getElementById("start-note");
+    button.disabled = true;
+    ready.then(() => {
+      button.disabled = false;
+      note.textContent = "";
+    }, (error) => {
+      startScreen.hidden = true;
+      failedScreen.hidden = false;
+      document.getElementById("failed-message").textContent = String(error);
+    });
+    button.addEventListener("click", onStartTap);
+    document.getElementById("again-button").addEventListener("click", onStartTap);
+    window.course = { page };
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn("offline use unavailable:", error));
+  }
+})();

@@ -542,6 +542,12 @@ void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     m.stage = nullptr;
 }
 
+CairoRenderer::TextExtent CairoRenderer::textExtent(const TextDef& def, const std::string& text) {
+    PangoRectangle logical;
+    pango_layout_get_extents(impl_->layoutFor(def, text), nullptr, &logical);
+    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
 std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double localY) {
     const std::string& text = field.text();
     PangoLayout* layout = impl_->layoutFor(field.def(), text);

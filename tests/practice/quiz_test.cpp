@@ -158,6 +158,8 @@ TEST_F(Quiz, AWrongVerdictComesWithALineThatNeverGivesTheAnswerAway) {
     next();
     previous();
     EXPECT_EQ(field(item("hint", 1)).text(), "");
+}
+
 // Enter in an item's field is a press on its check control; with the focus
 // elsewhere, Enter judges nothing.
 TEST_F(Quiz, EnterInTheFieldChecksAsTheCheckControlDoes) {

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,9 +56,8 @@ protected:
             if (o == target) return true;
         return false;
     }
-    // The picture of the whole stage at its own size.
-    std::vector<unsigned char> picture() {
-        const int w = 1280, h = 720;
+    // The picture of the whole stage, at its own size unless told.
+    std::vector<unsigned char> picture(int w = 1280, int h = 720) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(surface);
         renderer_.draw(stage(), cr, w, h);
@@ -148,6 +148,30 @@ TEST_F(HomeScreen, HoverAnimationsLeaveTheHomeScreenStill) {
         tick();
         ASSERT_TRUE(picture() == before) << "the home screen changed " << t + 1 << " ticks after the pointer left";
     }
+}
+
+// A portrait window shows the whole stage, stretched by exact fit: what
+// stands at the stage's corners and edges lands at the window's.
+TEST_F(HomeScreen, APortraitWindowShowsTheWholeStageByExactFit) {
+    const int w = 720, h = 1280;
+    const std::vector<unsigned char> pixels = picture(w, h);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    auto at = [&](double stageX, double stageY) {
+        const int x = int(stageX * w / 1280), y = int(stageY * h / 720);
+        std::uint32_t p;
+        std::memcpy(&p, pixels.data() + y * stride + 4 * x, 4);
+        return rt::Rgba{std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), 255};
+    };
+    const rt::Rgba exit = at(1206, 70);   // exitb's face, at the top right
+    const rt::Rgba bar = at(24, 700);     // the bottom bar, at the bottom left
+    const rt::Rgba sheet = at(4, 4);      // the backdrop, at the top left
+    const rt::Rgba corner = at(1276, 716);
+    EXPECT_GT(exit.r, 150);
+    EXPECT_LT(exit.g, 100);
+    EXPECT_LT(bar.r + bar.g, 150);
+    EXPECT_GT(bar.b, 80);
+    EXPECT_GT(sheet.r + sheet.g + sheet.b, 600);
+    EXPECT_GT(corner.r + corner.g + corner.b, 600);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "practice/quiz.h"
 
 #include <any>
+#include <string>
+#include <vector>
 
 #include "practice/exit_button.h"
 #include "runtime/clip.h"
@@ -10,6 +12,8 @@
 namespace practice {
 
 namespace {
+
+constexpr std::string_view kEnterKey = "practice.enter";
 
 // The verdict clip goes to `label` and stops. Looked up from the root each
 // time: the quiz works only as the clip that the root holds under its names.
@@ -29,31 +33,76 @@ const std::string* expectedAnswer(rt::Clip& quiz, int item) {
     return it == state.answer.end() ? nullptr : &it->second;
 }
 
+rt::TextField* textField(rt::Clip& quiz, const std::string& name) {
+    rt::DisplayObject* field = quiz.child(name);
+    return field ? field->asTextField() : nullptr;
+}
+
+void setHint(rt::Clip& quiz, int item, const std::string& text) {
+    if (rt::TextField* hint = textField(quiz, hintName(item))) hint->setText(text);
+}
+
 void check(rt::Clip& quiz, int item) {
-    rt::DisplayObject* field = quiz.child(inputName(item));
-    rt::TextField* typed = field ? field->asTextField() : nullptr;
+    rt::TextField* typed = textField(quiz, inputName(item));
     const std::string* expected = expectedAnswer(quiz, item);
     if (!typed || !expected) return;
     setVerdict(quiz.stage(), answerMatches(typed->text(), *expected) ? kVerdictCorrect : kVerdictWrong);
+    setHint(quiz, item, wrongAnswerHint(typed->text(), *expected));
 }
 
 void showAnswer(rt::Clip& quiz, int item) {
-    rt::DisplayObject* field = quiz.child(revealName(item));
-    rt::TextField* reveal = field ? field->asTextField() : nullptr;
+    rt::TextField* reveal = textField(quiz, revealName(item));
     const std::string* expected = expectedAnswer(quiz, item);
     if (!reveal || !expected) return;
     reveal->setText(*expected);
     setVerdict(quiz.stage(), kVerdictNone);
+    setHint(quiz, item, "");
 }
 
-// Wires a press on the named child of the quiz. The control lives inside the
+// The typographic apostrophes phone keyboards put in place of U+0027.
+constexpr std::string_view kTypographicApostrophes[] = {"\u2019", "\u2018", "\u02bc"};
+
+std::string straightApostrophes(std::string text) {
+    for (std::string_view curly : kTypographicApostrophes)
+        for (std::size_t at; (at = text.find(curly)) != std::string::npos;) text.replace(at, curly.size(), "'");
+    return text;
+}
+
+// Trimmed at both ends, every run of blanks made one space.
+std::string singleSpaced(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Wires `event` on the named child of the quiz. The control lives inside the
 // quiz, so the quiz outlives the handler.
 template <class Fn>
-void onPress(rt::Clip& quiz, const std::string& name, Fn fn) {
+void onEvent(rt::Clip& quiz, std::string_view name, rt::EventType event, std::string_view key, Fn fn) {
     rt::DisplayObject* control = quiz.child(name);
     if (!control) return;
     rt::Clip* self = &quiz;
-    control->on(rt::EventType::Click, kClickKey, [self, fn](rt::DisplayObject&) { fn(*self); });
+    control->on(event, key, [self, fn](rt::DisplayObject&) { fn(*self); });
+}
+
+template <class Fn>
+void onPress(rt::Clip& quiz, std::string_view name, Fn fn) {
+    onEvent(quiz, name, rt::EventType::Click, kClickKey, fn);
 }
 
 void setQuizVisible(rt::Clip& panel, bool visible) {
@@ -68,6 +117,34 @@ std::string checkName(int item) { return "s" + std::to_string(item); }
 std::string showAnswerName(int item) { return "ca" + std::to_string(item); }
 
 bool answerMatches(std::string_view typed, std::string_view expected) { return typed == expected; }
+
+std::string wrongAnswerHint(std::string_view typed, std::string_view expected) {
+    if (answerMatches(typed, expected)) return "";
+    // Mend one kind of slip at a time, noting each that changed something,
+    // and see whether the mended text is the answer.
+    std::vector<std::string_view> slips;
+    std::string mended(typed);
+    if (std::string straight = straightApostrophes(mended); straight != mended) {
+        if (expected.find('\'') != std::string_view::npos) slips.push_back("type the straight apostrophe (')");
+        mended = std::move(straight);
+    }
+    if (std::string spaced = singleSpaced(mended); spaced != mended) {
+        slips.push_back("no spaces at either end, and one between words");
+        mended = std::move(spaced);
+    }
+    if (!mended.empty() && mended.back() == '.' && (expected.empty() || expected.back() != '.')) {
+        slips.push_back("no full stop at the end");
+        mended.pop_back();
+    }
+    if (mended != expected && lowerCase(mended) == lowerCase(std::string(expected))) {
+        slips.push_back("check the capital letters");
+        mended = expected;
+    }
+    if (mended != expected || slips.empty()) return std::string(kTryAgainHint);
+    std::string line = "Nearly: ";
+    for (std::size_t i = 0; i < slips.size(); ++i) line += std::string(i ? "; " : "") + std::string(slips[i]);
+    return line + ".";
+}
 
 void quizRest(rt::Clip& panel, const rt::FrameAction&) {
     panel.stop();
@@ -88,13 +165,14 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction&) {
 
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action) {
     const int item = quiz.currentFrame();
-    if (item == 1) onPress(quiz, "nextp", [](rt::Clip& q) { q.nextFrame(); });
-    if (item == 2) onPress(quiz, "prevp", [](rt::Clip& q) { q.prevFrame(); });
+    if (item == 1) onPress(quiz, kNextItemButton, [](rt::Clip& q) { q.nextFrame(); });
+    if (item == 2) onPress(quiz, kPreviousItemButton, [](rt::Clip& q) { q.prevFrame(); });
     quiz.stop();
     setVerdict(quiz.stage(), kVerdictNone);
     auto answer = action.args.find(std::string(kAnswerArg));
     if (answer != action.args.end()) stateOf(quiz).answer[item] = answer->second;
     onPress(quiz, checkName(item), [item](rt::Clip& q) { check(q, item); });
+    onEvent(quiz, inputName(item), rt::EventType::Enter, kEnterKey, [item](rt::Clip& q) { check(q, item); });
     onPress(quiz, showAnswerName(item), [item](rt::Clip& q) { showAnswer(q, item); });
 }
 

@@ -18,7 +18,7 @@
 // open, so that the closed panel draws nothing: it is created hidden, the
 // open frame shows it, and both the exit press and the rest frame hide it.
 //
-// Frame actions bound here (names in practice.h):
+// Frame actions bound here (names in names.h):
 //   quizehome frame 2    practice.quizRest
 //   quizehome frame 15   practice.quizOpen
 //   levelqiz items       practice.quizItem { "answer": expected answer }
@@ -29,27 +29,10 @@
 #include <string>
 #include <string_view>
 
+#include "practice/names.h"
 #include "runtime/action_registry.h"
 
 namespace practice {
-
-inline constexpr std::string_view kQuizPanel = "quizehome";
-inline constexpr std::string_view kQuizClip = "levelqiz";
-inline constexpr std::string_view kQuizExit = "exitt3";
-// Every change of verdict goes by this path from the root.
-inline constexpr std::string_view kVerdictPath = "quizehome.levelqiz.ansewer";
-inline constexpr std::string_view kAnswerArg = "answer";
-
-inline constexpr int kQuizRestFrame = 2;
-inline constexpr int kQuizOpenFrame = 15;
-inline constexpr int kQuizClosingFrame = 17;
-inline constexpr int kQuizFrames = 32;
-inline constexpr std::array<int, 2> kQuizDividers{11, 22};
-
-// The verdict clip's labels.
-inline constexpr std::string_view kVerdictCorrect = "c";
-inline constexpr std::string_view kVerdictWrong = "w";
-inline constexpr std::string_view kVerdictNone = "n";
 
 constexpr bool isQuizItem(int frame) {
     if (frame < 1 || frame > kQuizFrames) return false;
@@ -61,6 +44,9 @@ std::string inputName(int item);       // input_txt<n>
 std::string revealName(int item);      // c<n>
 std::string checkName(int item);       // s<n>
 std::string showAnswerName(int item);  // ca<n>
+// hint<n>: a display text beside the verdict, on frame n alone. It is
+// optional: a package without it gets the bare verdict.
+inline std::string hintName(int item) { return "hint" + std::to_string(item); }
 
 // What levelqiz keeps: the expected answers set so far, by item.
 struct QuizState {
@@ -72,6 +58,15 @@ struct QuizState {
 // trimmed, folded or normalised (a typographic apostrophe is not U+0027).
 bool answerMatches(std::string_view typed, std::string_view expected);
 
+// The line shown beside a wrong verdict. For a near miss it says what is
+// off, never what the answer is: a final full stop, capital letters, blanks
+// at either end or doubled, a typographic apostrophe (’ ‘ ʼ) where the answer
+// has U+0027, or several of these at once. Any other wrong answer gets the
+// invitation kTryAgainHint. Empty for the exact answer. The verdict itself
+// stays the exact comparison above.
+std::string wrongAnswerHint(std::string_view typed, std::string_view expected);
+inline constexpr std::string_view kTryAgainHint = "Not quite. Try again, or press Show answer.";
+
 // practice.quizRest: quizehome stops, closed; the quiz is hidden.
 void quizRest(rt::Clip& panel, const rt::FrameAction& action);
 
@@ -82,7 +77,9 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction& action);
 // practice.quizItem on frame n, in order: frame 1 wires `nextp` (one frame
 // forward), frame 2 wires `prevp` (one frame back); the quiz stops on n; the
 // verdict goes to "n"; `answer`n is set from the frame's "answer"; `s`n is
-// wired to the check of item n and `ca`n to its show-answer.
+// wired to the check of item n and `ca`n to its show-answer. Enter in
+// `input_txt`n runs the same check, as a press on `s`n would. A check also
+// sets `hint`n to wrongAnswerHint(); the show-answer empties it.
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action);
 
 // practice.quizDivider: the verdict goes to "n".

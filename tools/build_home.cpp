@@ -16,8 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "lessons/names.h"
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
+#include "shell/names.h"
+#include "shell/text_settings.h"
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
@@ -38,9 +41,7 @@ using L::Region;
 
 // --- colours -------------------------------------------------------------------
 
-// A control on the bottom bar. The other colours are the course's palette
-// (tools/palette.h).
-constexpr Face kBarFace{rgb(0x3a6aa8), rgb(0x4f84cc), rgb(0x17365f)};
+// The colours are the course's palette (tools/palette.h).
 
 // --- small builders ------------------------------------------------------------
 
@@ -116,8 +117,8 @@ std::vector<rt::ShapeItem> iconClose(rt::Rgba) {
 using IconFn = std::vector<rt::ShapeItem> (*)(rt::Rgba);
 
 // An icon symbol for one face colour (the cut-outs take the face's colour).
-std::string iconSymbol(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face) {
-    const std::string symbol = "home_icon_" + name + "_" + colorText(face).substr(1);
+std::string iconSymbol(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face) {
+    const std::string symbol = "home_icon_" + std::string(name) + "_" + colorText(face).substr(1);
     if (!out.has(symbol)) out.shape(symbol, icon(face));
     return symbol;
 }
@@ -125,8 +126,8 @@ std::string iconSymbol(PackageWriter& out, const std::string& name, IconFn icon,
 // --- controls --------------------------------------------------------------------
 
 // A look: a rounded face of `size` with the icon scaled into it.
-std::string look(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size) {
-    const std::string symbol = "home_look_" + name + "_" + colorText(face).substr(1);
+std::string look(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face, double size) {
+    const std::string symbol = "home_look_" + std::string(name) + "_" + colorText(face).substr(1);
     if (out.has(symbol)) return symbol;
     const std::string faceSymbol = "home_face_" + colorText(face).substr(1) + "_" + std::to_string(int(size));
     if (!out.has(faceSymbol)) out.shape(faceSymbol, {rect(0, 0, size, size, face, size / 5)});
@@ -137,8 +138,8 @@ std::string look(PackageWriter& out, const std::string& name, IconFn icon, rt::R
 }
 
 // A button with its own up, over and down looks.
-std::string iconButton(PackageWriter& out, const std::string& name, IconFn icon, const Face& face, double size = 64) {
-    const std::string symbol = "home_button_" + name;
+std::string iconButton(PackageWriter& out, std::string_view name, IconFn icon, const Face& face, double size = 64) {
+    const std::string symbol = "home_button_" + std::string(name);
     rt::ButtonDef looks;
     looks.up = look(out, name, icon, face.up, size);
     looks.over = look(out, name, icon, face.over, size);
@@ -148,8 +149,8 @@ std::string iconButton(PackageWriter& out, const std::string& name, IconFn icon,
 }
 
 // A clip taking clicks: one frame showing the face and the icon.
-std::string iconClip(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size = 64) {
-    const std::string symbol = "home_clip_" + name;
+std::string iconClip(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face, double size = 64) {
+    const std::string symbol = "home_clip_" + std::string(name);
     ClipRef clip = out.clip(symbol, 1);
     clip.place(at(look(out, name, icon, face, size), 1, 1));
     return symbol;
@@ -232,7 +233,7 @@ constexpr Region kNextlRegion{236, 536, 56, 56};
 
 // Right card: the heading, the lesson menu (2 columns of 5), the palette.
 constexpr Region kLessonsHeading{992, 104, 256, 30};
-constexpr double kLessonButtonWidth = 128, kLessonButtonHeight = 60, kLessonButtonGap = 8;
+constexpr double kLessonButtonWidth = L::kLessonMenuRegion.width, kLessonButtonHeight = 30, kLessonButtonGap = 3;
 constexpr double kSwatch = 48;
 constexpr double kSwatchY = 544;
 constexpr double kOrangeX = 1052, kBlueX = 1108, kWhiteX = 1164;
@@ -294,7 +295,7 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
 // --- home controls -----------------------------------------------------------------
 
 // A control on the root: `name` from `first` through the home frame.
-void placeControl(PackageWriter& out, int layer, const std::string& name, const std::string& symbol, int first,
+void placeControl(PackageWriter& out, int layer, std::string_view name, std::string_view symbol, int first,
                   const Region& where, Under under, int reveal, bool stopped = false) {
     rt::Placement p = named(name, symbol, first, L::kHomeFrame, where.x, where.y);
     p.createdStopped = stopped;
@@ -306,58 +307,59 @@ Region barButton(double x) { return Region{x, kBarButtonY, kButton, kButton}; }
 
 void buildBarControls(PackageWriter& out) {
     struct BarButton {
-        const char* name;
+        std::string_view name;
         IconFn icon;
         double x;
         int reveal;
     };
     const BarButton narration[] = {
-        {"prevb", iconPrevious, kPrevbX, kRevealNarration},
-        {"playb", iconPlay, kPlaybX, kRevealNarration + 3},
-        {"puseb", iconPause, kPusebX, kRevealNarration + 6},
-        {"stopb", iconStop, kStopbX, kRevealNarration + 9},
-        {"nextb", iconNext, kNextbX, kRevealNarration + 12},
-        {"facebook", iconSocial, kSocialX, kRevealSocial},
-        {"color", iconPalette, kColorX, kRevealColor},
+        {shell::kPreviousLineButton, iconPrevious, kPrevbX, kRevealNarration},
+        {shell::kPlayButton, iconPlay, kPlaybX, kRevealNarration + 3},
+        {shell::kPauseButton, iconPause, kPusebX, kRevealNarration + 6},
+        {shell::kStopButton, iconStop, kStopbX, kRevealNarration + 9},
+        {shell::kNextLineButton, iconNext, kNextbX, kRevealNarration + 12},
+        {shell::kSocialPageButton, iconSocial, kSocialX, kRevealSocial},
+        {shell::kPaletteButton, iconPalette, kColorX, kRevealColor},
     };
     for (const BarButton& b : narration) {
         placeControl(out, L::kControlLayer, b.name, iconButton(out, b.name, b.icon, kBarFace), 1, barButton(b.x),
                      Under::Bar, b.reveal);
     }
     // The text toggle comes alive on frame 12, the website link on the home frame.
-    placeControl(out, L::kControlLayer, "s1a", iconButton(out, "s1a", iconText, kBarFace), 12, barButton(kS1aX),
+    placeControl(out, L::kControlLayer, shell::kTextToggle, iconButton(out, shell::kTextToggle, iconText, kBarFace), shell::kTextToggleFrame, barButton(kS1aX),
                  Under::Bar, kRevealTextToggle);
-    placeControl(out, L::kControlLayer, "website", iconButton(out, "website", iconWebsite, kBarFace), L::kHomeFrame,
+    placeControl(out, L::kControlLayer, shell::kWebsiteButton, iconButton(out, shell::kWebsiteButton, iconWebsite, kBarFace), L::kHomeFrame,
                  barButton(kWebsiteX), Under::Bar, 0);
 
-    placeControl(out, L::kControlLayer, "clock", iconClip(out, "clock", iconClock, kBarFace.up), 1, barButton(kClockX),
+    placeControl(out, L::kControlLayer, shell::kClock, iconClip(out, shell::kClock, iconClock, kBarFace.up), 1, barButton(kClockX),
                  Under::Bar, kRevealClock);
     // about and exitb stand in the header, clear of every panel's veil.
-    placeControl(out, L::kControlLayer, "about", iconButton(out, "about", iconAbout, kBarFace), 1, L::kAboutRegion,
+    placeControl(out, L::kControlLayer, shell::kAboutLauncher, iconButton(out, shell::kAboutLauncher, iconAbout, kBarFace), 1, L::kAboutRegion,
                  Under::Backdrop, kRevealAbout);
-    placeControl(out, L::kControlLayer, "exitb", iconClip(out, "exitb", iconExit, rgb(0xc8414f)), 1, L::kExitRegion,
+    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, kExitFace), 1, L::kExitRegion,
                  Under::Backdrop, kRevealExit);
 }
 
 // The delay steppers and the swatches start hidden by the set-up: no cover.
 void buildRightCardControls(PackageWriter& out) {
-    placeControl(out, L::kControlLayer, "prevt", iconClip(out, "prevt", iconChevronLeft, kCardFace.up, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kPreviousDelayButton, iconClip(out, shell::kPreviousDelayButton, iconChevronLeft, kCardFace.up, 56), 1,
                  L::kPrevtRegion, Under::Card, 0);
-    placeControl(out, L::kControlLayer, "nextt", iconClip(out, "nextt", iconChevronRight, kCardFace.up, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kNextDelayButton, iconClip(out, shell::kNextDelayButton, iconChevronRight, kCardFace.up, 56), 1,
                  L::kNexttRegion, Under::Card, 0);
 
     struct Swatch {
-        const char* name;
+        std::string_view name;
         rt::Rgba color;
         double x;
     };
     const Swatch swatches[] = {
-        {"orangecolor", rgb(0xfe7a15), kOrangeX},
-        {"bluecolor", rgb(0x2f6fe0), kBlueX},
-        {"witecolor", rgb(0xffffff), kWhiteX},
+        // Each swatch in the very colour its row gives the lesson text.
+        {shell::kOrangeSwatch, recoloured(kLineText, shell::kOrangeRow), kOrangeX},
+        {shell::kBlueSwatch, recoloured(kLineText, shell::kBlueRow), kBlueX},
+        {shell::kWhiteSwatch, recoloured(kLineText, shell::kWhiteRow), kWhiteX},
     };
     for (const Swatch& s : swatches) {
-        const std::string symbol = std::string("home_swatch_") + s.name;
+        const std::string symbol = "home_swatch_" + std::string(s.name);
         out.shape(symbol + "_face", {framedRect(0, 0, kSwatch, kSwatch, s.color, kSoftInk, 10)});
         ClipRef clip = out.clip(symbol, 1);
         clip.place(at(symbol + "_face", 1, 1));
@@ -366,9 +368,9 @@ void buildRightCardControls(PackageWriter& out) {
 }
 
 void buildPageSteppers(PackageWriter& out) {
-    placeControl(out, L::kControlLayer, "pervl", iconButton(out, "pervl", iconChevronLeft, kCardFace, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kPreviousPageButton, iconButton(out, shell::kPreviousPageButton, iconChevronLeft, kCardFace, 56), 1,
                  kPervlRegion, Under::Card, kRevealPages);
-    placeControl(out, L::kControlLayer, "nextl", iconButton(out, "nextl", iconChevronRight, kCardFace, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kNextPageButton, iconButton(out, shell::kNextPageButton, iconChevronRight, kCardFace, 56), 1,
                  kNextlRegion, Under::Card, kRevealPages);
 }
 
@@ -382,10 +384,10 @@ void buildVolumeControl(PackageWriter& out) {
     slider.width = kVolumeRegion.width - 56;
     out.slider("home_volumeSlider", slider);
     ClipRef clip = out.clip("home_volumeControl", 1);
-    clip.action(1, "shell.volumeControl");
+    clip.action(1, shell::kVolumeControlAction);
     clip.place(scaled(at("home_volumeSpeaker", 1, 1, 0, 0), 0.75));
     clip.place(named("sc", "home_volumeSlider", 1, 1, 56, 14));
-    placeControl(out, L::kControlLayer, "volumecontrol", "home_volumeControl", 1, kVolumeRegion, Under::Bar,
+    placeControl(out, L::kControlLayer, shell::kVolumeControl, "home_volumeControl", 1, kVolumeRegion, Under::Bar,
                  kRevealVolume);
 }
 
@@ -393,7 +395,7 @@ void buildVolumeControl(PackageWriter& out) {
 
 void buildLaunchers(PackageWriter& out) {
     struct Tile {
-        const char* name;
+        std::string_view name;
         const char* caption;
         IconFn icon;
         rt::Rgba face;
@@ -403,13 +405,13 @@ void buildLaunchers(PackageWriter& out) {
         bool hover;
     };
     const Tile tiles[] = {
-        {"a1", "Grammar", iconGrammar, rgb(0x5b7fd6), kGrammarTile, 1, kRevealGrammar, true},
-        {"quizee", "Quiz", iconQuiz, rgb(0xd9822b), kQuizTile, 4, kRevealQuiz, false},
-        {"vocabulary", "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, 37, kRevealVocabulary, false},
-        {"record", "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, 43, kRevealRecorder, false},
+        {shell::kGrammarLauncher, "Grammar", iconGrammar, kGrammarTileFace, kGrammarTile, 1, kRevealGrammar, true},
+        {shell::kQuizLauncher, "Quiz", iconQuiz, kQuizTileFace, kQuizTile, shell::kQuizLauncherFrame, kRevealQuiz, false},
+        {shell::kVocabularyLauncher, "Vocabulary", iconVocabulary, kVocabularyTileFace, kVocabularyTile, shell::kVocabularyLauncherFrame, kRevealVocabulary, false},
+        {shell::kRecorderLauncher, "Recorder", iconRecorder, kRecorderTileFace, kRecorderTile, shell::kRecorderLauncherFrame, kRevealRecorder, false},
     };
     for (const Tile& t : tiles) {
-        const std::string symbol = std::string("home_tile_") + t.name;
+        const std::string symbol = "home_tile_" + std::string(t.name);
         out.shape(symbol + "_face", {rect(0, 0, kTileWidth, kTileHeight, t.face, 14)});
         out.text(symbol + "_caption", textDef(t.caption, 17, kWhite, kTileWidth, 26, true, rt::TextAlign::Center));
         // The grammar tile plays its hover animation on roll over and out, and
@@ -419,7 +421,7 @@ void buildLaunchers(PackageWriter& out) {
         const int frames = t.hover ? kTileHoverFrames : 1;
         ClipRef clip = out.clip(symbol, frames);
         clip.place(at(symbol + "_face", 1, frames));
-        clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 42, 4), 0.6875));
+        clip.place(scaled(at(iconSymbol(out, "tile_" + std::string(t.name), t.icon, t.face), 1, frames, 42, 4), 0.6875));
         clip.place(at(symbol + "_caption", 1, frames, 0, 48));
         placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
     }
@@ -427,43 +429,33 @@ void buildLaunchers(PackageWriter& out) {
 
 // --- lesson menu -------------------------------------------------------------------
 
-// A title as it fits a lesson button: whole when it is short enough, else cut
-// at a word boundary with room left for an ellipsis.
-std::string shortened(const std::string& text, std::size_t most) {
-    if (text.size() <= most) return text;
-    const std::size_t room = most - 2;
-    std::size_t cut = text.rfind(' ', room);
-    if (cut == std::string::npos || cut == 0) {
-        cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
-    }
-    return text.substr(0, cut) + "\xE2\x80\xA6";
-}
-
+// One row a lesson: the lesson's number on a badge and its whole title.
 void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     const double w = kLessonButtonWidth, h = kLessonButtonHeight;
-    out.shape("home_lessonFace", {framedRect(0, 0, w, h, rgb(0xeef3fb), rgb(0x9fb3d1), 10)});
+    out.shape("home_lessonFace", {framedRect(0, 0, w, h, kLessonFace, kLessonEdge, 8, 1.5)});
+    out.shape("home_lessonBadge", {ellipse(3, 1, 31, 28, kCardFace.up)});
 
     ClipRef menu = out.clip("home_lessonMenu", 1);
-    menu.action(1, "shell.lessonMenu");
+    menu.action(1, shell::kLessonMenuAction);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
-        out.text("home_lessonName" + n, textDef(shortened(source.lessonTitle(lesson), 15), 13, kSoftInk, w - 16, 22));
+        out.text("home_lessonNumber" + n, textDef(n, 16, kWhite, 37, h, true, rt::TextAlign::Center));
+        rt::TextDef name = textDef(source.lessonTitle(lesson), 16, kInk, w - 40, h);
+        name.multiline = false;
+        out.text("home_lessonName" + n, name);
         ClipRef button = out.clip("home_lessonButton" + n, kLessonHoverFrames);
         // Its hover animation, like the grammar tile's, looks the same on every
         // frame: nothing stops it once played, and the hand is the feedback.
         button.place(at("home_lessonFace", 1, kLessonHoverFrames));
-        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 8, 6));
-        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 8, 32));
+        button.place(at("home_lessonBadge", 1, kLessonHoverFrames));
+        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 0, 0));
+        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 38, 0));
 
-        const int column = (lesson - 1) / 5, row = (lesson - 1) % 5;
-        rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, column * (w + kLessonButtonGap),
-                                row * (h + kLessonButtonGap));
+        rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, 0, (lesson - 1) * (h + kLessonButtonGap));
         p.createdStopped = true;
         menu.place(p);
     }
-    placeControl(out, L::kLauncherLayer, "lessonmenu", "home_lessonMenu", 1, L::kLessonMenuRegion, Under::Card,
+    placeControl(out, L::kLauncherLayer, shell::kLessonMenu, "home_lessonMenu", 1, L::kLessonMenuRegion, Under::Card,
                  kRevealLessonMenu);
 }
 
@@ -471,48 +463,71 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
 
 void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     const Region& t = L::kLessonTitleRegion;
-    ClipRef title = out.clip("lessontitel", 10);
+    ClipRef title = out.clip(lessons::kTitlePath, 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        title.action(lesson, "shell.titleFrame");
+        title.action(lesson, shell::kTitleFrameAction);
         out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + source.lessonTitle(lesson), 26, kInk,
                                            t.width, t.height, true, rt::TextAlign::Center));
         title.place(at("home_title" + n, lesson, lesson));
     }
-    out.placeOnRoot(L::kLessonLayer, named("lessontitel", "lessontitel", L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
+    out.placeOnRoot(L::kLessonLayer, named(lessons::kTitlePath, lessons::kTitlePath, L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
 
+    // conver1: one card a lesson, each naming its lesson on a badge. The
+    // lesson menu moves it, and so do lessontitel's frames 2 to 10, but a
+    // step back into lesson 1 or the run on from lesson 10 leaves it where
+    // it was: the badge says whose card it is.
     const Region& c = L::kConverRegion;
-    ClipRef summary = out.clip("conver1", 10);
+    constexpr double kBadgeWidth = 104;
+    out.shape("home_summaryBadge", {rect(0, 4, kBadgeWidth, c.height - 8, kCardFace.up, 14)});
+    ClipRef summary = out.clip(shell::kLessonSummaryPath, 10);
+    summary.place(at("home_summaryBadge", 1, 10));
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = source.findLesson(lesson);
         // The labels the lesson menu jumps conver1 to.
         summary.label(std::string(shell::kLessonJumps[lesson - 1].converLabel), lesson);
-        out.text("home_summary" + n, textDef(l ? flowing(l->summary) : std::string(), 17, kSoftInk, c.width, c.height, false,
-                                             rt::TextAlign::Center));
-        summary.place(at("home_summary" + n, lesson, lesson));
+        rt::TextDef badge = textDef("Lesson " + n, 16, kWhite, kBadgeWidth, c.height, true, rt::TextAlign::Center);
+        badge.multiline = false;
+        out.text("home_summaryLesson" + n, badge);
+        rt::TextDef text = textDef(l ? flowing(l->summary) : std::string(), 16, kSoftInk, c.width - kBadgeWidth - 8,
+                                   c.height);
+        text.multiline = false;
+        out.text("home_summary" + n, text);
+        summary.place(at("home_summaryLesson" + n, lesson, lesson));
+        summary.place(at("home_summary" + n, lesson, lesson, kBadgeWidth + 8, 0));
     }
-    rt::Placement s = named("conver1", "conver1", L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
+    rt::Placement s = named(shell::kLessonSummaryPath, shell::kLessonSummaryPath, L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
     s.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, s);
 
-    // One page per lesson: its scene and what the learner practises.
+    // lessonmovie: the course's scenes and goals, two pages a lesson, paged
+    // by its arrows only. The lesson menu does not move it, so each page
+    // says which lesson it belongs to and where it stands among the pages.
     const Region& m = kLessonMovieRegion;
+    constexpr int kPages = 2 * 10;
     out.shape("home_pageCard", {framedRect(0, 0, m.width, m.height, rgb(0xf5f8fc), kCardEdge, 12)});
-    ClipRef pages = out.clip("lessonmovie", 10);
-    pages.place(at("home_pageCard", 1, 10));
-    for (int lesson = 1; lesson <= 10; ++lesson) {
-        const std::string n = lessonNumber(lesson);
+    ClipRef pages = out.clip(shell::kLessonPagesPath, kPages);
+    pages.place(at("home_pageCard", 1, kPages));
+    for (int page = 1; page <= kPages; ++page) {
+        const int lesson = (page + 1) / 2;
+        const bool scene = page % 2 == 1;
+        const std::string n = lessonNumber(lesson), id = std::to_string(page);
         const Lesson* l = source.findLesson(lesson);
-        std::string body;
-        if (l && !l->scene.empty()) body += flowing(l->scene);
-        if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + flowing(l->goals);
-        out.text("home_pageHeading" + n, textDef("Lesson " + n + " \xC2\xB7 Scene and goals", 15, kInk, m.width - 20, 22, true));
-        out.text("home_pageBody" + n, textDef(body, 12, kSoftInk, m.width - 20, m.height - 40));
-        pages.place(at("home_pageHeading" + n, lesson, lesson, 10, 8));
-        pages.place(at("home_pageBody" + n, lesson, lesson, 10, 34));
+        const std::string body = !l ? std::string() : flowing(scene ? l->scene : l->goals);
+        rt::TextDef heading =
+            textDef("Lesson " + n + " \xC2\xB7 " + (scene ? "Scene" : "Goals"), 16, kInk, m.width - 70, 24, true);
+        heading.multiline = false;
+        rt::TextDef count = textDef(id + "/" + std::to_string(kPages), 16, kSoftInk, 60, 24, false, rt::TextAlign::Right);
+        count.multiline = false;
+        out.text("home_pageHeading" + id, heading);
+        out.text("home_pageCount" + id, count);
+        out.text("home_pageBody" + id, textDef(body, 16, kSoftInk, m.width - 20, m.height - 42));
+        pages.place(at("home_pageHeading" + id, page, page, 10, 8));
+        pages.place(at("home_pageCount" + id, page, page, m.width - 70, 8));
+        pages.place(at("home_pageBody" + id, page, page, 10, 36));
     }
-    placeControl(out, L::kControlLayer, "lessonmovie", "lessonmovie", 1, m, Under::Card, kRevealPages, true);
+    placeControl(out, L::kControlLayer, shell::kLessonPagesPath, shell::kLessonPagesPath, 1, m, Under::Card, kRevealPages, true);
 
     // The lesson area above the text fades in as the intro's title leaves;
     // the text itself is seen from early on, since it is heard from frame 1.
@@ -548,11 +563,11 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     out.text("home_aboutCredits", textDef(paragraphs(source.credits), 16, kSoftInk, kTextWidth, 150));
 
     // exitt3: the close control, with a glow on hover.
-    out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
+    out.shape("home_closeFace", {rect(0, 0, 56, 56, kExitFace, 12)});
     out.shape("home_closeGlow", {rect(0, 0, 56, 56, kWhite, 12)});
     ClipRef close = out.clip("home_aboutClose", 16);
     close.place(at("home_closeFace", 1, 16));
-    close.place(scaled(at(iconSymbol(out, "close", iconClose, rgb(0xc8414f)), 1, 16), 56.0 / 64));
+    close.place(scaled(at(iconSymbol(out, "close", iconClose, kExitFace), 1, 16), 56.0 / 64));
     addHoverPulse(close, "home_closeGlow", 16, 0.3);
 
     // exitt2: the course's mark beside the heading; nothing addresses it.
@@ -561,8 +576,8 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     mark.place(at("home_aboutMark", 1, 1));
 
     ClipRef panel = out.clip("home_aboutPanel", kLastFrame);
-    panel.action(shell::kAboutRestFrame, "shell.aboutRest");
-    panel.action(kOpenFrame, "shell.aboutOpen");
+    panel.action(shell::kAboutRestFrame, shell::kAboutRestAction);
+    panel.action(kOpenFrame, shell::kAboutOpenAction);
     panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), shell::kAboutOpeningFrame, kOpenFrame,
                      kOpenFrame, kLastFrame);
     // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
@@ -586,7 +601,7 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
 
     // Over the other panels, so that about, live beside every panel, never
     // opens beneath one.
-    out.placeOnRoot(L::kAboutLayer, named("aboutt", "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
+    out.placeOnRoot(L::kAboutLayer, named(shell::kAboutPanel, "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
 }
 
 // --- the background sound -------------------------------------------------------------
@@ -609,9 +624,9 @@ void buildBackgroundSound(PackageWriter& out) {
     ClipRef high = out.clip("home_soundHigh", frames);
     high.sound("sounds/home_pad_high.ogg", 1, frames);
     ClipRef background = out.clip("home_soundBackground", 1);
-    background.place(named("soundown", "home_soundLow", 1, 1));
-    background.place(named("soundup", "home_soundHigh", 1, 1));
-    out.placeOnRoot(L::kBackdropLayer, named("soundbackground", "home_soundBackground", 1, L::kHomeFrame));
+    background.place(named(shell::kBackgroundLayerDown, "home_soundLow", 1, 1));
+    background.place(named(shell::kBackgroundLayerUp, "home_soundHigh", 1, 1));
+    out.placeOnRoot(L::kBackdropLayer, named(shell::kBackgroundSoundPath, "home_soundBackground", 1, L::kHomeFrame));
 }
 
 // --- the root timeline -------------------------------------------------------------------
@@ -619,13 +634,13 @@ void buildBackgroundSound(PackageWriter& out) {
 void buildRoot(PackageWriter& out) {
     ClipRef root = out.root();
     root.frames(L::kRootFrames);
-    root.action(1, "shell.setup");
-    root.action(4, "shell.wireQuizee");
-    root.action(12, "shell.wireTextToggle");
-    root.action(37, "shell.wireVocabulary");
-    root.action(43, "shell.wireRecord");
-    root.action(83, "shell.wireSteppers");
-    root.action(L::kHomeFrame, "shell.home");
+    root.action(shell::kSetUpFrame, shell::kSetUpAction);
+    root.action(shell::kQuizLauncherFrame, shell::kWireQuizeeAction);
+    root.action(shell::kTextToggleFrame, shell::kWireTextToggleAction);
+    root.action(shell::kVocabularyLauncherFrame, shell::kWireVocabularyAction);
+    root.action(shell::kRecorderLauncherFrame, shell::kWireRecordAction);
+    root.action(shell::kSteppersFrame, shell::kWireSteppersAction);
+    root.action(L::kHomeFrame, shell::kHomeAction);
 }
 
 }  // namespace

@@ -17,11 +17,14 @@
 #include <string_view>
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
+#include "shell/names.h"
 
 namespace test_support {
 
@@ -30,7 +33,7 @@ namespace test_support {
 using Names = std::initializer_list<std::string_view>;
 
 // The root timeline's frame where the intro ends and every control is wired.
-inline constexpr int kHomeFrame = 203;
+inline constexpr int kHomeFrame = shell::kHomeFrame;
 
 // The built default package; COURSE_PACKAGE points the tests elsewhere.
 inline std::string packageDir() {
@@ -87,6 +90,16 @@ protected:
     // A tap on the control, as the learner would make it, and what it queued.
     void click(std::string_view path) {
         stage().clickObject(object(path));
+        stage().processEvents();
+    }
+    // A key-down by its name as the device's window gives it ("Return",
+    // "Space"), and what it queued.
+    void key(std::string_view name, rt::Key kind = rt::Key::Other) {
+        rt::PlatformEvent event;
+        event.type = rt::PlatformEvent::Type::KeyDown;
+        event.key = kind;
+        event.keyName = std::string(name);
+        stage().services().events->push(std::move(event));
         stage().processEvents();
     }
     // The pointer onto and off the control, and what that queued.

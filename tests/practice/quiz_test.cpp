@@ -16,7 +16,7 @@ std::map<int, std::string> packageAnswers() {
     const rt::Library& library = practice_test::defaultLibrary();
     const rt::ClipDef* quiz = nullptr;
     for (const rt::Placement& p : library.find(library.rootSymbol)->clip().children)
-        if (p.instanceName == "quizehome")
+        if (p.instanceName == practice::kQuizPanel)
             for (const rt::Placement& q : library.find(p.symbol)->clip().children)
                 if (q.instanceName == "levelqiz") quiz = &library.find(q.symbol)->clip();
     std::map<int, std::string> answers;
@@ -43,14 +43,14 @@ protected:
         openPanel();
     }
 
-    rt::Clip& panel() { return clip("quizehome"); }
+    rt::Clip& panel() { return clip(practice::kQuizPanel); }
     rt::Clip& quiz() { return clip("quizehome.levelqiz"); }
-    std::string verdict() { return labelOf("quizehome.levelqiz.ansewer"); }
+    std::string verdict() { return labelOf(practice::kVerdictPath); }
     std::string item(const char* control, int n) { return "quizehome.levelqiz." + std::string(control) + std::to_string(n); }
 
     void openPanel() {
-        click("quizee");
-        tickUntilStopped("quizehome");
+        click(shell::kQuizLauncher);
+        tickUntilStopped(practice::kQuizPanel);
         ASSERT_EQ(panel().currentFrame(), 15);
     }
     void next() { click("quizehome.levelqiz.nextp"); }
@@ -112,6 +112,52 @@ TEST_F(Quiz, CheckComparesTheWholeTextExactly) {
         EXPECT_EQ(verdict(), c.expected);
         EXPECT_EQ(field(item("input_txt", c.item)).text(), c.typed);
     }
+}
+
+// Beside a wrong verdict, one line says what is off in a near miss and only
+// invites another try otherwise; the exact answer gets none.
+TEST_F(Quiz, AWrongVerdictComesWithALineThatNeverGivesTheAnswerAway) {
+    const std::string lived = answers_[1];  // where I lived
+    ASSERT_EQ(lived, "where I lived");
+    const std::string couldnt = answers_[25];
+    const struct {
+        int item;
+        std::string typed, verdict, hint;
+    } cases[] = {
+        {1, lived, "c", ""},
+        {1, "where I lived.", "w", "Nearly: no full stop at the end."},
+        {1, "Where I lived", "w", "Nearly: check the capital letters."},
+        {1, "where i lived", "w", "Nearly: check the capital letters."},
+        {1, " where I lived", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "where I lived  ", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "where  I lived", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "Where I lived.", "w", "Nearly: no full stop at the end; check the capital letters."},
+        {25, typographic(couldnt), "w", "Nearly: type the straight apostrophe (')."},
+        {25, "that she couldn\u02bct find her phone", "w", "Nearly: type the straight apostrophe (')."},
+        {25, couldnt, "c", ""},
+        {1, "where I live", "w", std::string(practice::kTryAgainHint)},
+        {1, "", "w", std::string(practice::kTryAgainHint)},
+        {1, "where did I live.", "w", std::string(practice::kTryAgainHint)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " typed \"" + c.typed + "\"");
+        goTo(c.item);
+        answer(c.item, c.typed);
+        check(c.item);
+        EXPECT_EQ(verdict(), c.verdict);
+        EXPECT_EQ(field(item("hint", c.item)).text(), c.hint);
+        EXPECT_EQ(c.hint.find(answers_[c.item]), std::string::npos);
+    }
+    // The show-answer, and the next visit, leave no line behind.
+    goTo(1);
+    answer(1, "where I lived.");
+    check(1);
+    showAnswer(1);
+    EXPECT_EQ(field(item("hint", 1)).text(), "");
+    check(1);
+    next();
+    previous();
+    EXPECT_EQ(field(item("hint", 1)).text(), "");
 }
 
 // Enter in an item's field is a press on its check control; with the focus
@@ -253,7 +299,7 @@ TEST_F(Quiz, ClosingKeepsTheLearnersPlace) {
     EXPECT_FALSE(quiz().visible());
     EXPECT_EQ(panel().currentFrame(), 17);
     EXPECT_TRUE(panel().isPlaying());
-    tickUntilStopped("quizehome");
+    tickUntilStopped(practice::kQuizPanel);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(quiz().visible());
     EXPECT_FALSE(stage().canTakeInput(object("quizehome.levelqiz.nextp")));
@@ -267,7 +313,7 @@ TEST_F(Quiz, ClosingKeepsTheLearnersPlace) {
 
 TEST_F(Quiz, LauncherWhileOpenClosesAtOnce) {
     goTo(3);
-    click("quizee");
+    click(shell::kQuizLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(panel().isPlaying());
     EXPECT_FALSE(quiz().visible());
@@ -275,9 +321,9 @@ TEST_F(Quiz, LauncherWhileOpenClosesAtOnce) {
     EXPECT_EQ(panel().currentFrame(), 2);
 
     // During the opening run too; a further press opens it again.
-    click("quizee");
+    click(shell::kQuizLauncher);
     tick(4);
-    click("quizee");
+    click(shell::kQuizLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(panel().isPlaying());
     openPanel();

@@ -587,6 +587,8 @@
       canvas.width = width;
       canvas.height = height;
       page.redraw = true;
+      // A resized canvas is blank; in ?test nothing else would draw it again.
+      if (testMode && Module) Module._course_draw(width, height);
     }
   }
 

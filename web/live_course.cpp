@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ private:
 
 std::unique_ptr<LiveCourse> live;
 std::string lastMessage;
+std::uint64_t lastTicks = 0;
 
 }  // namespace
 
@@ -99,6 +101,7 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
     if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
     rt::web::PageFrame host(*live->clock, wall, audioClock);
     rt::FrameReport report = rt::runFrame(stage, host);
+    rt::web::lastTicks = report.ticksRun;
     if (stage.exited() || live->services.platform.exited) return 2;
     if (report.changed || redraw) {
         rt::web::drawStage(stage, width, height);
@@ -111,6 +114,9 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
 EMSCRIPTEN_KEEPALIVE void course_process_events() {
     if (live) live->course->stage().processEvents();
 }
+
+// How many ticks the last frame ran (the page counts the late ones).
+EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 
 // The page's audio asks a generated sound for its next block.
 EMSCRIPTEN_KEEPALIVE int course_feed(double channel) {

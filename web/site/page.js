@@ -542,6 +542,7 @@
     redraw: true,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
+    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0 },
     wantFullScreen() {
       // Asked for on the start screen's tap (a browser allows it only then).
     },
@@ -685,6 +686,14 @@
     audio.pump();
     const audioTime = audio.running() ? audio.ctx.currentTime : -1;
     const drawn = Module._course_frame(now / 1000, audioTime, canvas.width, canvas.height, page.redraw ? 1 : 0);
+    // A frame that ran three ticks or more came over a frame late for at
+    // least one of them: the ticks beyond two count as late.
+    const ticks = Module._course_frame_ticks();
+    const stats = page.frameStats;
+    stats.frames += 1;
+    stats.ticks += ticks;
+    stats.lateTicks += Math.max(0, ticks - 2);
+    stats.mostTicks = Math.max(stats.mostTicks, ticks);
     if (drawn === 1) {
       page.redraw = false;
       if (!page.firstFrame) {

@@ -174,6 +174,16 @@ std::vector<Hostile> hostilePackages() {
         {"9 levels of 10 children (10^9 instances)", writes(fanOut(9, 10)),
          "symbol \"f4\": up to 111111 instances on stage at once, beyond the limit of 100000"},
         {"3 levels of 40 children (65641 instances)", writes(fanOut(3, 40)), nullptr},
+        {"five clips of a million frames", [](const fs::path& dir) {
+             json m = fanOut(1, 5);
+             for (int i = 0; i < 5; ++i) {
+                 std::string name = "c" + std::to_string(i);
+                 m["symbols"]["main"]["children"][i]["symbol"] = name;
+                 m["symbols"][name] = {{"kind", "clip"}, {"frames", 1000000}};
+             }
+             writeFile(dir / "manifest.json", m.dump());
+         },
+         "the clips' frames pass the limit of 4000000 in all here"},
         {"a manifest that is a pipe",
          [](const fs::path& dir) {
              fs::create_directories(dir);

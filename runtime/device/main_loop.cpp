@@ -25,12 +25,19 @@ struct Loop {
     InputRouter router;
     FrameClock clock;
     LoopOptions options;
+    std::function<double()> now;
     bool redraw = true;
     bool closed = false;
     std::uint64_t drawnDigest = 0;
 
     Loop(Stage& s, DeviceServices& d, Window& w, const LoopOptions& o)
-        : stage(s), services(d), window(w), router(s, d.events, &renderer), clock(s.library().frameRate), options(o) {
+        : stage(s),
+          services(d),
+          window(w),
+          router(s, d.events, &renderer),
+          clock(s.library().frameRate),
+          options(o),
+          now(o.clock ? o.clock : steadySeconds) {
         int width, height;
         window.size(width, height);
         router.setWindowSize(width, height);
@@ -97,7 +104,7 @@ struct Loop {
         double now = 0;
         explicit Host(Loop& l) : loop(l) {}
         std::uint64_t ticksDue() override {
-            now = steadySeconds();
+            now = loop.now();
             auto due = static_cast<std::uint64_t>(loop.clock.advance(now, loop.services.audio.clockSeconds(now)));
             if (loop.options.quitAfterTicks) {
                 std::uint64_t done = loop.stage.tickCount();
@@ -117,6 +124,22 @@ struct Loop {
         bool ended() const override { return loop.closed; }
     };
 
+    // Until the next tick on which something can change, the next refill of
+    // the sound output, or an event.
+    void sleep() {
+        std::uint64_t quiet = 1;
+        if (!redraw && !services.microphone.capturing()) {
+            quiet = std::min(stage.ticksUntilChange().value_or(kMaxQuietTicks), kMaxQuietTicks);
+            if (options.quitAfterTicks && *options.quitAfterTicks > stage.tickCount())
+                quiet = std::min(quiet, *options.quitAfterTicks - stage.tickCount());
+        }
+        double at = now();
+        double wait = clock.secondsToTick(at, quiet);
+        if (std::optional<double> refill = services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);
+        clock.sleepThrough(quiet);
+        window.wait(wait);
+    }
+
     int run() {
         Host host(*this);
         while (!over()) {
@@ -132,7 +155,7 @@ struct Loop {
                 drawnDigest = digest;
                 redraw = false;
             }
-            window.wait(clock.secondsToNextTick(steadySeconds()));
+            sleep();
         }
         return stage.exited() ? stage.exitCode() : 0;
     }

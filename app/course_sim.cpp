@@ -142,7 +142,7 @@ private:
         taken_ = true;
         rt::Result<void> written = rt::device::renderToPng(stage, width_, height_, path_);
         if (!written) {
-            std::cerr << written.error().message << '\n';
+            std::cerr << "course-sim: " << written.error().message << '\n';
             failed_ = true;
         }
     }

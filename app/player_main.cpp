@@ -48,12 +48,14 @@ struct Arguments {
     std::string size;
 };
 
-// A message for the terminal: each of its lines starts with the program's
+// The terminal's messages: each of their lines starts with the program's
 // name, as every line the player prints does.
-void say(std::string_view message) {
-    static rt::TerminalDiagnostics terminal("course-player");
-    terminal.error(message);
+rt::TerminalDiagnostics& terminal() {
+    static rt::TerminalDiagnostics diagnostics("course-player");
+    return diagnostics;
 }
+
+void say(std::string_view message) { terminal().error(message); }
 
 void usageError(const std::string& what) { say(what + " (course-player --help lists the options)"); }
 
@@ -125,8 +127,10 @@ int screenshot(const Arguments& a, const std::string& contentDir) {
         say(course.error().message);
         return kExitLoadFailed;
     }
-    rt::HeadlessServices services;
-    course.value()->start(services.services());
+    rt::HeadlessServices headless;
+    rt::Services services = headless.services();
+    services.diagnostics = &terminal();  // the runtime's messages are seen, not kept
+    course.value()->start(services);
     rt::Stage& stage = course.value()->stage();
     const rt::Library& library = course.value()->library();
     int width = static_cast<int>(library.stageWidth), height = static_cast<int>(library.stageHeight);

@@ -8,15 +8,27 @@ include(GNUInstallDirs)
 set(course_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${COURSE_INSTALL_NAME})
 set(course_desktop ${CMAKE_SOURCE_DIR}/app/desktop)
 
-# Debian keeps the changelog compressed, without a time stamp in it.
-set(course_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(
-  OUTPUT ${course_changelog}
-  COMMAND gzip -9nc ${course_desktop}/changelog > ${course_changelog}
-  DEPENDS ${course_desktop}/changelog
-  VERBATIM)
-add_custom_target(course_changelog ALL DEPENDS ${course_changelog})
-install(FILES ${course_desktop}/copyright ${course_changelog} DESTINATION ${course_doc})
+# The changelog and the manual pages are kept compressed, without a time
+# stamp in them, as Debian has them.
+set(course_compressed)
+function(course_compress source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND gzip -9nc ${source} > ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  set(course_compressed ${course_compressed} ${output} PARENT_SCOPE)
+endfunction()
+
+course_compress(${course_desktop}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${course_desktop}/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${course_doc})
+foreach(program course-player course-sim)
+  if(TARGET ${program})
+    course_compress(${course_desktop}/${program}.1 ${CMAKE_BINARY_DIR}/${program}.1.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+add_custom_target(course_compressed_docs ALL DEPENDS ${course_compressed})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${COURSE_INSTALL_NAME})

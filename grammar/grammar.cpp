@@ -41,7 +41,7 @@ void needNoActions(rt::Requirements& needs, const std::string& path) { needActio
 // the frame it comes in on to grammer's last frame, so that it runs its own
 // frames once per opening and keeps its state while the section is open.
 void checkSectionContent(const rt::ClipDef& grammer, const rt::Library&, rt::ErrorList& errors) {
-    for (std::string_view name : {"partg", "stageg", "exitholder"}) {
+    for (std::string_view name : {rt::leafName(kPartButtonPath), rt::leafName(kStageHolderPath), rt::leafName(kExitHolderPath)}) {
         int placements = 0;
         for (const rt::Placement& p : grammer.children) {
             if (p.instanceName != name) continue;

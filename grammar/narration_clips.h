@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "grammar/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -26,15 +27,6 @@ class Stage;
 }  // namespace rt
 
 namespace grammar {
-
-inline constexpr std::string_view kNarrationHolderPath = "grammar.Gsoundg";
-inline constexpr int kNarrationRestFrame = 1;
-// The first frame after the rest frame, where a slide may start a clip.
-inline constexpr int kNarrationStartFrame = 2;
-
-inline constexpr std::string_view kNarrationRestAction = "grammar.narrationRest";
-inline constexpr std::string_view kTurnAction = "grammar.turn";
-inline constexpr std::string_view kFinalAction = "grammar.final";
 
 enum class FinalStep {
     StepsDeckThenStops,  // the new slide then sends the clip to rest

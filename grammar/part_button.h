@@ -27,6 +27,7 @@
 #include <array>
 #include <string_view>
 
+#include "grammar/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -35,35 +36,6 @@ class Stage;
 }  // namespace rt
 
 namespace grammar {
-
-inline constexpr std::string_view kPartButtonPath = "grammar.grammer.partg";
-inline constexpr std::string_view kFacePath = "grammar.grammer.partg.but6";
-inline constexpr std::string_view kFaceHoverPath = "grammar.grammer.partg.but6.bu6";
-inline constexpr std::string_view kFaceButtonPath = "grammar.grammer.partg.but6.button_6";
-inline constexpr std::string_view kCloseControlPath = "grammar.grammer.partg.closeg";
-
-inline constexpr int kPartIntroFrames = 140;
-inline constexpr int kPartRestFrame = 141;
-inline constexpr int kPartOpeningFrame = 142;
-inline constexpr int kPartOpenFrame = 150;
-inline constexpr int kPartHoldFrame = 151;
-inline constexpr int kPartClosingFrame = 152;
-inline constexpr int kPartReturnFrame = 160;
-inline constexpr std::string_view kPartClosedLabel = "g1";
-inline constexpr std::string_view kPartOpenLabel = "g2";
-inline constexpr std::string_view kPartClosingLabel = "g3";
-
-inline constexpr int kFaceRestFrame = 36;
-inline constexpr std::string_view kHoverOverLabel = "b41";
-inline constexpr std::string_view kHoverOutLabel = "b42";
-
-inline constexpr std::string_view kPartRestAction = "grammar.partRest";
-inline constexpr std::string_view kPartOpeningAction = "grammar.partOpening";
-inline constexpr std::string_view kPartOpenAction = "grammar.partOpen";
-inline constexpr std::string_view kPartHoldAction = "grammar.partHold";
-inline constexpr std::string_view kPartClosingAction = "grammar.partClosing";
-inline constexpr std::string_view kPartReturnAction = "grammar.partReturn";
-inline constexpr std::string_view kFaceRestAction = "grammar.faceRest";
 
 // Part buttons 5 down to 1 that a menu of several parts would hold beside
 // partg. Closing a part closes any of them that stands open; the menu holds

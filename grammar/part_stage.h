@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "grammar/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -26,20 +27,6 @@ class Stage;
 }  // namespace rt
 
 namespace grammar {
-
-inline constexpr std::string_view kStageHolderPath = "grammar.grammer.stageg";
-
-inline constexpr int kStageRestFrame = 1;
-inline constexpr int kStageOpeningFrame = 2;  // "g1"
-inline constexpr int kStageOpenFrame = 11;
-inline constexpr int kStageClosingFrame = 12;  // "g2"
-inline constexpr std::string_view kStageOpenLabel = "g1";
-inline constexpr std::string_view kStageCloseLabel = "g2";
-
-inline constexpr std::string_view kStageRestAction = "grammar.stageRest";
-inline constexpr std::string_view kStageOpeningAction = "grammar.stageOpening";
-inline constexpr std::string_view kStageOpenAction = "grammar.stageOpen";
-inline constexpr std::string_view kStageClosingAction = "grammar.stageClosing";
 
 struct PartStage {
     std::string_view name;

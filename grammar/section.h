@@ -23,6 +23,7 @@
 
 #include <string_view>
 
+#include "grammar/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -31,33 +32,6 @@ class Stage;
 }  // namespace rt
 
 namespace grammar {
-
-inline constexpr std::string_view kGrammarPath = "grammar";
-inline constexpr std::string_view kSectionPath = "grammar.grammer";
-inline constexpr std::string_view kBackgroundPath = "grammar.grammarbackground";
-inline constexpr std::string_view kExitHolderPath = "grammar.grammer.exitholder";
-inline constexpr std::string_view kExitPath = "grammar.grammer.exitholder.exitg";
-
-inline constexpr int kSectionClosedFrame = 1;
-inline constexpr int kSectionOpeningFrame = 2;
-inline constexpr int kSectionOpenFrame = 365;
-inline constexpr int kExitLiveFrame = 43;
-inline constexpr int kExitRestFrame = 52;
-// grammarbackground's frame that shows the backdrop; the frames after it
-// take it away.
-inline constexpr int kBackdropFrame = 2;
-// grammarbackground's rest frame, which shows nothing. The only action the
-// backdrop may carry is a plain stop here: once the exit has sent it playing,
-// it would otherwise play round and round and show its frame 2 over the home
-// screen once a turn.
-inline constexpr int kBackdropRestFrame = 1;
-inline constexpr std::string_view kBackdropRestAction = "stop";
-
-inline constexpr std::string_view kSectionRestAction = "grammar.sectionRest";
-inline constexpr std::string_view kSectionOpeningAction = "grammar.sectionOpening";
-inline constexpr std::string_view kSectionOpenAction = "grammar.sectionOpen";
-inline constexpr std::string_view kExitLiveAction = "grammar.exitLive";
-inline constexpr std::string_view kExitRestAction = "grammar.exitRest";
 
 // The eight narration clips each go to frame 1 and stop, in the order l1,
 // l2, l3, l4p1, l4p2, l4p3, l5, l6. The decks stay where they stand. A clip

@@ -17,6 +17,7 @@
 #include <array>
 #include <string_view>
 
+#include "grammar/names.h"
 #include "runtime/action_registry.h"
 
 namespace rt {
@@ -24,12 +25,6 @@ class Clip;
 }
 
 namespace grammar {
-
-inline constexpr std::string_view kSlideAction = "grammar.slide";
-
-inline constexpr std::string_view kStartControl = "startg";
-inline constexpr std::string_view kNextControl = "nextgarmar6";
-inline constexpr std::string_view kPreviousControl = "Prevgarmar6";
 
 enum class DeckControl { None, Start, Next, Previous };
 

@@ -11,17 +11,6 @@ namespace practice {
 
 namespace {
 
-constexpr const char* kVocRest = "practice.vocRest";
-constexpr const char* kVocOpen = "practice.vocOpen";
-constexpr const char* kVocClose = "practice.vocClose";
-constexpr const char* kQuizRest = "practice.quizRest";
-constexpr const char* kQuizOpen = "practice.quizOpen";
-constexpr const char* kQuizItem = "practice.quizItem";
-constexpr const char* kQuizDivider = "practice.quizDivider";
-constexpr const char* kRecordRest = "practice.recordRest";
-constexpr const char* kRecordOpen = "practice.recordOpen";
-constexpr const char* kRecordClose = "practice.recordClose";
-
 using rt::childPath;
 using rt::quoted;
 
@@ -60,20 +49,20 @@ void checkVocabulary(const rt::ClipDef& voc, const rt::Library&, rt::ErrorList& 
 }
 
 void installVocabulary(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind(kVocRest, vocabularyRest);
-    actions.bind(kVocOpen, vocabularyOpen);
-    actions.bind(kVocClose, vocabularyClose);
+    actions.bind(kVocRestAction, vocabularyRest);
+    actions.bind(kVocOpenAction, vocabularyOpen);
+    actions.bind(kVocCloseAction, vocabularyClose);
 
     const std::string voc(kVocabularyPanel);
     needs.instance(voc);
     needs.exactFrames(voc, kVocabularyFrames);
     for (const VocabularySection& section : kVocabularyTable) {
         needs.labelOnFrame(voc, sectionLabel(section.lesson), section.restFrame);
-        if (section.restStops) needs.actionOnFrame(voc, section.restFrame, kVocRest);
-        needs.actionOnFrame(voc, section.openFrame, kVocOpen);
-        needs.actionOnFrame(voc, section.closeFrame, kVocClose);
+        if (section.restStops) needs.actionOnFrame(voc, section.restFrame, kVocRestAction);
+        needs.actionOnFrame(voc, section.openFrame, kVocOpenAction);
+        needs.actionOnFrame(voc, section.closeFrame, kVocCloseAction);
     }
-    needs.actionOnFrame(voc, kVocabularyEndFrame, kVocRest);
+    needs.actionOnFrame(voc, kVocabularyEndFrame, kVocRestAction);
     needs.instance(childPath(voc, kVocabularyExit));
     needs.clipCheck(voc, checkVocabulary);
 }
@@ -102,11 +91,11 @@ void checkQuizClip(const rt::ClipDef& quiz, const rt::Library& library, rt::Erro
     for (int item = 1; item <= kQuizFrames; ++item) {
         if (!isQuizItem(item)) continue;
         auto action = quiz.actions.find(item);
-        if (action != quiz.actions.end() && action->second.name == kQuizItem) {
+        if (action != quiz.actions.end() && action->second.name == kQuizItemAction) {
             auto answer = action->second.args.find(std::string(kAnswerArg));
             if (answer == action->second.args.end() || answer->second.empty())
                 errors.add("content: item " + std::to_string(item) + " of " + quoted(quizPath) +
-                           " has no \"answer\"");
+                           " has no " + quoted(kAnswerArg));
         }
         for (const std::string& name : {inputName(item), revealName(item), checkName(item), showAnswerName(item)}) {
             for (const rt::Placement& p : quiz.children) {
@@ -124,16 +113,16 @@ void checkQuizClip(const rt::ClipDef& quiz, const rt::Library& library, rt::Erro
 }
 
 void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind(kQuizRest, quizRest);
-    actions.bind(kQuizOpen, quizOpen);
-    actions.bind(kQuizItem, quizItem);
-    actions.bind(kQuizDivider, quizDivider);
+    actions.bind(kQuizRestAction, quizRest);
+    actions.bind(kQuizOpenAction, quizOpen);
+    actions.bind(kQuizItemAction, quizItem);
+    actions.bind(kQuizDividerAction, quizDivider);
 
     const std::string panel(kQuizPanel);
     needs.instance(panel);
     needs.minFrames(panel, kQuizClosingFrame);
-    needs.actionOnFrame(panel, kQuizRestFrame, kQuizRest);
-    needs.actionOnFrame(panel, kQuizOpenFrame, kQuizOpen);
+    needs.actionOnFrame(panel, kQuizRestFrame, kQuizRestAction);
+    needs.actionOnFrame(panel, kQuizOpenFrame, kQuizOpenAction);
     needs.instance(childPath(panel, kQuizExit));
     needs.clipCheck(panel, checkQuizPanel);
 
@@ -142,10 +131,10 @@ void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
     needs.exactFrames(quiz, kQuizFrames);
     for (int frame = 1; frame <= kQuizFrames; ++frame) {
         if (!isQuizItem(frame)) {
-            needs.actionOnFrame(quiz, frame, kQuizDivider);
+            needs.actionOnFrame(quiz, frame, kQuizDividerAction);
             continue;
         }
-        needs.actionOnFrame(quiz, frame, kQuizItem);
+        needs.actionOnFrame(quiz, frame, kQuizItemAction);
         needs.instance(childPath(quiz, inputName(frame)), rt::SymbolKind::Text);
         needs.instance(childPath(quiz, revealName(frame)), rt::SymbolKind::Text);
         needs.instance(childPath(quiz, checkName(frame)));
@@ -159,37 +148,37 @@ void installQuiz(rt::ActionRegistry& actions, rt::Requirements& needs) {
     needs.createdStopped(verdict);
     for (std::string_view label : {kVerdictCorrect, kVerdictWrong, kVerdictNone})
         needs.label(verdict, std::string(label));
-    needs.instance(childPath(quiz, "nextp"), rt::SymbolKind::Button);
-    needs.instanceSpan(childPath(quiz, "nextp"), 1, kQuizFrames);
-    needs.instance(childPath(quiz, "prevp"), rt::SymbolKind::Button);
-    needs.instanceSpan(childPath(quiz, "prevp"), 2, kQuizFrames);
+    needs.instance(childPath(quiz, kNextItemButton), rt::SymbolKind::Button);
+    needs.instanceSpan(childPath(quiz, kNextItemButton), 1, kQuizFrames);
+    needs.instance(childPath(quiz, kPreviousItemButton), rt::SymbolKind::Button);
+    needs.instanceSpan(childPath(quiz, kPreviousItemButton), 2, kQuizFrames);
 }
 
 // --- the voice recorder ---------------------------------------------------------------
 
-constexpr const char* kRecorderControls[] = {"exitt2", "rec_btn", "rec_lab", "rec_mesg",
-                                             "play_btn", "play_lab", "play_mesg"};
+constexpr std::string_view kRecorderControls[] = {kRecorderExit, kRecordButton, kRecordLabel, kRecordMessage,
+                                                  kPlayButton,   kPlayLabel,    kPlayMessage};
 
 void checkRecorderPanel(const rt::ClipDef& panel, const rt::Library&, rt::ErrorList& errors) {
-    for (const char* name : kRecorderControls) needOnFrame(panel, kRecorderPanel, name, kRecorderOpenFrame, errors);
+    for (std::string_view name : kRecorderControls) needOnFrame(panel, kRecorderPanel, name, kRecorderOpenFrame, errors);
 }
 
 void installRecorder(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind(kRecordRest, recorderRest);
-    actions.bind(kRecordOpen, recorderOpen);
-    actions.bind(kRecordClose, recorderClose);
+    actions.bind(kRecordRestAction, recorderRest);
+    actions.bind(kRecordOpenAction, recorderOpen);
+    actions.bind(kRecordCloseAction, recorderClose);
 
     const std::string panel(kRecorderPanel);
     needs.instance(panel);
     needs.minFrames(panel, kRecorderClosingFrame);
-    needs.actionOnFrame(panel, kRecorderRestFrame, kRecordRest);
-    needs.actionOnFrame(panel, kRecorderOpenFrame, kRecordOpen);
-    needs.actionOnFrame(panel, kRecorderClosingFrame, kRecordClose);
+    needs.actionOnFrame(panel, kRecorderRestFrame, kRecordRestAction);
+    needs.actionOnFrame(panel, kRecorderOpenFrame, kRecordOpenAction);
+    needs.actionOnFrame(panel, kRecorderClosingFrame, kRecordCloseAction);
     needs.clipCheck(panel, checkRecorderPanel);
-    for (const char* name : {"exitt2", "rec_btn"}) needs.instance(childPath(panel, name));
-    needs.instance(childPath(panel, "play_btn"), rt::SymbolKind::Button);
+    for (std::string_view name : {kRecorderExit, kRecordButton}) needs.instance(childPath(panel, name));
+    needs.instance(childPath(panel, kPlayButton), rt::SymbolKind::Button);
     // The labels and messages show frame 1 while idle and frame 2 on.
-    for (const char* name : {"rec_lab", "rec_mesg", "play_lab", "play_mesg"}) {
+    for (std::string_view name : {kRecordLabel, kRecordMessage, kPlayLabel, kPlayMessage}) {
         needs.instance(childPath(panel, name));
         needs.minFrames(childPath(panel, name), 2);
         needs.createdStopped(childPath(panel, name));

@@ -49,7 +49,7 @@ void showAnswer(rt::Clip& quiz, int item) {
 // Wires a press on the named child of the quiz. The control lives inside the
 // quiz, so the quiz outlives the handler.
 template <class Fn>
-void onPress(rt::Clip& quiz, const std::string& name, Fn fn) {
+void onPress(rt::Clip& quiz, std::string_view name, Fn fn) {
     rt::DisplayObject* control = quiz.child(name);
     if (!control) return;
     rt::Clip* self = &quiz;
@@ -88,8 +88,8 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction&) {
 
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action) {
     const int item = quiz.currentFrame();
-    if (item == 1) onPress(quiz, "nextp", [](rt::Clip& q) { q.nextFrame(); });
-    if (item == 2) onPress(quiz, "prevp", [](rt::Clip& q) { q.prevFrame(); });
+    if (item == 1) onPress(quiz, kNextItemButton, [](rt::Clip& q) { q.nextFrame(); });
+    if (item == 2) onPress(quiz, kPreviousItemButton, [](rt::Clip& q) { q.prevFrame(); });
     quiz.stop();
     setVerdict(quiz.stage(), kVerdictNone);
     auto answer = action.args.find(std::string(kAnswerArg));

@@ -18,7 +18,7 @@
 // open, so that the closed panel draws nothing: it is created hidden, the
 // open frame shows it, and both the exit press and the rest frame hide it.
 //
-// Frame actions bound here (names in practice.h):
+// Frame actions bound here (names in names.h):
 //   quizehome frame 2    practice.quizRest
 //   quizehome frame 15   practice.quizOpen
 //   levelqiz items       practice.quizItem { "answer": expected answer }
@@ -29,27 +29,10 @@
 #include <string>
 #include <string_view>
 
+#include "practice/names.h"
 #include "runtime/action_registry.h"
 
 namespace practice {
-
-inline constexpr std::string_view kQuizPanel = "quizehome";
-inline constexpr std::string_view kQuizClip = "levelqiz";
-inline constexpr std::string_view kQuizExit = "exitt3";
-// Every change of verdict goes by this path from the root.
-inline constexpr std::string_view kVerdictPath = "quizehome.levelqiz.ansewer";
-inline constexpr std::string_view kAnswerArg = "answer";
-
-inline constexpr int kQuizRestFrame = 2;
-inline constexpr int kQuizOpenFrame = 15;
-inline constexpr int kQuizClosingFrame = 17;
-inline constexpr int kQuizFrames = 32;
-inline constexpr std::array<int, 2> kQuizDividers{11, 22};
-
-// The verdict clip's labels.
-inline constexpr std::string_view kVerdictCorrect = "c";
-inline constexpr std::string_view kVerdictWrong = "w";
-inline constexpr std::string_view kVerdictNone = "n";
 
 constexpr bool isQuizItem(int frame) {
     if (frame < 1 || frame > kQuizFrames) return false;

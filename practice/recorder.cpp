@@ -7,18 +7,13 @@
 #include "practice/exit_button.h"
 #include "runtime/clip.h"
 #include "runtime/microphone.h"
+#include "runtime/requirements.h"
 #include "runtime/stage.h"
 
 namespace practice {
 
 namespace {
 
-constexpr std::string_view kRecordButton = "rec_btn";
-constexpr std::string_view kRecordLabel = "rec_lab";
-constexpr std::string_view kRecordMessage = "rec_mesg";
-constexpr std::string_view kPlayButton = "play_btn";
-constexpr std::string_view kPlayLabel = "play_lab";
-constexpr std::string_view kPlayMessage = "play_mesg";
 
 using Held = std::shared_ptr<Recorder>;
 
@@ -47,7 +42,7 @@ std::shared_ptr<Recorder> Recorder::make(rt::Stage& stage) {
 // --- controls ----------------------------------------------------------------------
 
 rt::DisplayObject* Recorder::control(std::string_view name) const {
-    return stage_->root().find(std::string(kRecorderPanel) + "." + std::string(name));
+    return stage_->root().find(rt::childPath(kRecorderPanel, name));
 }
 
 void Recorder::goToFrame(std::string_view name, int frame, bool play) const {

@@ -19,7 +19,7 @@
 // Everything runs on the one thread: capture blocks, output requests and
 // completion arrive as events between ticks.
 //
-// Frame actions bound here (names in practice.h):
+// Frame actions bound here (names in names.h):
 //   Recordd frame 1    practice.recordRest
 //   Recordd frame 18   practice.recordOpen
 //   Recordd frame 19   practice.recordClose
@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "practice/names.h"
 #include "practice/sample_buffer.h"
 #include "runtime/action_registry.h"
 #include "runtime/audio_output.h"
@@ -42,12 +43,6 @@ class Stage;
 }  // namespace rt
 
 namespace practice {
-
-inline constexpr std::string_view kRecorderPanel = "Recordd";
-inline constexpr std::string_view kRecorderExit = "exitt2";
-inline constexpr int kRecorderRestFrame = 1;
-inline constexpr int kRecorderOpenFrame = 18;
-inline constexpr int kRecorderClosingFrame = 19;
 
 inline constexpr std::size_t kBytesPerSample = 4;
 inline constexpr int kSampleRate = 44100;

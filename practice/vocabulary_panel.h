@@ -6,7 +6,7 @@
 // panel back to the section's rest frame. The lesson menu picks the section
 // (a jump to its label) and the vocabulary launcher plays the panel open.
 //
-// Frame actions bound here (names in practice.h):
+// Frame actions bound here (names in names.h):
 //   rest frames 1, 28, 55, 83, 111, 139 and frame 279   practice.vocRest
 //   open frames                                          practice.vocOpen
 //   close-jump frames                                    practice.vocClose
@@ -17,12 +17,10 @@
 #include <string>
 #include <string_view>
 
+#include "practice/names.h"
 #include "runtime/action_registry.h"
 
 namespace practice {
-
-inline constexpr std::string_view kVocabularyPanel = "voc";
-inline constexpr std::string_view kVocabularyExit = "exitt";
 
 struct VocabularySection {
     int lesson;

@@ -8,7 +8,7 @@ namespace shell {
 void aboutRestFrame(rt::Clip& panel, const rt::FrameAction&) { panel.stop(); }
 
 void aboutOpenFrame(rt::Clip& panel, const rt::FrameAction&) {
-    rt::Clip* exit = panel.childClip("exitt3");
+    rt::Clip* exit = panel.childClip(kAboutExit);
     if (!exit) return;
     // The exit lives inside the panel, so the panel outlives its handlers.
     rt::Clip* self = &panel;

@@ -4,12 +4,10 @@
 // frame 1. The `about` control starts the opening from any state.
 
 #include "runtime/action_registry.h"
+#include "shell/names.h"
 
 namespace shell {
 
-inline constexpr int kAboutRestFrame = 1;
-inline constexpr int kAboutOpeningFrame = 2;
-inline constexpr int kAboutOpenFrame = 17;
 
 // Frame 1: the panel stops, closed.
 void aboutRestFrame(rt::Clip& panel, const rt::FrameAction& action);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "grammar/names.h"
 #include "lessons/auto_advance.h"
+#include "practice/names.h"
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 #include "shell/handler_keys.h"
@@ -34,7 +36,7 @@ void launch(rt::Stage& stage, std::string_view target, int openingFrame) {
 }
 
 void play(rt::Stage& stage) {
-    rt::Clip* track = clipAt(stage, "mysound");
+    rt::Clip* track = clipAt(stage, lessons::kTrackNames[0]);
     if (!track) return;
     track->play();
     lessons::delayReset(stage);
@@ -56,7 +58,7 @@ void step(rt::Clip& clip, Direction direction) {
 }
 
 void stepLine(rt::Stage& stage, Direction direction) {
-    rt::Clip* lines = clipAt(stage, "txtcon");
+    rt::Clip* lines = clipAt(stage, lessons::kLinesPath);
     if (!lines) return;
     step(*lines, direction);
     lessons::delayReset(stage);
@@ -69,10 +71,10 @@ void stepClip(rt::Stage& stage, std::string_view path, Direction direction) {
 
 // `nextt`, `prevt` and `timerr` are shown or hidden as one, by what `nextt` shows.
 void toggleDelayControls(rt::Stage& stage) {
-    rt::DisplayObject* next = stage.root().find("nextt");
+    rt::DisplayObject* next = stage.root().find(kNextDelayButton);
     if (!next) return;
     const bool show = !next->visible();
-    for (const char* name : {"nextt", "prevt", "timerr"}) {
+    for (std::string_view name : {kNextDelayButton, kPreviousDelayButton, lessons::kDelaySettingPath}) {
         rt::DisplayObject* object = stage.root().find(name);
         if (!object) return;
         object->setVisible(show);
@@ -83,11 +85,11 @@ void openRecorder(rt::Stage& stage) {
     if (rt::Microphone* mic = stage.services().microphone) {
         if (mic->permission() != rt::MicPermission::Granted) mic->requestPermission();
     }
-    launch(stage, "Recordd", 2);
+    launch(stage, practice::kRecorderPanel, 2);
 }
 
 void openAbout(rt::Stage& stage) {
-    if (rt::Clip* panel = clipAt(stage, "aboutt")) panel->gotoAndPlay(2);
+    if (rt::Clip* panel = clipAt(stage, kAboutPanel)) panel->gotoAndPlay(kAboutOpeningFrame);
 }
 
 void openAddress(rt::Stage& stage, const std::string& address) {
@@ -100,24 +102,24 @@ void openAddress(rt::Stage& stage, const std::string& address) {
 
 std::string_view instanceName(HomeControl control) {
     switch (control) {
-        case HomeControl::GrammarLauncher: return "a1";
-        case HomeControl::QuizLauncher: return "quizee";
-        case HomeControl::VocabularyLauncher: return "vocabulary";
-        case HomeControl::RecorderLauncher: return "record";
-        case HomeControl::About: return "about";
-        case HomeControl::Play: return "playb";
-        case HomeControl::Pause: return "puseb";
-        case HomeControl::Stop: return "stopb";
-        case HomeControl::NextLine: return "nextb";
-        case HomeControl::PreviousLine: return "prevb";
-        case HomeControl::Clock: return "clock";
-        case HomeControl::NextDelay: return "nextt";
-        case HomeControl::PreviousDelay: return "prevt";
-        case HomeControl::PreviousPage: return "pervl";
-        case HomeControl::NextPage: return "nextl";
-        case HomeControl::Exit: return "exitb";
-        case HomeControl::SocialPage: return "facebook";
-        case HomeControl::Website: return "website";
+        case HomeControl::GrammarLauncher: return kGrammarLauncher;
+        case HomeControl::QuizLauncher: return kQuizLauncher;
+        case HomeControl::VocabularyLauncher: return kVocabularyLauncher;
+        case HomeControl::RecorderLauncher: return kRecorderLauncher;
+        case HomeControl::About: return kAboutLauncher;
+        case HomeControl::Play: return kPlayButton;
+        case HomeControl::Pause: return kPauseButton;
+        case HomeControl::Stop: return kStopButton;
+        case HomeControl::NextLine: return kNextLineButton;
+        case HomeControl::PreviousLine: return kPreviousLineButton;
+        case HomeControl::Clock: return kClock;
+        case HomeControl::NextDelay: return kNextDelayButton;
+        case HomeControl::PreviousDelay: return kPreviousDelayButton;
+        case HomeControl::PreviousPage: return kPreviousPageButton;
+        case HomeControl::NextPage: return kNextPageButton;
+        case HomeControl::Exit: return kExitButton;
+        case HomeControl::SocialPage: return kSocialPageButton;
+        case HomeControl::Website: return kWebsiteButton;
     }
     return {};
 }
@@ -136,11 +138,11 @@ void wireHomeControl(rt::Stage& stage, HomeControl control, const Settings& sett
                 object->on(rt::EventType::RollOver, kRollOverKey, [self](rt::DisplayObject&) { self->play(); });
                 object->on(rt::EventType::RollOut, kRollOutKey, [self](rt::DisplayObject&) { self->play(); });
             }
-            onClick([s] { launch(*s, "grammar.grammer", 2); });
+            onClick([s] { launch(*s, grammar::kSectionPath, 2); });
             break;
         }
-        case HomeControl::QuizLauncher: onClick([s] { launch(*s, "quizehome", 2); }); break;
-        case HomeControl::VocabularyLauncher: onClick([s] { launch(*s, "voc", 0); }); break;
+        case HomeControl::QuizLauncher: onClick([s] { launch(*s, practice::kQuizPanel, 2); }); break;
+        case HomeControl::VocabularyLauncher: onClick([s] { launch(*s, practice::kVocabularyPanel, 0); }); break;
         case HomeControl::RecorderLauncher: onClick([s] { openRecorder(*s); }); break;
         case HomeControl::About: onClick([s] { openAbout(*s); }); break;
         case HomeControl::Play: onClick([s] { play(*s); }); break;
@@ -149,10 +151,10 @@ void wireHomeControl(rt::Stage& stage, HomeControl control, const Settings& sett
         case HomeControl::NextLine: onClick([s] { stepLine(*s, Direction::Forward); }); break;
         case HomeControl::PreviousLine: onClick([s] { stepLine(*s, Direction::Back); }); break;
         case HomeControl::Clock: onClick([s] { toggleDelayControls(*s); }); break;
-        case HomeControl::NextDelay: onClick([s] { stepClip(*s, "timerr", Direction::Forward); }); break;
-        case HomeControl::PreviousDelay: onClick([s] { stepClip(*s, "timerr", Direction::Back); }); break;
-        case HomeControl::PreviousPage: onClick([s] { stepClip(*s, "lessonmovie", Direction::Back); }); break;
-        case HomeControl::NextPage: onClick([s] { stepClip(*s, "lessonmovie", Direction::Forward); }); break;
+        case HomeControl::NextDelay: onClick([s] { stepClip(*s, lessons::kDelaySettingPath, Direction::Forward); }); break;
+        case HomeControl::PreviousDelay: onClick([s] { stepClip(*s, lessons::kDelaySettingPath, Direction::Back); }); break;
+        case HomeControl::PreviousPage: onClick([s] { stepClip(*s, kLessonPagesPath, Direction::Back); }); break;
+        case HomeControl::NextPage: onClick([s] { stepClip(*s, kLessonPagesPath, Direction::Forward); }); break;
         case HomeControl::Exit: onClick([s] { s->exit(0); }); break;
         case HomeControl::SocialPage: onClick([s, url = settings.socialPageUrl] { openAddress(*s, url); }); break;
         case HomeControl::Website: onClick([s, url = settings.websiteUrl] { openAddress(*s, url); }); break;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "shell/names.h"
 #include "shell/shell.h"
 
 namespace rt {

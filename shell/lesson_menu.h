@@ -7,7 +7,10 @@
 #include <array>
 #include <string_view>
 
+#include "lessons/line_table.h"
+#include "lessons/names.h"
 #include "runtime/action_registry.h"
+#include "shell/names.h"
 
 namespace rt {
 class Stage;
@@ -15,7 +18,7 @@ class Stage;
 
 namespace shell {
 
-inline constexpr int kLessonCount = 10;
+inline constexpr int kLessonCount = lessons::kLessonCount;
 
 struct LessonJump {
     int lesson;
@@ -27,16 +30,16 @@ struct LessonJump {
 };
 
 inline constexpr std::array<LessonJump, kLessonCount> kLessonJumps{{
-    {1, "", 1, "textls1", "L1", "mysound2"},
-    {2, "l2", 2, "textls2", "L2", "mysound2"},
-    {3, "l3", 3, "textls3", "L3", "mysound2"},
-    {4, "l4", 4, "textls4", "L4", "mysound"},
-    {5, "l5", 5, "textls5", "L5", "mysound"},
-    {6, "l6", 6, "textls6", "L6", "mysound3"},
-    {7, "l7", 7, "textls7", "l7", "mysound2"},
-    {8, "l8", 8, "textls8", "l8", "mysound2"},
-    {9, "l9", 9, "textls9", "l9", "mysound4"},
-    {10, "l10", 10, "textls10", "l10", "mysound3"},
+    {1, "", 1, "textls1", "L1", lessons::kTrackNames[1]},
+    {2, "l2", 2, "textls2", "L2", lessons::kTrackNames[1]},
+    {3, "l3", 3, "textls3", "L3", lessons::kTrackNames[1]},
+    {4, "l4", 4, "textls4", "L4", lessons::kTrackNames[0]},
+    {5, "l5", 5, "textls5", "L5", lessons::kTrackNames[0]},
+    {6, "l6", 6, "textls6", "L6", lessons::kTrackNames[2]},
+    {7, "l7", 7, "textls7", "l7", lessons::kTrackNames[1]},
+    {8, "l8", 8, "textls8", "l8", lessons::kTrackNames[1]},
+    {9, "l9", 9, "textls9", "l9", lessons::kTrackNames[3]},
+    {10, "l10", 10, "textls10", "l10", lessons::kTrackNames[2]},
 }};
 
 // The frame `mysound` plays from when lesson 1 is chosen, so that line 1's

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "grammar/names.h"
 #include "lessons/line_table.h"
+#include "practice/names.h"
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
 #include "shell/startup.h"
@@ -12,64 +14,61 @@ namespace shell {
 
 namespace {
 
-constexpr const char* kLessonMenu = "lessonmenu";
-constexpr const char* kVolumeControl = "volumecontrol";
-
 void installAboutPanel(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind("shell.aboutRest", aboutRestFrame);
-    actions.bind("shell.aboutOpen", aboutOpenFrame);
-    needs.instance("aboutt");
+    actions.bind(kAboutRestAction, aboutRestFrame);
+    actions.bind(kAboutOpenAction, aboutOpenFrame);
+    needs.instance(kAboutPanel);
     // A closing run follows the open frame.
-    needs.minFrames("aboutt", kAboutOpenFrame + 1);
-    needs.actionOnFrame("aboutt", kAboutRestFrame, "shell.aboutRest");
-    needs.actionOnFrame("aboutt", kAboutOpenFrame, "shell.aboutOpen");
-    needs.instance("aboutt.exitt3");
-    needs.instance("aboutt.exitt2");
+    needs.minFrames(kAboutPanel, kAboutOpenFrame + 1);
+    needs.actionOnFrame(kAboutPanel, kAboutRestFrame, kAboutRestAction);
+    needs.actionOnFrame(kAboutPanel, kAboutOpenFrame, kAboutOpenAction);
+    needs.instance(kAboutExitPath);
+    needs.instance(kAboutMarkPath);
 }
 
 void installLessonMenu(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind("shell.lessonMenu", lessonMenuFrame);
-    actions.bind("shell.titleFrame", titleFrame);
+    actions.bind(kLessonMenuAction, lessonMenuFrame);
+    actions.bind(kTitleFrameAction, titleFrame);
 
     needs.instance(kLessonMenu);
-    needs.actionOnFrame(kLessonMenu, 1, "shell.lessonMenu");
+    needs.actionOnFrame(kLessonMenu, 1, kLessonMenuAction);
     for (int lesson = 1; lesson <= kLessonCount; ++lesson) {
-        const std::string button = std::string(kLessonMenu) + ".lesson" + std::to_string(lesson);
+        const std::string button = rt::childPath(kLessonMenu, lessonButtonName(lesson));
         needs.instance(button);
         needs.instanceSpan(button, 1, 1);
     }
 
-    needs.exactFrames("lessontitel", kLessonCount);
-    for (int frame = 1; frame <= kLessonCount; ++frame) needs.actionOnFrame("lessontitel", frame, "shell.titleFrame");
+    needs.exactFrames(lessons::kTitlePath, kLessonCount);
+    for (int frame = 1; frame <= kLessonCount; ++frame) needs.actionOnFrame(lessons::kTitlePath, frame, kTitleFrameAction);
 
     for (const LessonJump& row : kLessonJumps) {
-        if (!row.txtconLabel.empty()) needs.label("txtcon", std::string(row.txtconLabel));
-        needs.label("voc", std::string(row.vocLabel));
-        needs.label("conver1", std::string(row.converLabel));
+        if (!row.txtconLabel.empty()) needs.label(lessons::kLinesPath, row.txtconLabel);
+        needs.label(practice::kVocabularyPanel, row.vocLabel);
+        needs.label(kLessonSummaryPath, row.converLabel);
     }
-    needs.minFrames("mysound", kLessonOneNarrationFrame);
+    needs.minFrames(lessons::kTrackNames[0], kLessonOneNarrationFrame);
 }
 
 void installVolumeControl(rt::ActionRegistry& actions, rt::Requirements& needs) {
-    actions.bind("shell.volumeControl", volumeControlFrame);
+    actions.bind(kVolumeControlAction, volumeControlFrame);
     needs.instance(kVolumeControl);
-    needs.actionOnFrame(kVolumeControl, 1, "shell.volumeControl");
-    needs.instance(std::string(kVolumeControl) + ".sc", rt::SymbolKind::Slider);
+    needs.actionOnFrame(kVolumeControl, 1, kVolumeControlAction);
+    needs.instance(rt::childPath(kVolumeControl, kVolumeSlider), rt::SymbolKind::Slider);
 }
 
 // The clips the home controls and launchers address.
 void declareTargets(rt::Requirements& needs) {
-    for (const lessons::TrackLines& track : lessons::kTrackLines) needs.instance(std::string(track.name));
-    for (const char* clip : {"txtcon", "lessonmovie", "lessontitel", "conver1", "voc", "quizehome", "Recordd"}) {
+    for (std::string_view track : lessons::kTrackNames) needs.instance(track);
+    for (std::string_view clip : {lessons::kLinesPath, kLessonPagesPath, lessons::kTitlePath, kLessonSummaryPath, practice::kVocabularyPanel, practice::kQuizPanel, practice::kRecorderPanel}) {
         needs.instance(clip);
     }
     // Nothing positions these before the learner does: they must stand still.
-    needs.createdStopped("conver1");
-    needs.createdStopped("lessonmovie");
-    needs.instance("grammar");
-    needs.instance("grammar.grammer");
+    needs.createdStopped(kLessonSummaryPath);
+    needs.createdStopped(kLessonPagesPath);
+    needs.instance(grammar::kGrammarPath);
+    needs.instance(grammar::kSectionPath);
     // The launchers play these from their frame 2.
-    for (const char* panel : {"grammar.grammer", "quizehome", "Recordd"}) needs.minFrames(panel, 2);
+    for (std::string_view panel : {grammar::kSectionPath, practice::kQuizPanel, practice::kRecorderPanel}) needs.minFrames(panel, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lessons/names.h"
 #include "runtime/clip.h"
 #include "shell/home_controls.h"
 #include "shell/text_settings.h"
@@ -17,9 +18,9 @@ enum class Motion { Stop, Play };
 
 // Moves soundown, then soundup; the first piece missing ends it.
 void moveBackgroundSound(rt::Stage& stage, Motion motion) {
-    rt::Clip* background = stage.root().findClip("soundbackground");
+    rt::Clip* background = stage.root().findClip(kBackgroundSoundPath);
     if (!background) return;
-    for (const char* name : {"soundown", "soundup"}) {
+    for (std::string_view name : {kBackgroundLayerDown, kBackgroundLayerUp}) {
         rt::Clip* sound = background->childClip(name);
         if (!sound) return;
         if (motion == Motion::Stop) {
@@ -30,8 +31,8 @@ void moveBackgroundSound(rt::Stage& stage, Motion motion) {
     }
 }
 
-void hide(rt::Stage& stage, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
+void hide(rt::Stage& stage, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
         if (rt::DisplayObject* object = stage.root().find(name)) object->setVisible(false);
     }
 }
@@ -39,37 +40,53 @@ void hide(rt::Stage& stage, std::initializer_list<const char*> names) {
 // One wiring frame of the root timeline.
 struct WiringFrame {
     int frame;
-    const char* action;
+    std::string_view action;
 };
 
 constexpr WiringFrame kSchedule[] = {
-    {1, "shell.setup"},       {4, "shell.wireQuizee"},    {12, "shell.wireTextToggle"},
-    {37, "shell.wireVocabulary"}, {43, "shell.wireRecord"}, {83, "shell.wireSteppers"},
-    {kHomeFrame, "shell.home"},
+    {kSetUpFrame, kSetUpAction},
+    {kQuizLauncherFrame, kWireQuizeeAction},
+    {kTextToggleFrame, kWireTextToggleAction},
+    {kVocabularyLauncherFrame, kWireVocabularyAction},
+    {kRecorderLauncherFrame, kWireRecordAction},
+    {kSteppersFrame, kWireSteppersAction},
+    {kHomeFrame, kHomeAction},
 };
 
 // The root instances, each with the first frame that touches it. Each must be
 // one and the same instance from there through the home frame, so that its
 // handlers and the hidden state set up early carry over.
 struct RootInstance {
-    const char* name;
+    std::string_view name;
     rt::SymbolKind kind;
     int firstFrame;
 };
 
 constexpr RootInstance kRootInstances[] = {
-    {"nextt", rt::SymbolKind::Clip, 1},      {"prevt", rt::SymbolKind::Clip, 1},
-    {"timerr", rt::SymbolKind::Clip, 1},     {"a1", rt::SymbolKind::Clip, 1},
-    {"facebook", rt::SymbolKind::Button, 1}, {"about", rt::SymbolKind::Button, 1},
-    {"playb", rt::SymbolKind::Button, 1},    {"stopb", rt::SymbolKind::Button, 1},
-    {"puseb", rt::SymbolKind::Button, 1},    {"nextb", rt::SymbolKind::Button, 1},
-    {"prevb", rt::SymbolKind::Button, 1},    {"clock", rt::SymbolKind::Clip, 1},
-    {"pervl", rt::SymbolKind::Button, 1},    {"nextl", rt::SymbolKind::Button, 1},
-    {"exitb", rt::SymbolKind::Clip, 1},      {"orangecolor", rt::SymbolKind::Clip, 1},
-    {"bluecolor", rt::SymbolKind::Clip, 1},  {"witecolor", rt::SymbolKind::Clip, 1},
-    {"color", rt::SymbolKind::Button, 1},    {"quizee", rt::SymbolKind::Clip, 4},
-    {"s1a", rt::SymbolKind::Button, 12},     {"vocabulary", rt::SymbolKind::Clip, 37},
-    {"record", rt::SymbolKind::Clip, 43},    {"website", rt::SymbolKind::Button, kHomeFrame},
+    {kNextDelayButton, rt::SymbolKind::Clip, 1},
+    {kPreviousDelayButton, rt::SymbolKind::Clip, 1},
+    {lessons::kDelaySettingPath, rt::SymbolKind::Clip, 1},
+    {kGrammarLauncher, rt::SymbolKind::Clip, 1},
+    {kSocialPageButton, rt::SymbolKind::Button, 1},
+    {kAboutLauncher, rt::SymbolKind::Button, 1},
+    {kPlayButton, rt::SymbolKind::Button, 1},
+    {kStopButton, rt::SymbolKind::Button, 1},
+    {kPauseButton, rt::SymbolKind::Button, 1},
+    {kNextLineButton, rt::SymbolKind::Button, 1},
+    {kPreviousLineButton, rt::SymbolKind::Button, 1},
+    {kClock, rt::SymbolKind::Clip, 1},
+    {kPreviousPageButton, rt::SymbolKind::Button, 1},
+    {kNextPageButton, rt::SymbolKind::Button, 1},
+    {kExitButton, rt::SymbolKind::Clip, 1},
+    {kOrangeSwatch, rt::SymbolKind::Clip, 1},
+    {kBlueSwatch, rt::SymbolKind::Clip, 1},
+    {kWhiteSwatch, rt::SymbolKind::Clip, 1},
+    {kPaletteButton, rt::SymbolKind::Button, 1},
+    {kQuizLauncher, rt::SymbolKind::Clip, kQuizLauncherFrame},
+    {kTextToggle, rt::SymbolKind::Button, kTextToggleFrame},
+    {kVocabularyLauncher, rt::SymbolKind::Clip, kVocabularyLauncherFrame},
+    {kRecorderLauncher, rt::SymbolKind::Clip, kRecorderLauncherFrame},
+    {kWebsiteButton, rt::SymbolKind::Button, kHomeFrame},
 };
 
 }  // namespace
@@ -96,7 +113,7 @@ void setUp(rt::Stage& stage, const Settings& settings) {
     }
     stage.onKeyDown(kBackKeyKey, [](rt::KeyEvent& event) { onKeyDown(event); });
 
-    hide(stage, {"nextt", "prevt", "timerr"});
+    hide(stage, {kNextDelayButton, kPreviousDelayButton, lessons::kDelaySettingPath});
     wireHomeControl(stage, HomeControl::GrammarLauncher, settings);
     for (HomeControl control : {HomeControl::SocialPage, HomeControl::About, HomeControl::Play, HomeControl::Stop,
                                 HomeControl::Pause, HomeControl::NextLine, HomeControl::PreviousLine,
@@ -107,29 +124,29 @@ void setUp(rt::Stage& stage, const Settings& settings) {
     for (TextControl swatch : {TextControl::Orange, TextControl::Blue, TextControl::White}) {
         wireTextControl(stage, swatch);
     }
-    hide(stage, {"orangecolor", "witecolor", "bluecolor"});
+    hide(stage, {kOrangeSwatch, kWhiteSwatch, kBlueSwatch});
     wireTextControl(stage, TextControl::Palette);
 }
 
 void installStartup(rt::ActionRegistry& actions, rt::Requirements& needs, const Settings& settings) {
-    actions.bind("shell.setup", [settings](rt::Clip& root, const rt::FrameAction&) { setUp(root.stage(), settings); });
-    actions.bind("shell.wireQuizee", [settings](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kSetUpAction, [settings](rt::Clip& root, const rt::FrameAction&) { setUp(root.stage(), settings); });
+    actions.bind(kWireQuizeeAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         wireHomeControl(root.stage(), HomeControl::QuizLauncher, settings);
     });
-    actions.bind("shell.wireTextToggle", [](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kWireTextToggleAction, [](rt::Clip& root, const rt::FrameAction&) {
         wireTextControl(root.stage(), TextControl::TextToggle);
     });
-    actions.bind("shell.wireVocabulary", [settings](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kWireVocabularyAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         wireHomeControl(root.stage(), HomeControl::VocabularyLauncher, settings);
     });
-    actions.bind("shell.wireRecord", [settings](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kWireRecordAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         wireHomeControl(root.stage(), HomeControl::RecorderLauncher, settings);
     });
-    actions.bind("shell.wireSteppers", [settings](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kWireSteppersAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         wireHomeControl(root.stage(), HomeControl::NextDelay, settings);
         wireHomeControl(root.stage(), HomeControl::PreviousDelay, settings);
     });
-    actions.bind("shell.home", [settings](rt::Clip& root, const rt::FrameAction&) {
+    actions.bind(kHomeAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         root.stop();
         wireHomeControl(root.stage(), HomeControl::Website, settings);
     });

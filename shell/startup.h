@@ -5,11 +5,10 @@
 // is the home frame, where the root timeline rests for the rest of the run.
 
 #include "runtime/stage.h"
+#include "shell/names.h"
 #include "shell/shell.h"
 
 namespace shell {
-
-inline constexpr int kHomeFrame = 203;
 
 // Root frame 1, in this order: full screen (interactive), the deactivate and
 // activate handlers, keep-awake, top-left alignment, exact-fit scaling, the

@@ -1,8 +1,10 @@
 #include "shell/text_settings.h"
 
+#include "lessons/names.h"
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 #include "shell/handler_keys.h"
+#include "shell/names.h"
 
 namespace shell {
 
@@ -10,10 +12,10 @@ namespace {
 
 // `color` reads only what `orangecolor` shows and sets the three together.
 void togglePalette(rt::Stage& stage) {
-    rt::DisplayObject* orange = stage.root().find("orangecolor");
+    rt::DisplayObject* orange = stage.root().find(kOrangeSwatch);
     if (!orange) return;
     const bool show = !orange->visible();
-    for (const char* name : {"orangecolor", "witecolor", "bluecolor"}) {
+    for (std::string_view name : {kOrangeSwatch, kWhiteSwatch, kBlueSwatch}) {
         rt::DisplayObject* swatch = stage.root().find(name);
         if (!swatch) return;
         swatch->setVisible(show);
@@ -21,23 +23,23 @@ void togglePalette(rt::Stage& stage) {
 }
 
 void pick(rt::Stage& stage, const rt::ColorTransform& row) {
-    if (rt::DisplayObject* text = stage.root().find("txtcon")) text->setColorTransform(row);
+    if (rt::DisplayObject* text = stage.root().find(lessons::kLinesPath)) text->setColorTransform(row);
 }
 
 // Hiding only stops the drawing: the lines go on advancing and narrating.
 void toggleText(rt::Stage& stage) {
-    if (rt::DisplayObject* text = stage.root().find("txtcon")) text->setVisible(!text->visible());
+    if (rt::DisplayObject* text = stage.root().find(lessons::kLinesPath)) text->setVisible(!text->visible());
 }
 
 }  // namespace
 
 std::string_view instanceName(TextControl control) {
     switch (control) {
-        case TextControl::Palette: return "color";
-        case TextControl::Orange: return "orangecolor";
-        case TextControl::Blue: return "bluecolor";
-        case TextControl::White: return "witecolor";
-        case TextControl::TextToggle: return "s1a";
+        case TextControl::Palette: return kPaletteButton;
+        case TextControl::Orange: return kOrangeSwatch;
+        case TextControl::Blue: return kBlueSwatch;
+        case TextControl::White: return kWhiteSwatch;
+        case TextControl::TextToggle: return kTextToggle;
     }
     return {};
 }

@@ -5,12 +5,13 @@
 #include "runtime/clip.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "shell/names.h"
 
 namespace shell {
 
 void volumeControlFrame(rt::Clip& self, const rt::FrameAction&) {
     self.state() = VolumeTransform{};
-    rt::DisplayObject* object = self.child("sc");
+    rt::DisplayObject* object = self.child(kVolumeSlider);
     rt::Slider* slider = object ? object->asSlider() : nullptr;
     if (!slider) return;
     // The slider lives inside the control, so the control outlives the handler.

@@ -154,9 +154,9 @@ void buildExit(PackageWriter& out) {
     // colour; the exit answers from frame 43 on.
     out.shape("grammar_exitCover", {rect(-4, -4, size + 8, size + 8, kBar)});
     ClipRef holder = out.clip("grammar_exitholder", G::kExitRestFrame);
-    holder.action(G::kExitLiveFrame, std::string(G::kExitLiveAction));
-    holder.action(G::kExitRestFrame, std::string(G::kExitRestAction));
-    rt::Placement button = named("exitg", "grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y);
+    holder.action(G::kExitLiveFrame, G::kExitLiveAction);
+    holder.action(G::kExitRestFrame, G::kExitRestAction);
+    rt::Placement button = named(rt::leafName(G::kExitPath), "grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y);
     button.createdStopped = true;  // still until the pointer first comes onto it
     holder.place(button);
     holder.place(moving(at("grammar_exitCover", 1, G::kExitLiveFrame - 1, kExitButton.x, kExitButton.y), 0, 0, 1, 0));
@@ -183,8 +183,8 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     // holds it; "b42" takes it down, and a long rest follows.
     out.shape("grammar_faceGlow", {rect(-6, -6, kFace.width + 12, kFace.height + 12, kGlow, 16)});
     ClipRef glow = out.clip("grammar_bu6", kFaceHoverFrames);
-    glow.label(std::string(G::kHoverOverLabel), kHoverOverFrame);
-    glow.label(std::string(G::kHoverOutLabel), kHoverOutFrame);
+    glow.label(G::kHoverOverLabel, kHoverOverFrame);
+    glow.label(G::kHoverOutLabel, kHoverOutFrame);
     glow.place(moving(at("grammar_faceGlow", kHoverOverFrame, kHoverOverFrame + kHoverFade - 1), 0, 0, 0, 1));
     glow.place(at("grammar_faceGlow", kHoverOverFrame + kHoverFade, kHoverOutFrame - 1));
     glow.place(moving(at("grammar_faceGlow", kHoverOutFrame, kHoverOutFrame + kHoverFade - 1), 0, 0, 1, 0));
@@ -196,11 +196,11 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
 
     // but6 slides the face in over its first 36 frames and rests there.
     ClipRef face = out.clip("grammar_but6", G::kFaceRestFrame);
-    face.action(G::kFaceRestFrame, std::string(G::kFaceRestAction));
-    rt::Placement hover = named("bu6", "grammar_bu6", 1, G::kFaceRestFrame);
+    face.action(G::kFaceRestFrame, G::kFaceRestAction);
+    rt::Placement hover = named(rt::leafName(G::kFaceHoverPath), "grammar_bu6", 1, G::kFaceRestFrame);
     hover.createdStopped = true;
     face.place(hover);
-    rt::Placement faceButton = moving(named("button_6", "grammar_button_6", 1, G::kFaceRestFrame, -24, 0), 0, 0, 0, 1);
+    rt::Placement faceButton = moving(named(rt::leafName(G::kFaceButtonPath), "grammar_button_6", 1, G::kFaceRestFrame, -24, 0), 0, 0, 0, 1);
     faceButton.tweenTo->x = 0;
     face.place(faceButton);
 
@@ -220,15 +220,15 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     // runs move a marker beside the face; closeg stands while the part is
     // open and on the hold frame after it.
     ClipRef button = out.clip("grammar_partg", G::kPartReturnFrame);
-    button.label(std::string(G::kPartClosedLabel), G::kPartRestFrame);
-    button.label(std::string(G::kPartOpenLabel), G::kPartOpenFrame);
-    button.label(std::string(G::kPartClosingLabel), G::kPartClosingFrame);
-    button.action(G::kPartRestFrame, std::string(G::kPartRestAction));
-    button.action(G::kPartOpeningFrame, std::string(G::kPartOpeningAction));
-    button.action(G::kPartOpenFrame, std::string(G::kPartOpenAction));
-    button.action(G::kPartHoldFrame, std::string(G::kPartHoldAction));
-    button.action(G::kPartClosingFrame, std::string(G::kPartClosingAction));
-    button.action(G::kPartReturnFrame, std::string(G::kPartReturnAction));
+    button.label(G::kPartClosedLabel, G::kPartRestFrame);
+    button.label(G::kPartOpenLabel, G::kPartOpenFrame);
+    button.label(G::kPartClosingLabel, G::kPartClosingFrame);
+    button.action(G::kPartRestFrame, G::kPartRestAction);
+    button.action(G::kPartOpeningFrame, G::kPartOpeningAction);
+    button.action(G::kPartOpenFrame, G::kPartOpenAction);
+    button.action(G::kPartHoldFrame, G::kPartHoldAction);
+    button.action(G::kPartClosingFrame, G::kPartClosingAction);
+    button.action(G::kPartReturnFrame, G::kPartReturnAction);
 
     const int last = G::kPartReturnFrame;
     out.text("grammar_menuHeading", textDef("Parts", 22, kInk, kMenuHeading.width, kMenuHeading.height, true));
@@ -245,7 +245,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.place(at("grammar_hintOpen", G::kPartOpeningFrame + 1, G::kPartHoldFrame, kMenuHint.x, kMenuHint.y));
     button.place(at("grammar_hintClosed", G::kPartClosingFrame, last, kMenuHint.x, kMenuHint.y));
 
-    button.place(named("but6", "grammar_but6", 1, last, kFace.x, kFace.y));
+    button.place(named(rt::leafName(G::kFacePath), "grammar_but6", 1, last, kFace.x, kFace.y));
 
     out.shape("grammar_openMarker", {rect(0, 0, 6, kFace.height, kAccent, 3)});
     const double markerX = kFace.x - 12;
@@ -255,7 +255,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.place(moving(at("grammar_openMarker", G::kPartClosingFrame, last - 1, markerX, kFace.y), 0, 0, 1, 0));
 
     button.place(
-        named("closeg", "grammar_closeg", G::kPartOpenFrame, G::kPartHoldFrame, kCloseControl.x, kCloseControl.y));
+        named(rt::leafName(G::kCloseControlPath), "grammar_closeg", G::kPartOpenFrame, G::kPartHoldFrame, kCloseControl.x, kCloseControl.y));
 }
 
 // --- the decks -----------------------------------------------------------------------------
@@ -299,7 +299,7 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
     clip.place(at("grammar_slideCard", 1, deck.slides));
 
     for (int n = 1; n <= deck.slides; ++n) {
-        clip.action(n, std::string(G::kSlideAction));
+        clip.action(n, G::kSlideAction);
         const Slide* slide = source.findSlide(name, n);
         if (!slide) {
             out.fault("grammar: the course source has no slide " + std::to_string(n) + " of deck \"" + name + "\"");
@@ -317,11 +317,11 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
                   kSlidePage, n, n);
     }
 
-    clip.place(named(std::string(G::kStartControl), "grammar_startg", 1, 1, kStartButton.x, kStartButton.y));
+    clip.place(named(G::kStartControl, "grammar_startg", 1, 1, kStartButton.x, kStartButton.y));
     clip.place(
-        named(std::string(G::kNextControl), "grammar_nextgarmar6", 2, deck.slides, kNextButton.x, kNextButton.y));
+        named(G::kNextControl, "grammar_nextgarmar6", 2, deck.slides, kNextButton.x, kNextButton.y));
     clip.place(
-        named(std::string(G::kPreviousControl), "grammar_Prevgarmar6", 3, deck.slides, kBackButton.x, kBackButton.y));
+        named(G::kPreviousControl, "grammar_Prevgarmar6", 3, deck.slides, kBackButton.x, kBackButton.y));
     return symbol;
 }
 
@@ -349,12 +349,12 @@ void buildStages(PackageWriter& out, const CourseSource& source) {
 
         const std::string name(part.name);
         ClipRef stage = out.clip("grammar_" + name, kStageFrames);
-        stage.label(std::string(G::kStageOpenLabel), G::kStageOpeningFrame);
-        stage.label(std::string(G::kStageCloseLabel), G::kStageClosingFrame);
-        stage.action(G::kStageRestFrame, std::string(G::kStageRestAction));
-        stage.action(G::kStageOpeningFrame, std::string(G::kStageOpeningAction));
-        stage.action(G::kStageOpenFrame, std::string(G::kStageOpenAction));
-        stage.action(part.closeFrame, std::string(G::kStageClosingAction));
+        stage.label(G::kStageOpenLabel, G::kStageOpeningFrame);
+        stage.label(G::kStageCloseLabel, G::kStageClosingFrame);
+        stage.action(G::kStageRestFrame, G::kStageRestAction);
+        stage.action(G::kStageOpeningFrame, G::kStageOpeningAction);
+        stage.action(G::kStageOpenFrame, G::kStageOpenAction);
+        stage.action(part.closeFrame, G::kStageClosingAction);
 
         stage.place(named(std::string(part.deck), deckSymbol, 1, kStageFrames, kDeckCard.x, kDeckCard.y));
         stage.place(at("grammar_stageCover", G::kStageRestFrame, G::kStageRestFrame, kDeckCard.x, kDeckCard.y));
@@ -466,9 +466,9 @@ void buildNarration(PackageWriter& out, const CourseSource& source) {
         }
 
         ClipRef clip = out.clip("grammar_" + name, row.finalFrame);
-        clip.action(G::kNarrationRestFrame, std::string(G::kNarrationRestAction));
-        for (int frame : row.turns()) clip.action(frame, std::string(G::kTurnAction));
-        clip.action(row.finalFrame, std::string(G::kFinalAction));
+        clip.action(G::kNarrationRestFrame, G::kNarrationRestAction);
+        for (int frame : row.turns()) clip.action(frame, G::kTurnAction);
+        clip.action(row.finalFrame, G::kFinalAction);
         for (const auto& [label, frame] : segmentLabels(row)) clip.label(label, frame);
 
         rt::Result<std::vector<std::uint8_t>> sound = narrationSound(row, source, out.frameRate());
@@ -495,30 +495,30 @@ void buildGrammar(const CourseSource& source, PackageWriter& out) {
     // grammer: frame 1 closed and empty; the open run brings the content in
     // on frame 2 and stops on 365.
     ClipRef section = out.clip("grammar_grammer", G::kSectionOpenFrame);
-    section.action(G::kSectionClosedFrame, std::string(G::kSectionRestAction));
-    section.action(G::kSectionOpeningFrame, std::string(G::kSectionOpeningAction));
-    section.action(G::kSectionOpenFrame, std::string(G::kSectionOpenAction));
+    section.action(G::kSectionClosedFrame, G::kSectionRestAction);
+    section.action(G::kSectionOpeningFrame, G::kSectionOpeningAction);
+    section.action(G::kSectionOpenFrame, G::kSectionOpenAction);
     section.place(at(backdrop, kContentFirstFrame, kSheetLastFrame));
     const int last = G::kSectionOpenFrame;
-    section.place(named("stageg", "grammar_stageg", kContentFirstFrame, last));
-    section.place(named("partg", "grammar_partg", kContentFirstFrame, last));
-    section.place(named("exitholder", "grammar_exitholder", kContentFirstFrame, last));
+    section.place(named(rt::leafName(G::kStageHolderPath), "grammar_stageg", kContentFirstFrame, last));
+    section.place(named(rt::leafName(G::kPartButtonPath), "grammar_partg", kContentFirstFrame, last));
+    section.place(named(rt::leafName(G::kExitHolderPath), "grammar_exitholder", kContentFirstFrame, last));
 
     // grammarbackground: frame 1 empty, its rest; frame 2 the backdrop, then
     // a fade. It stands still until the exit holder first sends it to frame 2.
     ClipRef background = out.clip("grammar_grammarbackground", kBackgroundFrames);
-    background.action(G::kBackdropRestFrame, std::string(G::kBackdropRestAction));
+    background.action(G::kBackdropRestFrame, G::kBackdropRestAction);
     background.place(at(backdrop, G::kBackdropFrame, G::kBackdropFrame));
     background.place(moving(at(backdrop, G::kBackdropFrame + 1, G::kBackdropFrame + kBackdropFade), 0, 0, 1, 0));
 
     ClipRef grammar = out.clip("grammar_grammar", 1);
-    rt::Placement placedBackground = named("grammarbackground", "grammar_grammarbackground", 1, 1);
+    rt::Placement placedBackground = named(rt::leafName(G::kBackgroundPath), "grammar_grammarbackground", 1, 1);
     placedBackground.createdStopped = true;
     grammar.place(placedBackground);
-    grammar.place(named("grammer", "grammar_grammer", 1, 1));
-    grammar.place(named("Gsoundg", "grammar_Gsoundg", 1, 1));
+    grammar.place(named(rt::leafName(G::kSectionPath), "grammar_grammer", 1, 1));
+    grammar.place(named(rt::leafName(G::kNarrationHolderPath), "grammar_Gsoundg", 1, 1));
 
-    out.placeOnRoot(L::kGrammarLayer, named("grammar", "grammar_grammar", L::kPanelsFirstFrame, L::kRootFrames,
+    out.placeOnRoot(L::kGrammarLayer, named(G::kGrammarPath, "grammar_grammar", L::kPanelsFirstFrame, L::kRootFrames,
                                             L::kGrammarRegion.x, L::kGrammarRegion.y));
 }
 

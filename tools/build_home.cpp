@@ -16,14 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "lessons/names.h"
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
+#include "shell/names.h"
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/palette.h"
+#include "tools/panel_look.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -115,8 +118,8 @@ std::vector<rt::ShapeItem> iconClose(rt::Rgba) {
 using IconFn = std::vector<rt::ShapeItem> (*)(rt::Rgba);
 
 // An icon symbol for one face colour (the cut-outs take the face's colour).
-std::string iconSymbol(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face) {
-    const std::string symbol = "home_icon_" + name + "_" + colorText(face).substr(1);
+std::string iconSymbol(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face) {
+    const std::string symbol = "home_icon_" + std::string(name) + "_" + colorText(face).substr(1);
     if (!out.has(symbol)) out.shape(symbol, icon(face));
     return symbol;
 }
@@ -124,8 +127,8 @@ std::string iconSymbol(PackageWriter& out, const std::string& name, IconFn icon,
 // --- controls --------------------------------------------------------------------
 
 // A look: a rounded face of `size` with the icon scaled into it.
-std::string look(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size) {
-    const std::string symbol = "home_look_" + name + "_" + colorText(face).substr(1);
+std::string look(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face, double size) {
+    const std::string symbol = "home_look_" + std::string(name) + "_" + colorText(face).substr(1);
     if (out.has(symbol)) return symbol;
     const std::string faceSymbol = "home_face_" + colorText(face).substr(1) + "_" + std::to_string(int(size));
     if (!out.has(faceSymbol)) out.shape(faceSymbol, {rect(0, 0, size, size, face, size / 5)});
@@ -136,8 +139,8 @@ std::string look(PackageWriter& out, const std::string& name, IconFn icon, rt::R
 }
 
 // A button with its own up, over and down looks.
-std::string iconButton(PackageWriter& out, const std::string& name, IconFn icon, const Face& face, double size = 64) {
-    const std::string symbol = "home_button_" + name;
+std::string iconButton(PackageWriter& out, std::string_view name, IconFn icon, const Face& face, double size = 64) {
+    const std::string symbol = "home_button_" + std::string(name);
     rt::ButtonDef looks;
     looks.up = look(out, name, icon, face.up, size);
     looks.over = look(out, name, icon, face.over, size);
@@ -147,8 +150,8 @@ std::string iconButton(PackageWriter& out, const std::string& name, IconFn icon,
 }
 
 // A clip taking clicks: one frame showing the face and the icon.
-std::string iconClip(PackageWriter& out, const std::string& name, IconFn icon, rt::Rgba face, double size = 64) {
-    const std::string symbol = "home_clip_" + name;
+std::string iconClip(PackageWriter& out, std::string_view name, IconFn icon, rt::Rgba face, double size = 64) {
+    const std::string symbol = "home_clip_" + std::string(name);
     ClipRef clip = out.clip(symbol, 1);
     clip.place(at(look(out, name, icon, face, size), 1, 1));
     return symbol;
@@ -167,6 +170,10 @@ void addHoverPulse(ClipRef& clip, const std::string& glowSymbol, int frames, dou
     fade.tweenTo = end;
     clip.place(fade);
 }
+
+// The hover animations of the grammar tile and the lesson buttons: how many
+// frames they play each time the pointer comes onto them or leaves.
+constexpr int kTileHoverFrames = 24, kLessonHoverFrames = 30;
 
 // --- the cover that lifts off a control as it comes alive -----------------------
 
@@ -209,11 +216,10 @@ constexpr double kButton = 64;
 
 // Bottom bar: the about and web buttons, the narration controls, the volume
 // control, the clock, palette and text toggle.
-constexpr double kAboutX = 32, kSocialX = 108, kWebsiteX = 184;
+constexpr double kSocialX = 32, kWebsiteX = 108;
 constexpr double kPrevbX = 456, kPlaybX = 532, kPusebX = 608, kStopbX = 684, kNextbX = 760;
 constexpr Region kVolumeRegion{836, 620, 184, 48};
 constexpr double kClockX = 1040, kColorX = 1112, kS1aX = 1184;
-constexpr Region kExitRegion{1200, 16, 64, 64};
 
 // Left card: the heading, the four launcher tiles, the lesson picture pages.
 constexpr Region kStudyHeading{32, 104, 256, 30};
@@ -228,7 +234,6 @@ constexpr Region kNextlRegion{236, 536, 56, 56};
 
 // Right card: the heading, the lesson menu (2 columns of 5), the palette.
 constexpr Region kLessonsHeading{992, 104, 256, 30};
-constexpr Region kLessonMenuRegion{988, 140, 264, 332};
 constexpr double kLessonButtonWidth = 128, kLessonButtonHeight = 60, kLessonButtonGap = 8;
 constexpr double kSwatch = 48;
 constexpr double kSwatchY = 544;
@@ -281,7 +286,7 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(kSplashLayer, moving(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
 
     const std::string header = source.level.empty() ? source.title : source.title + "  \xC2\xB7  " + source.level;
-    out.text("home_headerTitle", textDef(header, 28, kInk, 1100, 48, true));
+    out.text("home_headerTitle", textDef(header, 28, kInk, L::kAboutRegion.x - 16 - 24, 48, true));
     const double hx = 24, hy = 26;
     out.placeOnRoot(kSplashLayer, moving(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
                                           -20, 0, 0, 1));
@@ -291,7 +296,7 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
 // --- home controls -----------------------------------------------------------------
 
 // A control on the root: `name` from `first` through the home frame.
-void placeControl(PackageWriter& out, int layer, const std::string& name, const std::string& symbol, int first,
+void placeControl(PackageWriter& out, int layer, std::string_view name, std::string_view symbol, int first,
                   const Region& where, Under under, int reveal, bool stopped = false) {
     rt::Placement p = named(name, symbol, first, L::kHomeFrame, where.x, where.y);
     p.createdStopped = stopped;
@@ -303,56 +308,58 @@ Region barButton(double x) { return Region{x, kBarButtonY, kButton, kButton}; }
 
 void buildBarControls(PackageWriter& out) {
     struct BarButton {
-        const char* name;
+        std::string_view name;
         IconFn icon;
         double x;
         int reveal;
     };
     const BarButton narration[] = {
-        {"prevb", iconPrevious, kPrevbX, kRevealNarration},
-        {"playb", iconPlay, kPlaybX, kRevealNarration + 3},
-        {"puseb", iconPause, kPusebX, kRevealNarration + 6},
-        {"stopb", iconStop, kStopbX, kRevealNarration + 9},
-        {"nextb", iconNext, kNextbX, kRevealNarration + 12},
-        {"about", iconAbout, kAboutX, kRevealAbout},
-        {"facebook", iconSocial, kSocialX, kRevealSocial},
-        {"color", iconPalette, kColorX, kRevealColor},
+        {shell::kPreviousLineButton, iconPrevious, kPrevbX, kRevealNarration},
+        {shell::kPlayButton, iconPlay, kPlaybX, kRevealNarration + 3},
+        {shell::kPauseButton, iconPause, kPusebX, kRevealNarration + 6},
+        {shell::kStopButton, iconStop, kStopbX, kRevealNarration + 9},
+        {shell::kNextLineButton, iconNext, kNextbX, kRevealNarration + 12},
+        {shell::kSocialPageButton, iconSocial, kSocialX, kRevealSocial},
+        {shell::kPaletteButton, iconPalette, kColorX, kRevealColor},
     };
     for (const BarButton& b : narration) {
         placeControl(out, L::kControlLayer, b.name, iconButton(out, b.name, b.icon, kBarFace), 1, barButton(b.x),
                      Under::Bar, b.reveal);
     }
     // The text toggle comes alive on frame 12, the website link on the home frame.
-    placeControl(out, L::kControlLayer, "s1a", iconButton(out, "s1a", iconText, kBarFace), 12, barButton(kS1aX),
+    placeControl(out, L::kControlLayer, shell::kTextToggle, iconButton(out, shell::kTextToggle, iconText, kBarFace), shell::kTextToggleFrame, barButton(kS1aX),
                  Under::Bar, kRevealTextToggle);
-    placeControl(out, L::kControlLayer, "website", iconButton(out, "website", iconWebsite, kBarFace), L::kHomeFrame,
+    placeControl(out, L::kControlLayer, shell::kWebsiteButton, iconButton(out, shell::kWebsiteButton, iconWebsite, kBarFace), L::kHomeFrame,
                  barButton(kWebsiteX), Under::Bar, 0);
 
-    placeControl(out, L::kControlLayer, "clock", iconClip(out, "clock", iconClock, kBarFace.up), 1, barButton(kClockX),
+    placeControl(out, L::kControlLayer, shell::kClock, iconClip(out, shell::kClock, iconClock, kBarFace.up), 1, barButton(kClockX),
                  Under::Bar, kRevealClock);
-    placeControl(out, L::kControlLayer, "exitb", iconClip(out, "exitb", iconExit, rgb(0xc8414f)), 1, kExitRegion,
+    // about and exitb stand in the header, clear of every panel's veil.
+    placeControl(out, L::kControlLayer, shell::kAboutLauncher, iconButton(out, shell::kAboutLauncher, iconAbout, kBarFace), 1, L::kAboutRegion,
+                 Under::Backdrop, kRevealAbout);
+    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, rgb(0xc8414f)), 1, L::kExitRegion,
                  Under::Backdrop, kRevealExit);
 }
 
 // The delay steppers and the swatches start hidden by the set-up: no cover.
 void buildRightCardControls(PackageWriter& out) {
-    placeControl(out, L::kControlLayer, "prevt", iconClip(out, "prevt", iconChevronLeft, kCardFace.up, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kPreviousDelayButton, iconClip(out, shell::kPreviousDelayButton, iconChevronLeft, kCardFace.up, 56), 1,
                  L::kPrevtRegion, Under::Card, 0);
-    placeControl(out, L::kControlLayer, "nextt", iconClip(out, "nextt", iconChevronRight, kCardFace.up, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kNextDelayButton, iconClip(out, shell::kNextDelayButton, iconChevronRight, kCardFace.up, 56), 1,
                  L::kNexttRegion, Under::Card, 0);
 
     struct Swatch {
-        const char* name;
+        std::string_view name;
         rt::Rgba color;
         double x;
     };
     const Swatch swatches[] = {
-        {"orangecolor", rgb(0xfe7a15), kOrangeX},
-        {"bluecolor", rgb(0x2f6fe0), kBlueX},
-        {"witecolor", rgb(0xffffff), kWhiteX},
+        {shell::kOrangeSwatch, rgb(0xfe7a15), kOrangeX},
+        {shell::kBlueSwatch, rgb(0x2f6fe0), kBlueX},
+        {shell::kWhiteSwatch, rgb(0xffffff), kWhiteX},
     };
     for (const Swatch& s : swatches) {
-        const std::string symbol = std::string("home_swatch_") + s.name;
+        const std::string symbol = "home_swatch_" + std::string(s.name);
         out.shape(symbol + "_face", {framedRect(0, 0, kSwatch, kSwatch, s.color, kSoftInk, 10)});
         ClipRef clip = out.clip(symbol, 1);
         clip.place(at(symbol + "_face", 1, 1));
@@ -361,9 +368,9 @@ void buildRightCardControls(PackageWriter& out) {
 }
 
 void buildPageSteppers(PackageWriter& out) {
-    placeControl(out, L::kControlLayer, "pervl", iconButton(out, "pervl", iconChevronLeft, kCardFace, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kPreviousPageButton, iconButton(out, shell::kPreviousPageButton, iconChevronLeft, kCardFace, 56), 1,
                  kPervlRegion, Under::Card, kRevealPages);
-    placeControl(out, L::kControlLayer, "nextl", iconButton(out, "nextl", iconChevronRight, kCardFace, 56), 1,
+    placeControl(out, L::kControlLayer, shell::kNextPageButton, iconButton(out, shell::kNextPageButton, iconChevronRight, kCardFace, 56), 1,
                  kNextlRegion, Under::Card, kRevealPages);
 }
 
@@ -377,10 +384,10 @@ void buildVolumeControl(PackageWriter& out) {
     slider.width = kVolumeRegion.width - 56;
     out.slider("home_volumeSlider", slider);
     ClipRef clip = out.clip("home_volumeControl", 1);
-    clip.action(1, "shell.volumeControl");
+    clip.action(1, shell::kVolumeControlAction);
     clip.place(scaled(at("home_volumeSpeaker", 1, 1, 0, 0), 0.75));
     clip.place(named("sc", "home_volumeSlider", 1, 1, 56, 14));
-    placeControl(out, L::kControlLayer, "volumecontrol", "home_volumeControl", 1, kVolumeRegion, Under::Bar,
+    placeControl(out, L::kControlLayer, shell::kVolumeControl, "home_volumeControl", 1, kVolumeRegion, Under::Bar,
                  kRevealVolume);
 }
 
@@ -388,7 +395,7 @@ void buildVolumeControl(PackageWriter& out) {
 
 void buildLaunchers(PackageWriter& out) {
     struct Tile {
-        const char* name;
+        std::string_view name;
         const char* caption;
         IconFn icon;
         rt::Rgba face;
@@ -398,23 +405,24 @@ void buildLaunchers(PackageWriter& out) {
         bool hover;
     };
     const Tile tiles[] = {
-        {"a1", "Grammar", iconGrammar, rgb(0x5b7fd6), kGrammarTile, 1, kRevealGrammar, true},
-        {"quizee", "Quiz", iconQuiz, rgb(0xd9822b), kQuizTile, 4, kRevealQuiz, false},
-        {"vocabulary", "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, 37, kRevealVocabulary, false},
-        {"record", "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, 43, kRevealRecorder, false},
+        {shell::kGrammarLauncher, "Grammar", iconGrammar, rgb(0x5b7fd6), kGrammarTile, 1, kRevealGrammar, true},
+        {shell::kQuizLauncher, "Quiz", iconQuiz, rgb(0xd9822b), kQuizTile, shell::kQuizLauncherFrame, kRevealQuiz, false},
+        {shell::kVocabularyLauncher, "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, shell::kVocabularyLauncherFrame, kRevealVocabulary, false},
+        {shell::kRecorderLauncher, "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, shell::kRecorderLauncherFrame, kRevealRecorder, false},
     };
-    out.shape("home_tileGlow", {rect(0, 0, kTileWidth, kTileHeight, kWhite, 14)});
     for (const Tile& t : tiles) {
-        const std::string symbol = std::string("home_tile_") + t.name;
+        const std::string symbol = "home_tile_" + std::string(t.name);
         out.shape(symbol + "_face", {rect(0, 0, kTileWidth, kTileHeight, t.face, 14)});
         out.text(symbol + "_caption", textDef(t.caption, 17, kWhite, kTileWidth, 26, true, rt::TextAlign::Center));
-        // The grammar tile plays a glowing pulse on hover (nothing stops it).
-        const int frames = t.hover ? 24 : 1;
+        // The grammar tile plays its hover animation on roll over and out, and
+        // nothing stops it: so every frame of it looks the same, and the home
+        // screen is still once the pointer has gone. The hand shows the tile
+        // answers.
+        const int frames = t.hover ? kTileHoverFrames : 1;
         ClipRef clip = out.clip(symbol, frames);
         clip.place(at(symbol + "_face", 1, frames));
-        clip.place(scaled(at(iconSymbol(out, std::string("tile_") + t.name, t.icon, t.face), 1, frames, 42, 4), 0.6875));
+        clip.place(scaled(at(iconSymbol(out, "tile_" + std::string(t.name), t.icon, t.face), 1, frames, 42, 4), 0.6875));
         clip.place(at(symbol + "_caption", 1, frames, 0, 48));
-        if (t.hover) addHoverPulse(clip, "home_tileGlow", frames, 0.35);
         placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
     }
 }
@@ -436,21 +444,20 @@ std::string shortened(const std::string& text, std::size_t most) {
 
 void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     const double w = kLessonButtonWidth, h = kLessonButtonHeight;
-    constexpr int kHoverFrames = 30;
     out.shape("home_lessonFace", {framedRect(0, 0, w, h, rgb(0xeef3fb), rgb(0x9fb3d1), 10)});
-    out.shape("home_lessonGlow", {rect(0, 0, w, h, kAccent, 10)});
 
     ClipRef menu = out.clip("home_lessonMenu", 1);
-    menu.action(1, "shell.lessonMenu");
+    menu.action(1, shell::kLessonMenuAction);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
         out.text("home_lessonName" + n, textDef(shortened(source.lessonTitle(lesson), 15), 13, kSoftInk, w - 16, 22));
-        ClipRef button = out.clip("home_lessonButton" + n, kHoverFrames);
-        button.place(at("home_lessonFace", 1, kHoverFrames));
-        addHoverPulse(button, "home_lessonGlow", kHoverFrames, 0.35);
-        button.place(at("home_lessonNumber" + n, 1, kHoverFrames, 8, 6));
-        button.place(at("home_lessonName" + n, 1, kHoverFrames, 8, 32));
+        ClipRef button = out.clip("home_lessonButton" + n, kLessonHoverFrames);
+        // Its hover animation, like the grammar tile's, looks the same on every
+        // frame: nothing stops it once played, and the hand is the feedback.
+        button.place(at("home_lessonFace", 1, kLessonHoverFrames));
+        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 8, 6));
+        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 8, 32));
 
         const int column = (lesson - 1) / 5, row = (lesson - 1) % 5;
         rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, column * (w + kLessonButtonGap),
@@ -458,7 +465,7 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
         p.createdStopped = true;
         menu.place(p);
     }
-    placeControl(out, L::kLauncherLayer, "lessonmenu", "home_lessonMenu", 1, kLessonMenuRegion, Under::Card,
+    placeControl(out, L::kLauncherLayer, shell::kLessonMenu, "home_lessonMenu", 1, L::kLessonMenuRegion, Under::Card,
                  kRevealLessonMenu);
 }
 
@@ -466,18 +473,18 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
 
 void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     const Region& t = L::kLessonTitleRegion;
-    ClipRef title = out.clip("lessontitel", 10);
+    ClipRef title = out.clip(lessons::kTitlePath, 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        title.action(lesson, "shell.titleFrame");
+        title.action(lesson, shell::kTitleFrameAction);
         out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + source.lessonTitle(lesson), 26, kInk,
                                            t.width, t.height, true, rt::TextAlign::Center));
         title.place(at("home_title" + n, lesson, lesson));
     }
-    out.placeOnRoot(L::kLessonLayer, named("lessontitel", "lessontitel", L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
+    out.placeOnRoot(L::kLessonLayer, named(lessons::kTitlePath, lessons::kTitlePath, L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
 
     const Region& c = L::kConverRegion;
-    ClipRef summary = out.clip("conver1", 10);
+    ClipRef summary = out.clip(shell::kLessonSummaryPath, 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = source.findLesson(lesson);
@@ -487,14 +494,14 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
                                              rt::TextAlign::Center));
         summary.place(at("home_summary" + n, lesson, lesson));
     }
-    rt::Placement s = named("conver1", "conver1", L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
+    rt::Placement s = named(shell::kLessonSummaryPath, shell::kLessonSummaryPath, L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
     s.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, s);
 
     // One page per lesson: its scene and what the learner practises.
     const Region& m = kLessonMovieRegion;
     out.shape("home_pageCard", {framedRect(0, 0, m.width, m.height, rgb(0xf5f8fc), kCardEdge, 12)});
-    ClipRef pages = out.clip("lessonmovie", 10);
+    ClipRef pages = out.clip(shell::kLessonPagesPath, 10);
     pages.place(at("home_pageCard", 1, 10));
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
@@ -507,7 +514,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
         pages.place(at("home_pageHeading" + n, lesson, lesson, 10, 8));
         pages.place(at("home_pageBody" + n, lesson, lesson, 10, 34));
     }
-    placeControl(out, L::kControlLayer, "lessonmovie", "lessonmovie", 1, m, Under::Card, kRevealPages, true);
+    placeControl(out, L::kControlLayer, shell::kLessonPagesPath, shell::kLessonPagesPath, 1, m, Under::Card, kRevealPages, true);
 
     // The lesson area above the text fades in as the intro's title leaves;
     // the text itself is seen from early on, since it is heard from frame 1.
@@ -522,13 +529,25 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
 
 // --- the about panel -------------------------------------------------------------------
 
+// The course source gives one paragraph a line; on screen a blank line keeps
+// the paragraphs apart.
+std::string paragraphs(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\n\n") : std::string(1, c);
+    return out;
+}
+
 void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     const Region& r = L::kPanelRegion;
     constexpr int kOpenFrame = shell::kAboutOpenFrame, kLastFrame = 30;
+    constexpr double kTextWidth = r.width - 64;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
-    out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 140, 44, true));
-    out.text("home_aboutText", textDef(flowing(source.about), 18, kInk, r.width - 64, 330));
-    out.text("home_aboutCredits", textDef(flowing(source.credits), 15, kSoftInk, r.width - 64, 170));
+    out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 180, 44, true));
+    out.text("home_aboutText", textDef(paragraphs(source.about), 18, kInk, kTextWidth, 336));
+    // The credits under a rule and a heading of their own.
+    out.shape("home_aboutRule", {rect(0, 0, kTextWidth, 2, kCardEdge, 1)});
+    out.text("home_aboutCreditsHeading", textDef("Credits", 18, kInk, kTextWidth, 28, true));
+    out.text("home_aboutCredits", textDef(paragraphs(source.credits), 16, kSoftInk, kTextWidth, 150));
 
     // exitt3: the close control, with a glow on hover.
     out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
@@ -544,14 +563,18 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     mark.place(at("home_aboutMark", 1, 1));
 
     ClipRef panel = out.clip("home_aboutPanel", kLastFrame);
-    panel.action(shell::kAboutRestFrame, "shell.aboutRest");
-    panel.action(kOpenFrame, "shell.aboutOpen");
+    panel.action(shell::kAboutRestFrame, shell::kAboutRestAction);
+    panel.action(kOpenFrame, shell::kAboutOpenAction);
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), shell::kAboutOpeningFrame, kOpenFrame,
+                     kOpenFrame, kLastFrame);
     // Opening 2..16: the card rises and fades in. Closing 18..30: it sinks away.
     panel.place(moving(at("home_aboutCard", shell::kAboutOpeningFrame, kOpenFrame - 1), 0, -40, 0, 1));
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
     panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));
-    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 400));
+    panel.place(at("home_aboutRule", kOpenFrame, kOpenFrame, 32, 432));
+    panel.place(at("home_aboutCreditsHeading", kOpenFrame, kOpenFrame, 32, 442));
+    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 472));
     panel.place(named("exitt2", "home_aboutMarkClip", kOpenFrame, kOpenFrame, 32, 26));
     rt::Placement exit = named("exitt3", "home_aboutClose", kOpenFrame, kOpenFrame, r.width - 76, 20);
     exit.createdStopped = true;
@@ -563,7 +586,9 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     closing.tweenTo = end;
     panel.place(closing);
 
-    out.placeOnRoot(L::kPanelLayer, named("aboutt", "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
+    // Over the other panels, so that about, live beside every panel, never
+    // opens beneath one.
+    out.placeOnRoot(L::kAboutLayer, named(shell::kAboutPanel, "home_aboutPanel", 1, L::kHomeFrame, r.x, r.y));
 }
 
 // --- the background sound -------------------------------------------------------------
@@ -586,9 +611,9 @@ void buildBackgroundSound(PackageWriter& out) {
     ClipRef high = out.clip("home_soundHigh", frames);
     high.sound("sounds/home_pad_high.ogg", 1, frames);
     ClipRef background = out.clip("home_soundBackground", 1);
-    background.place(named("soundown", "home_soundLow", 1, 1));
-    background.place(named("soundup", "home_soundHigh", 1, 1));
-    out.placeOnRoot(L::kBackdropLayer, named("soundbackground", "home_soundBackground", 1, L::kHomeFrame));
+    background.place(named(shell::kBackgroundLayerDown, "home_soundLow", 1, 1));
+    background.place(named(shell::kBackgroundLayerUp, "home_soundHigh", 1, 1));
+    out.placeOnRoot(L::kBackdropLayer, named(shell::kBackgroundSoundPath, "home_soundBackground", 1, L::kHomeFrame));
 }
 
 // --- the root timeline -------------------------------------------------------------------
@@ -596,13 +621,13 @@ void buildBackgroundSound(PackageWriter& out) {
 void buildRoot(PackageWriter& out) {
     ClipRef root = out.root();
     root.frames(L::kRootFrames);
-    root.action(1, "shell.setup");
-    root.action(4, "shell.wireQuizee");
-    root.action(12, "shell.wireTextToggle");
-    root.action(37, "shell.wireVocabulary");
-    root.action(43, "shell.wireRecord");
-    root.action(83, "shell.wireSteppers");
-    root.action(L::kHomeFrame, "shell.home");
+    root.action(shell::kSetUpFrame, shell::kSetUpAction);
+    root.action(shell::kQuizLauncherFrame, shell::kWireQuizeeAction);
+    root.action(shell::kTextToggleFrame, shell::kWireTextToggleAction);
+    root.action(shell::kVocabularyLauncherFrame, shell::kWireVocabularyAction);
+    root.action(shell::kRecorderLauncherFrame, shell::kWireRecordAction);
+    root.action(shell::kSteppersFrame, shell::kWireSteppersAction);
+    root.action(L::kHomeFrame, shell::kHomeAction);
 }
 
 }  // namespace

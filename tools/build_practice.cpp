@@ -21,6 +21,7 @@
 #include "tools/layout.h"
 #include "tools/package_writer.h"
 #include "tools/palette.h"
+#include "tools/panel_look.h"
 
 namespace build {
 
@@ -123,31 +124,45 @@ std::string twoWordLabel(PackageWriter& out, const std::string& name, const std:
 
 // --- the vocabulary panel ----------------------------------------------------------------
 
-// The words of one lesson as the open frame draws them: two columns of up to
-// six entries, each the word, its meaning and an example.
+// The words of one lesson as the open frame draws them: a table of one row
+// an entry, the word on the left, its meaning and an example on the right,
+// each on one line at the stage's size.
 void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& source, int lessonNumber, int frame) {
     const std::string prefix = "practice_voc" + std::to_string(lessonNumber);
     out.text(prefix + "_heading",
-             textDef("Vocabulary · " + source.lessonTitle(lessonNumber), 28, kInk, kPanelWidth - 140, 40, true));
-    voc.place(at(prefix + "_heading", frame, frame, 40, 28));
+             textDef("Vocabulary · Lesson " + std::to_string(lessonNumber) + " · " + source.lessonTitle(lessonNumber), 26,
+                     kInk, kPanelWidth - 140, 40, true));
+    voc.place(at(prefix + "_heading", frame, frame, 40, 24));
     out.shape(prefix + "_rule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
-    voc.place(at(prefix + "_rule", frame, frame, 40, 80));
+    voc.place(at(prefix + "_rule", frame, frame, 40, 70));
     const Lesson* lesson = source.findLesson(lessonNumber);
     if (!lesson) return;
 
-    constexpr double kColumnWidth = 420, kEntryHeight = 82, kTop = 100;
-    const std::size_t perColumn = (lesson->vocabulary.size() + 1) / 2;
+    constexpr double kLeft = 40, kTop = 82, kRowHeight = 43, kWordWidth = 270;
+    constexpr double kRowWidth = kPanelWidth - 2 * kLeft;
+    constexpr double kMeaningX = kLeft + kWordWidth + 12, kMeaningWidth = kLeft + kRowWidth - kMeaningX - 8;
+    if (!out.has("practice_vocBand")) out.shape("practice_vocBand", {rect(0, 0, kRowWidth, kRowHeight, kBand, 8)});
+    const int most = static_cast<int>((kPanelHeight - kTop - 4) / kRowHeight);
+    if (static_cast<int>(lesson->vocabulary.size()) > most)
+        out.fault("vocabulary of lesson " + std::to_string(lessonNumber) + ": " +
+                  std::to_string(lesson->vocabulary.size()) + " entries, the panel has room for " + std::to_string(most));
     for (std::size_t k = 0; k < lesson->vocabulary.size(); ++k) {
         const VocabularyItem& item = lesson->vocabulary[k];
         const std::string entry = prefix + "_entry" + std::to_string(k + 1);
-        const double x = 40 + (k < perColumn ? 0 : kColumnWidth + 40);
-        const double y = kTop + kEntryHeight * static_cast<double>(k < perColumn ? k : k - perColumn);
-        out.text(entry + "_word", textDef(item.word, 20, kInk, kColumnWidth, 28, true));
-        out.text(entry + "_meaning", textDef(item.meaning, 15, kSoftInk, kColumnWidth, 22));
-        out.text(entry + "_example", textDef("“" + item.example + "”", 15, kCardFace.up, kColumnWidth, 22));
-        voc.place(at(entry + "_word", frame, frame, x, y));
-        voc.place(at(entry + "_meaning", frame, frame, x, y + 28));
-        voc.place(at(entry + "_example", frame, frame, x, y + 50));
+        const double y = kTop + kRowHeight * static_cast<double>(k);
+        if (k % 2 == 0) voc.place(at("practice_vocBand", frame, frame, kLeft, y));
+        rt::TextDef word = textDef(item.word, 18, kInk, kWordWidth, kRowHeight, true);
+        word.multiline = false;
+        rt::TextDef meaning = textDef(item.meaning, 16, kSoftInk, kMeaningWidth, 21);
+        meaning.multiline = false;
+        rt::TextDef example = textDef("“" + item.example + "”", 16, kCardFace.up, kMeaningWidth, 21);
+        example.multiline = false;
+        out.text(entry + "_word", word);
+        out.text(entry + "_meaning", meaning);
+        out.text(entry + "_example", example);
+        voc.place(at(entry + "_word", frame, frame, kLeft + 8, y));
+        voc.place(at(entry + "_meaning", frame, frame, kMeaningX, y + 1));
+        voc.place(at(entry + "_example", frame, frame, kMeaningX, y + 21));
     }
 }
 
@@ -155,22 +170,25 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
     // Ten sections end to end: rest frame, opening run, open frame, closing
     // run, close-jump frame.
     ClipRef voc = out.clip("practice_voc", practice::kVocabularyFrames);
+    // Beside the vocabulary, the lesson menu stays in view and live.
+    const std::string veil = panel::veil(out, "panel_veilVocabulary", L::kVocabularyVeilHoles);
     for (const practice::VocabularySection& s : practice::kVocabularyTable) {
         voc.label("textls" + std::to_string(s.lesson), s.restFrame);
-        if (s.restStops) voc.action(s.restFrame, "practice.vocRest");
-        voc.action(s.openFrame, "practice.vocOpen");
-        voc.action(s.closeFrame, "practice.vocClose");
+        if (s.restStops) voc.action(s.restFrame, practice::kVocRestAction);
+        voc.action(s.openFrame, practice::kVocOpenAction);
+        voc.action(s.closeFrame, practice::kVocCloseAction);
 
+        panel::placeVeil(voc, veil, s.restFrame + 1, s.openFrame, s.openFrame, s.closeFrame - 1);
         voc.place(openingCard(s.restFrame + 1, s.openFrame - 1));
         voc.place(at(kCardSymbol, s.openFrame, s.openFrame));
         placeVocabularyWords(out, voc, source, s.lesson, s.openFrame);
-        voc.place(stopped(named("exitt", kExitSymbol, s.openFrame, s.openFrame, kPanelWidth - 76, 20)));
+        voc.place(stopped(named(practice::kVocabularyExit, kExitSymbol, s.openFrame, s.openFrame, kPanelWidth - 76, 20)));
         voc.place(closingCard(s.openFrame + 1, s.closeFrame - 1));
     }
-    voc.action(practice::kVocabularyEndFrame, "practice.vocRest");
+    voc.action(practice::kVocabularyEndFrame, practice::kVocRestAction);
 
     const Region& r = L::kPanelRegion;
-    out.placeOnRoot(L::kPanelLayer, named("voc", "practice_voc", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+    out.placeOnRoot(L::kPanelLayer, named(practice::kVocabularyPanel, "practice_voc", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
 }
 
 // --- the quiz ------------------------------------------------------------------------------
@@ -237,7 +255,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
             continue;
         }
         const std::string id = std::to_string(n);
-        quiz.action(n, "practice.quizItem", {{"answer", item.answer}});
+        quiz.action(n, practice::kQuizItemAction, {{std::string(practice::kAnswerArg), item.answer}});
         out.text("practice_quiz" + id + "_count",
                  textDef("Question " + std::to_string(ordinalOf(n)) + " of 30", 17, kSoftInk, 400, 26, true));
         // The whole prompt, its last line ending with the lead words and "…",
@@ -249,14 +267,14 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         quiz.place(at("practice_quizBand", n, n, 40, 112));
         quiz.place(at("practice_quiz" + id + "_count", n, n, 40, 84));
         quiz.place(at("practice_quiz" + id + "_prompt", n, n, 60, 128));
-        quiz.place(named("input_txt" + id, "practice_quizInput", n, n, 60, 250));
-        quiz.place(named("s" + id, check, n, n, 60, 320));
-        quiz.place(named("ca" + id, reveal, n, n, 216, 320));
+        quiz.place(named(practice::inputName(n), "practice_quizInput", n, n, 60, 250));
+        quiz.place(named(practice::checkName(n), check, n, n, 60, 320));
+        quiz.place(named(practice::showAnswerName(n), reveal, n, n, 216, 320));
         quiz.place(at("practice_quizAnswerLead", n, n, 60, 400));
-        quiz.place(named("c" + id, "practice_quiz" + id + "_reveal", n, n, 150, 397));
+        quiz.place(named(practice::revealName(n), "practice_quiz" + id + "_reveal", n, n, 150, 397));
     }
-    for (int n : {11, 22}) {
-        quiz.action(n, "practice.quizDivider");
+    for (int n : practice::kQuizDividers) {
+        quiz.action(n, practice::kQuizDividerAction);
         auto text = source.quizDividers.find(n);
         const std::string body = text == source.quizDividers.end() ? std::string() : text->second;
         const std::size_t cut = body.find('\n');
@@ -271,9 +289,9 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         quiz.place(at("practice_quiz" + id + "_heading", n, n, 80, 172));
         quiz.place(at("practice_quiz" + id + "_text", n, n, 100, 226));
     }
-    quiz.place(stopped(named("ansewer", "practice_verdict", 1, kQuizFrames, 676, 250)));
-    quiz.place(named("prevp", previous, 1, kQuizFrames, 40, kPanelHeight - 76));
-    quiz.place(named("nextp", next, 1, kQuizFrames, kPanelWidth - 104, kPanelHeight - 76));
+    quiz.place(stopped(named(practice::kVerdictName, "practice_verdict", 1, kQuizFrames, 676, 250)));
+    quiz.place(named(practice::kPreviousItemButton, previous, 1, kQuizFrames, 40, kPanelHeight - 76));
+    quiz.place(named(practice::kNextItemButton, next, 1, kQuizFrames, kPanelWidth - 104, kPanelHeight - 76));
 }
 
 void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
@@ -282,8 +300,10 @@ void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
     out.shape("practice_quizRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
 
     ClipRef panel = out.clip("practice_quizehome", kQuizPanelFrames);
-    panel.action(practice::kQuizRestFrame, "practice.quizRest");
-    panel.action(kQuizOpen, "practice.quizOpen");
+    panel.action(practice::kQuizRestFrame, practice::kQuizRestAction);
+    panel.action(kQuizOpen, practice::kQuizOpenAction);
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), 3, kQuizOpen, kQuizOpen + 1,
+                     kQuizPanelFrames);
     panel.place(openingCard(3, kQuizOpen - 1));
     // Frame 16 is jumped over; it draws the open card all the same.
     panel.place(at(kCardSymbol, kQuizOpen, kQuizOpen + 1));
@@ -292,14 +312,14 @@ void buildQuizPanel(const CourseSource& source, PackageWriter& out) {
     panel.place(closingCard(kQuizOpen + 2, kQuizPanelFrames));
     // One quiz for the whole panel, so the learner keeps their place; it is
     // shown only while the panel is open.
-    rt::Placement quiz = named("levelqiz", "practice_levelqiz", 1, kQuizPanelFrames);
+    rt::Placement quiz = named(practice::kQuizClip, "practice_levelqiz", 1, kQuizPanelFrames);
     quiz.visible = false;
     panel.place(quiz);
-    panel.place(stopped(named("exitt3", kExitSymbol, kQuizOpen, kQuizOpen, kPanelWidth - 76, 20)));
+    panel.place(stopped(named(practice::kQuizExit, kExitSymbol, kQuizOpen, kQuizOpen, kPanelWidth - 76, 20)));
 
     const Region& r = L::kPanelRegion;
     out.placeOnRoot(L::kPanelLayer,
-                    named("quizehome", "practice_quizehome", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+                    named(practice::kQuizPanel, "practice_quizehome", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
 }
 
 // --- the voice recorder ----------------------------------------------------------------
@@ -360,27 +380,29 @@ void buildRecorderPanel(PackageWriter& out) {
     const std::string playing = messageClip(out, "playing", "Playing…", kCardFace.up);
 
     ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);
-    panel.action(practice::kRecorderRestFrame, "practice.recordRest");
-    panel.action(kRecorderOpen, "practice.recordOpen");
-    panel.action(practice::kRecorderClosingFrame, "practice.recordClose");
+    panel.action(practice::kRecorderRestFrame, practice::kRecordRestAction);
+    panel.action(kRecorderOpen, practice::kRecordOpenAction);
+    panel.action(practice::kRecorderClosingFrame, practice::kRecordCloseAction);
+    panel::placeVeil(panel, panel::veil(out, "panel_veil", L::kVeilHoles), 2, kRecorderOpen, kRecorderOpen,
+                     kRecorderFrames);
     panel.place(openingCard(2, kRecorderOpen - 1));
     panel.place(at(kCardSymbol, kRecorderOpen, kRecorderOpen));
     panel.place(at("practice_recorderHeading", kRecorderOpen, kRecorderOpen, 40, 28));
     panel.place(at("practice_recorderRule", kRecorderOpen, kRecorderOpen, 40, 72));
     panel.place(at("practice_recorderHint", kRecorderOpen, kRecorderOpen, 60, 100));
     constexpr double kRowRecord = 240, kRowPlay = 360;
-    panel.place(named("rec_btn", "practice_recordButton", kRecorderOpen, kRecorderOpen, 60, kRowRecord));
-    panel.place(stopped(named("rec_lab", recordLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowRecord + 16)));
-    panel.place(stopped(named("rec_mesg", recording, kRecorderOpen, kRecorderOpen, 300, kRowRecord + 15)));
-    panel.place(named("play_btn", "practice_playButton", kRecorderOpen, kRecorderOpen, 60, kRowPlay));
-    panel.place(stopped(named("play_lab", playLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowPlay + 16)));
-    panel.place(stopped(named("play_mesg", playing, kRecorderOpen, kRecorderOpen, 300, kRowPlay + 15)));
-    panel.place(stopped(named("exitt2", kExitSymbol, kRecorderOpen, kRecorderOpen, kPanelWidth - 76, 20)));
+    panel.place(named(practice::kRecordButton, "practice_recordButton", kRecorderOpen, kRecorderOpen, 60, kRowRecord));
+    panel.place(stopped(named(practice::kRecordLabel, recordLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowRecord + 16)));
+    panel.place(stopped(named(practice::kRecordMessage, recording, kRecorderOpen, kRecorderOpen, 300, kRowRecord + 15)));
+    panel.place(named(practice::kPlayButton, "practice_playButton", kRecorderOpen, kRecorderOpen, 60, kRowPlay));
+    panel.place(stopped(named(practice::kPlayLabel, playLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowPlay + 16)));
+    panel.place(stopped(named(practice::kPlayMessage, playing, kRecorderOpen, kRecorderOpen, 300, kRowPlay + 15)));
+    panel.place(stopped(named(practice::kRecorderExit, kExitSymbol, kRecorderOpen, kRecorderOpen, kPanelWidth - 76, 20)));
     panel.place(closingCard(kRecorderOpen + 1, kRecorderFrames));
 
     const Region& r = L::kPanelRegion;
     out.placeOnRoot(L::kPanelLayer,
-                    named("Recordd", "practice_Recordd", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
+                    named(practice::kRecorderPanel, "practice_Recordd", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // width and height.
 //
 //   +--------------------------------------------------------------+
-//   | course title                                          exitb  |  header
+//   | course title                                   about  exitb  |  header
 //   +--------------+--------------------------------+--------------+
 //   | launchers    | lessontitel                    | lesson menu  |
 //   | (2 x 2)      | conver1                        | (2 x 5)      |
@@ -13,11 +13,11 @@
 //   | lessonmovie  |                                | delay row    |
 //   | pervl nextl  | txtcon                         | swatches     |
 //   +--------------+--------------------------------+--------------+
-//   | about web web   prevb playb puseb stopb nextb  volume clock color s1a |
+//   | web web   prevb playb puseb stopb nextb  volume clock color s1a |
 //   +--------------------------------------------------------------+
 //
 // Layers (placeOnRoot): 0 backdrop, 10 lesson area, 20 home controls,
-// 30 launchers and menus, 40 panels, 50 grammar section.
+// 30 launchers and menus, 40 panels, 45 the about panel, 50 grammar section.
 
 #include "shell/startup.h"
 
@@ -36,6 +36,7 @@ inline constexpr int kLessonLayer = 10;
 inline constexpr int kControlLayer = 20;
 inline constexpr int kLauncherLayer = 30;
 inline constexpr int kPanelLayer = 40;
+inline constexpr int kAboutLayer = 45;  // over the other panels: see the veil below
 inline constexpr int kGrammarLayer = 50;
 
 // --- the root timeline -----------------------------------------------------------
@@ -80,10 +81,28 @@ inline constexpr Region kPrevtRegion{988, 484, 56, 56};
 inline constexpr Region kTimerrRegion{1052, 484, 136, 56};  // timerr: shows the setting
 inline constexpr Region kNexttRegion{1196, 484, 56, 56};
 
+// --- the header's controls ---------------------------------------------------------
+inline constexpr Region kAboutRegion{1124, 16, 64, 64};  // about
+inline constexpr Region kExitRegion{1200, 16, 64, 64};   // exitb
+
+// --- the lesson menu (right card) --------------------------------------------------
+inline constexpr Region kLessonMenuRegion{988, 140, 264, 332};
+
 // --- panels ----------------------------------------------------------------------
-// voc, quizehome, Recordd and aboutt open over the middle of the screen; a
-// closed panel draws nothing.
-inline constexpr Region kPanelRegion{160, 60, 960, 600};
+// voc, quizehome, Recordd and aboutt open over the left and centre cards and
+// the bottom bar; a closed panel draws nothing. The right card stays clear,
+// so the lesson menu is in view beside the vocabulary panel.
+inline constexpr Region kPanelRegion{16, 96, 956, 608};
+
+// While a panel is open (from its first opening frame to its last closing
+// frame) a veil sets the home screen back behind it and takes the taps meant
+// for what it covers: every launcher, so that no panel can open out of
+// sight beneath another. It leaves in view and live what stays live beside
+// any panel: exitb, and about, whose panel lies over all the others; beside
+// the vocabulary panel the lesson menu as well.
+inline constexpr Region kVeilHoles[] = {kAboutRegion, kExitRegion};
+inline constexpr Region kVocabularyVeilHoles[] = {kAboutRegion, kExitRegion, kLessonMenuRegion};
+
 // The grammar section covers the whole stage when open.
 inline constexpr Region kGrammarRegion{0, 0, 1280, 720};
 

@@ -5,15 +5,20 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/course.h"
+#include "app/sim_path.h"
 #include "app/sim_runner.h"
 #include "app/sim_script.h"
+#include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/text_field.h"
 #include "web/live_course.h"
 #include "runtime/web/web_events.h"
 
@@ -113,6 +118,37 @@ EMSCRIPTEN_KEEPALIVE int course_sim_resume() {
 
 EMSCRIPTEN_KEEPALIVE const char* course_sim_out() { return simOut.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* course_sim_err() { return simErr.c_str(); }
+
+// What the page's tests look at in the course on show: an instance's state
+// as course-sim's `print` has it, plus its box on the stage
+// ("box":[x,y,width,height]). JSON, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
+    static std::string shown;
+    rt::Stage* stage = rt::web::shownStage();
+    Json answer;
+    rt::DisplayObject* object = stage ? findInstance(stage->root(), path) : nullptr;
+    answer["path"] = path;
+    answer["exists"] = object != nullptr;
+    if (object) {
+        answer["tick"] = stage->tickCount();
+        if (const rt::Clip* clip = object->asClip()) {
+            answer["frame"] = clip->currentFrame();
+            const std::string* label = clip->currentLabel();
+            answer["label"] = label ? Json(*label) : Json(nullptr);
+            answer["playing"] = clip->isPlaying();
+        }
+        answer["visible"] = object->visible();
+        if (const rt::TextField* field = object->asTextField()) answer["text"] = field->text();
+        rt::Rect box = object->localBounds();
+        rt::Stage::Matrix m = stage->worldMatrix(*object);
+        double x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
+        m.apply(x0, y0);
+        m.apply(x1, y1);
+        answer["box"] = Json::array({std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)});
+    }
+    shown = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return shown.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE void course_setenv(const char* name, const char* value) {
     if (*value) setenv(name, value, 1);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
@@ -184,13 +183,17 @@ struct CairoRenderer::Impl {
         y = (def.height - h) / 2;
     }
 
+    // Through the run's diagnostics, once per picture or shape (both are
+    // kept, drawn or not).
+    void say(const std::string& message) { stage->services().diagnostics->warning(message); }
+
     cairo_surface_t* bitmapFor(const std::string& file) {
         auto it = bitmaps.find(file);
         if (it != bitmaps.end()) return it->second;
         cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "picture %s: %s; drawn as nothing\n", file.c_str(),
-                         cairo_status_to_string(cairo_surface_status(surface)));
+            say("picture " + file + ": " + cairo_status_to_string(cairo_surface_status(surface)) +
+                "; drawn as nothing");
             cairo_surface_destroy(surface);
             surface = nullptr;
         }
@@ -204,7 +207,7 @@ struct CairoRenderer::Impl {
         auto parsed = parseSvgPath(item.path);
         std::vector<PathSegment> segments;
         if (parsed) segments = std::move(parsed).value();
-        else std::fprintf(stderr, "shape %s: %s; drawn as nothing\n", item.path.c_str(), parsed.error().message.c_str());
+        else say("shape " + item.path + ": " + parsed.error().message + "; drawn as nothing");
         return paths.emplace(&item, std::move(segments)).first->second;
     }
 
@@ -537,6 +540,12 @@ void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     }
     cairo_restore(target);
     m.stage = nullptr;
+}
+
+CairoRenderer::TextExtent CairoRenderer::textExtent(const TextDef& def, const std::string& text) {
+    PangoRectangle logical;
+    pango_layout_get_extents(impl_->layoutFor(def, text), nullptr, &logical);
+    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
 std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double localY) {

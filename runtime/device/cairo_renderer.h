@@ -15,10 +15,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "runtime/renderer.h"
 
 typedef struct _cairo cairo_t;
+
+namespace rt {
+struct TextDef;
+}  // namespace rt
 
 namespace rt::device {
 
@@ -36,6 +41,15 @@ public:
     // `height` pixels: the background, then the root timeline, stretched by
     // exact fit.
     void draw(Stage& stage, cairo_t* target, int width, int height);
+
+    // The size, in stage units, of `text` laid out as a field of `def` draws
+    // it (multiline text wrapped to the box's inner width). Text drawn past
+    // the box is cut off, so a text is whole when this fits inside the box
+    // less its inset.
+    struct TextExtent {
+        double width = 0, height = 0;
+    };
+    TextExtent textExtent(const TextDef& def, const std::string& text);
 
     // Inner margin between a text field's box and its text, in stage units.
     static constexpr double kTextInset = 3;

@@ -49,7 +49,12 @@ std::optional<std::string> waitFor(pid_t pid, const std::string& command) {
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return command + " could not be waited for (" + std::strerror(errno) + ")";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
-    if (WIFEXITED(status)) return command + " ended in failure (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (WIFEXITED(status)) {
+        // xdg-open's own codes: 3 when it finds no browser to hand over to.
+        const int code = WEXITSTATUS(status);
+        const char* what = code == 3 ? " found no web browser" : " ended in failure";
+        return command + what + " (exit code " + std::to_string(code) + ")";
+    }
     if (WIFSIGNALED(status)) return command + " was stopped by signal " + std::to_string(WTERMSIG(status));
     return command + " ended in failure";
 }

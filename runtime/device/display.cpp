@@ -49,7 +49,14 @@ Result<void> startDisplay() {
     }
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
         return Error{"no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
-    return Error{std::string("no display (") + (drivers.empty() ? "no display driver" : SDL_GetError()) + ")"};
+    // Named as the user set them, so a wrong one can be seen.
+    std::string tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!isSet(variable)) continue;
+        if (!tried.empty()) tried += " or ";
+        tried += std::string(variable) + "=" + std::getenv(variable);
+    }
+    return Error{"no display (cannot open " + tried + ")"};
 }
 
 }  // namespace rt::device

@@ -6,6 +6,8 @@
 
 #include "runtime/platform_event.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
+#include "runtime/text_field.h"
 #include "runtime/web/canvas_renderer.h"
 
 namespace rt::web {
@@ -83,6 +85,24 @@ EMSCRIPTEN_KEEPALIVE void course_sound_complete(double channel) {
     event.type = PlatformEvent::Type::SoundComplete;
     event.channel = static_cast<std::uint64_t>(channel);
     rt::web::push(std::move(event));
+}
+
+// An editing key for the focused field (0 Backspace, 1 Delete, 2 Left,
+// 3 Right, 4 Home, 5 End, 6 select all), through the one editing path, as
+// the desktop's input router does: the events before it are handled first.
+// Gives 1 when a field took it (the page then cancels the key's default).
+EMSCRIPTEN_KEEPALIVE int course_edit_key(int key, int extend) {
+    rt::Stage* stage = rt::web::stage;
+    if (!stage || key < 0 || key > 6) return 0;
+    stage->processEvents();
+    rt::TextField* field = stage->focusedField();
+    if (!field || field->removed() || !field->editable()) return 0;
+    static constexpr rt::EditKey keys[] = {rt::EditKey::Backspace, rt::EditKey::Delete, rt::EditKey::Left,
+                                           rt::EditKey::Right,     rt::EditKey::Home,   rt::EditKey::End,
+                                           rt::EditKey::SelectAll};
+    rt::editText(*field, keys[key], extend ? rt::Selection::Extend : rt::Selection::Collapse, nullptr);
+    stage->markDirty();
+    return 1;
 }
 
 // Draws the stage on show onto the page's canvas.

@@ -86,9 +86,12 @@ TEST_F(SystemOpener, ItsFailuresAreSaidInOneLineWithTheAddress) {
         {"missing", nullptr,
          "cannot open \"https://www.example.org/gradedcourse\" in a web browser: the system's opener xdg-open is "
          "not installed"},
-        {"ends in failure", "echo 'no browser found' >&2; echo chatter; exit 3",
+        {"finds no browser", "echo 'no browser found' >&2; echo chatter; exit 3",
+         "cannot open \"https://www.example.org/gradedcourse\" in a web browser: xdg-open found no web browser "
+         "(exit code 3)"},
+        {"ends in failure", "exit 4",
          "cannot open \"https://www.example.org/gradedcourse\" in a web browser: xdg-open ended in failure (exit "
-         "code 3)"},
+         "code 4)"},
         {"killed", "kill -9 $$", "cannot open \"https://www.example.org/gradedcourse\" in a web browser: xdg-open was "
                                  "stopped by signal 9"},
         {"succeeds", "echo opened; exit 0", nullptr},

@@ -91,9 +91,11 @@ TEST(Player, RunsOnAVirtualDisplayAndItsSoundIsHeard) {
 // nothing (its offscreen driver) and the course run unseen. Asked for a
 // driver that has no display, the same.
 TEST(Player, WithoutADisplayItSaysSoInOneLineAndPointsToCourseSim) {
-    for (const char* asked : {"-u SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+    // :4097, a display nobody runs (xvfb-run -a starts from :99).
+    for (const char* asked : {"-u DISPLAY -u SDL_VIDEODRIVER", "-u DISPLAY SDL_VIDEODRIVER=x11",
+                              "-u SDL_VIDEODRIVER DISPLAY=:4097"}) {
         SCOPED_TRACE(asked);
-        Ran r = runApart(std::string("timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY ") + asked + " " + kPlayer +
+        Ran r = runApart(std::string("timeout 20 env -u WAYLAND_DISPLAY ") + asked + " " + kPlayer +
                          " --bare --content " + kSimcheck);
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -188,9 +188,8 @@ TEST_F(Stage40x20, EllipsesPathsAndStrokes) {
     art.bounds = {0, 0, 40, 20};
     run.lib.place("main", "a", "art", 1, 1);
     run.start();
-    testing::internal::CaptureStderr();
     Picture p(renderer, *run.stage, 40, 20);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("M 0 0 X"), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("M 0 0 X"), std::string::npos);
     EXPECT_EQ(p.at(10, 10), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(p.at(1, 1), kWhite) << "outside the circle";
     EXPECT_EQ(p.at(22, 2), (Pixel{0, 0, 255, 255}));
@@ -231,9 +230,8 @@ TEST_F(Stage40x20, PicturesAreScaledToTheirSize) {
     run.lib.place("main", "p", "pic", 1, 1, 10, 5);
     run.lib.place("main", "g", "gone", 1, 1);
     run.start();
-    testing::internal::CaptureStderr();
     Picture p(renderer, *run.stage, 40, 20);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("gone.png"), std::string::npos);
+    EXPECT_NE(run.services.diagnostics.text().find("gone.png"), std::string::npos);
     EXPECT_EQ(p.at(12, 7), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(p.at(28, 13), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(p.at(31, 16), kWhite);

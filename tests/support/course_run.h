@@ -17,11 +17,14 @@
 #include <string_view>
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
+#include "shell/names.h"
 
 namespace test_support {
 
@@ -30,7 +33,7 @@ namespace test_support {
 using Names = std::initializer_list<std::string_view>;
 
 // The root timeline's frame where the intro ends and every control is wired.
-inline constexpr int kHomeFrame = 203;
+inline constexpr int kHomeFrame = shell::kHomeFrame;
 
 // The built default package; COURSE_PACKAGE points the tests elsewhere.
 inline std::string packageDir() {

@@ -541,6 +541,7 @@
     mic,
     redraw: true,
     backCount: 0,
+    pointerEvents: 0, // sent to the stage
     wantFullScreen() {
       // Asked for on the start screen's tap (a browser allows it only then).
     },
@@ -603,6 +604,7 @@
       if (!Module) return;
       const [x, y] = stagePoint(event);
       Module._course_pointer(type, x, y);
+      page.pointerEvents += 1;
       if (type === 1 && event.isTrusted) canvas.setPointerCapture?.(event.pointerId);
       if (!testMode && type === 2) {
         // Handled now, inside the tap, so that a phone shows its keyboard
@@ -627,15 +629,28 @@
         return;
       }
       if (event.inputType && event.inputType.startsWith("delete")) {
-        Module.ccall("course_key", null, ["number", "string"], [0, event.inputType === "deleteContentForward" ? "Delete" : "Backspace"]);
+        Module._course_edit_key(event.inputType === "deleteContentForward" ? 1 : 0, 0);
       } else if (text) {
         Module.ccall("course_text", null, ["string"], [text]);
       }
     });
+    // Editing keys go to the focused field through the runtime's one
+    // editing path; the hidden input stays empty, so they never reach it.
+    const kEditKeys = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5 };
     const keyDown = (event) => {
       if (!Module || event.isComposing) return;
-      if (event.target === typing && event.key.length === 1) return; // comes as input
-      Module.ccall("course_key", null, ["number", "string"], [0, event.key]);
+      if (!testMode) {
+        let edit = kEditKeys[event.key];
+        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a") edit = 6;
+        if (edit !== undefined && Module._course_edit_key(edit, event.shiftKey ? 1 : 0)) {
+          event.preventDefault();
+          return;
+        }
+      }
+      if (event.target === typing && event.key.length === 1 && !event.ctrlKey && !event.metaKey) return; // comes as input
+      // The desktop's name of the key (course-sim's `key NAME` gives it as written).
+      const name = !testMode && event.key === "Enter" ? "Return" : event.key;
+      Module.ccall("course_key", null, ["number", "string"], [0, name]);
     };
     document.addEventListener("keydown", keyDown);
 
@@ -829,6 +844,15 @@
     document.getElementById("again-button").addEventListener("click", onStartTap);
     window.course = { page };
   }
+  // An instance of the course on show, as course-sim's print has it, with
+  // its box on the stage (for the browser tests).
+  window.course.inspect = (path) =>
+    Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_inspect", "number", ["string"], [path]))) : null;
+  // A stage point in the page's coordinates (exact fit).
+  window.course.pagePoint = (x, y) => {
+    const box = canvas.getBoundingClientRect();
+    return [box.left + (x * box.width) / Module._course_stage_width(), box.top + (y * box.height) / Module._course_stage_height()];
+  };
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch((error) => console.warn("offline use unavailable:", error));

@@ -1,0 +1,153 @@
+// The home screen of the default package as the learner meets it: taps by
+// stage position on what the panels leave in view, and the drawn picture at
+// rest after the pointer has passed over every hover animation.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/device/cairo_renderer.h"
+#include "support/course_run.h"
+
+namespace {
+
+using test_support::kHomeFrame;
+
+class HomeScreen : public test_support::CourseRun {
+protected:
+    void SetUp() override { openHome(); }
+    void openHome() {
+        openCourse(test_support::packageDir(), headless_.services());
+        if (HasFatalFailure()) return;
+        tick(kHomeFrame - 1);
+        ASSERT_EQ(root().currentFrame(), kHomeFrame);
+    }
+
+    // The centre of what `path` draws, in stage units.
+    void centreOf(std::string_view path, double& x, double& y) {
+        rt::DisplayObject& o = object(path);
+        const rt::Rect b = o.localBounds();
+        x = b.x + b.width / 2;
+        y = b.y + b.height / 2;
+        stage().worldMatrix(o).apply(x, y);
+    }
+    void tapAt(double x, double y) {
+        stage().pointerMove(x, y);
+        stage().pointerDown(x, y);
+        stage().pointerUp(x, y);
+        stage().processEvents();
+    }
+    void tapOn(std::string_view path) {
+        double x, y;
+        centreOf(path, x, y);
+        tapAt(x, y);
+    }
+    // Whether a tap at the centre of `path` would reach it.
+    bool reachable(std::string_view path) {
+        double x, y;
+        centreOf(path, x, y);
+        const rt::DisplayObject* target = &object(path);
+        for (const rt::DisplayObject* o = stage().hitTest(x, y); o; o = o->parent())
+            if (o == target) return true;
+        return false;
+    }
+    // The picture of the whole stage at its own size.
+    std::vector<unsigned char> picture() {
+        const int w = 1280, h = 720;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        renderer_.draw(stage(), cr, w, h);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * h);
+        cairo_surface_destroy(surface);
+        return pixels;
+    }
+
+    rt::device::CairoRenderer renderer_;
+};
+
+struct Panel {
+    const char* clip;
+    const char* launcher;
+    std::vector<int> restFrames;
+};
+
+const std::vector<Panel>& panels() {
+    static const std::vector<Panel> all{{"voc", "vocabulary", {1}},
+                                        {"quizehome", "quizee", {1, 2}},
+                                        {"Recordd", "record", {1}},
+                                        {"aboutt", "about", {1}}};
+    return all;
+}
+
+// A panel shows unless it stands on a rest frame.
+bool shows(rt::Clip& panel, const Panel& p) {
+    for (int rest : p.restFrames)
+        if (panel.currentFrame() == rest) return false;
+    return true;
+}
+
+// With any panel open, a tap on any launcher in view opens its panel over
+// the open one, never beneath it; what stays live beside every panel stays
+// in view and answers.
+TEST_F(HomeScreen, NoPanelOpensBeneathAnother) {
+    auto depth = [&](const char* name) {
+        const auto& children = root().children();
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i]->name() == name) return static_cast<int>(i);
+        return -1;
+    };
+    for (const Panel& first : panels()) {
+        for (const Panel& second : panels()) {
+            if (&first == &second) continue;
+            SCOPED_TRACE(std::string(first.clip) + " open, then a tap on " + second.launcher);
+            openHome();
+            ASSERT_FALSE(HasFatalFailure());
+            headless_.microphone.setPermission(rt::MicPermission::Granted);
+            click(first.launcher);
+            tick(40);
+            ASSERT_TRUE(shows(clip(first.clip), first));
+            EXPECT_TRUE(reachable("exitb"));
+            EXPECT_TRUE(reachable("about"));
+            if (std::string(first.clip) == "voc")
+                for (int n = 1; n <= 10; ++n) EXPECT_TRUE(reachable("lessonmenu.lesson" + std::to_string(n))) << n;
+
+            tapOn(second.launcher);
+            tick(40);
+            EXPECT_TRUE(shows(clip(first.clip), first));
+            if (shows(clip(second.clip), second))
+                EXPECT_GT(depth(second.clip), depth(first.clip)) << second.clip << " opened beneath " << first.clip;
+        }
+    }
+}
+
+// The hover animations of the lesson buttons and the grammar tile play on
+// for ever once the pointer has touched them; every frame looks the same, so
+// once the pointer has gone the home screen is still, and as it was.
+TEST_F(HomeScreen, HoverAnimationsLeaveTheHomeScreenStill) {
+    click("puseb");  // the lesson line stays where it is
+    tick();
+    const std::vector<unsigned char> before = picture();
+    std::vector<std::string> hovered{"a1"};
+    for (int n = 1; n <= 10; ++n) hovered.push_back("lessonmenu.lesson" + std::to_string(n));
+    for (const std::string& path : hovered) {
+        pointerOnto(path);
+        tick(3);
+        pointerOff(path);
+    }
+    for (const std::string& path : hovered) ASSERT_TRUE(clip(path).isPlaying()) << path;
+    stage().pointerMove(640, 300);
+    stage().processEvents();
+    for (int t = 0; t < 30; ++t) {
+        tick();
+        ASSERT_TRUE(picture() == before) << "the home screen changed " << t + 1 << " ticks after the pointer left";
+    }
+}
+
+}  // namespace

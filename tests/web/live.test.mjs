@@ -1,0 +1,148 @@
+// The course itself in the browser, worked as a learner works it: the start
+// screen's tap, real taps and keys, Chromium's fake microphone, the back
+// navigation, and a reload with the network cut.
+
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { launch, openPage, serve } from "./harness.mjs";
+
+const kHomeFrame = 203;
+
+let browser, site;
+before(async () => {
+  site = await serve();
+  browser = await launch(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]);
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+const inspect = (page, path) => page.evaluate((p) => window.course.inspect(p), path);
+
+async function waitFor(page, path, field, value, timeout = 15000) {
+  await page.waitForFunction((p, f, v) => {
+    const shown = window.course.inspect(p);
+    return shown && shown.exists && shown[f] === v;
+  }, { timeout, polling: 50 }, path, field, value);
+}
+
+// A real tap (mouse press and release) on the middle of the instance's box.
+async function tap(page, path) {
+  const shown = await inspect(page, path);
+  assert.ok(shown.exists, `${path} is not on stage`);
+  const [x, y, w, h] = shown.box;
+  const [px, py] = await page.evaluate((x, y) => window.course.pagePoint(x, y), x + w / 2, y + h / 2);
+  await page.mouse.click(px, py);
+}
+
+// The loudest the page's output gets within `ms`.
+async function loudness(page, ms) {
+  let loudest = 0;
+  for (const end = Date.now() + ms; Date.now() < end; ) {
+    loudest = Math.max(loudest, await page.evaluate(() => window.course.page.audio.level()));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return loudest;
+}
+
+async function startCourse() {
+  const page = await openPage(browser, site.url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "1");
+  assert.equal(await page.$eval("#start", (e) => e.hidden), false, "the start screen shows first");
+  assert.equal(await inspect(page, "root").then((r) => r?.exists ?? false), false, "no course before the tap");
+  await page.click("#start-button");
+  await waitFor(page, "root", "frame", kHomeFrame);
+  return page;
+}
+
+describe("the course in the page", () => {
+  test("the start tap never reaches the stage, and a tap on lesson3 narrates it aloud", async () => {
+    const page = await startCourse();
+    assert.equal(await page.$eval("#start", (e) => e.hidden), true);
+    assert.equal(await page.evaluate(() => window.course.page.pointerEvents), 0, "the start tap is the page's own");
+    await tap(page, "**.lesson3");
+    await waitFor(page, "txtcon", "label", "l3");
+    assert.equal((await inspect(page, "mysound")).playing, true);
+    assert.ok(await loudness(page, 1500) > 0.01, "the narration is heard");
+    await page.close();
+  });
+
+  test("a quiz answer typed on the keyboard is checked", async () => {
+    const page = await startCourse();
+    await tap(page, "quizee");
+    await waitFor(page, "quizehome", "frame", 15);
+    await tap(page, "quizehome.levelqiz.input_txt1");
+    await page.keyboard.type("where I livex");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.type("d");
+    await waitFor(page, "quizehome.levelqiz.input_txt1", "text", "where I lived");
+    await tap(page, "quizehome.levelqiz.s1");
+    await waitFor(page, "quizehome.levelqiz.ansewer", "label", "c");
+    await page.close();
+  });
+
+  test("the fake microphone records a take that plays back aloud", async () => {
+    const page = await startCourse();
+    await tap(page, "record");
+    await waitFor(page, "Recordd", "frame", 18);
+    // The permission prompt is answered by the fake UI: granted.
+    await page.waitForFunction(() => window.course.page.mic.state === 1, { timeout: 5000 });
+    await tap(page, "Recordd.rec_btn");
+    await waitFor(page, "Recordd.rec_lab", "frame", 2);
+    await new Promise((r) => setTimeout(r, 1500));
+    await tap(page, "Recordd.rec_btn");
+    await waitFor(page, "Recordd.play_btn", "visible", true);
+    await tap(page, "Recordd.play_btn");
+    await waitFor(page, "Recordd.play_lab", "frame", 2);
+    assert.ok(await loudness(page, 1000) > 0.005, "the take is heard");
+    // Played to its end, the controls come back (the completion).
+    await waitFor(page, "Recordd.play_lab", "frame", 1, 10000);
+    assert.ok(page.consoleLines.includes("SOUND_COMPLETE"));
+    await page.close();
+  });
+
+  test("the back navigation is caught as the back key and the page stays", async () => {
+    const page = await startCourse();
+    const before = page.url();
+    for (let i = 0; i < 2; ++i) {
+      await page.evaluate(() => new Promise((resolve) => {
+        window.addEventListener("popstate", () => setTimeout(resolve, 0), { once: true });
+        history.back();
+      }));
+    }
+    assert.equal(page.url(), before);
+    assert.equal(await page.evaluate(() => window.course.page.backCount), 2);
+    assert.equal((await inspect(page, "root")).frame, kHomeFrame, "the course runs on");
+    await page.close();
+  });
+
+  test("exit stops the course and offers to start it again", async () => {
+    const page = await startCourse();
+    await tap(page, "exitb");
+    await page.waitForFunction(() => !document.getElementById("ended").hidden);
+    assert.equal(await page.evaluate(() => window.course.page.exitCode), 0);
+    await page.click("#again-button");
+    await waitFor(page, "root", "frame", kHomeFrame);
+    await page.close();
+  });
+
+  test("after one visit the course starts with the network cut", async () => {
+    const page = await openPage(browser, site.url);
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return !!registration.active && navigator.serviceWorker.controller !== null;
+    }, { timeout: 20000 }).catch(async () => {
+      // The first visit installs the worker; the page is controlled from the next load.
+      await page.reload({ waitUntil: "load" });
+    });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 20000 });
+    await page.click("#start-button");
+    await waitFor(page, "root", "frame", kHomeFrame);
+    await page.setOfflineMode(false);
+    await page.close();
+  });
+});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/package_limits.h"
+
 namespace app::sim {
 
 namespace {
@@ -62,6 +64,16 @@ rt::DisplayObject* findInstance(rt::Clip& root, std::string_view pattern) {
     if (pattern == "root") return &root;
     std::vector<std::string> segments = splitPath(pattern);
     if (segments.empty()) return nullptr;
+    // "**.**" matches what "**" does: one of a run is kept, so that the
+    // open positions stay few. And each other segment names one level below
+    // the root, of which a package has fewer than its nesting limit: a
+    // longer pattern matches nothing and is not searched.
+    segments.erase(std::unique(segments.begin(), segments.end(),
+                               [](const std::string& a, const std::string& b) { return a == "**" && b == "**"; }),
+                   segments.end());
+    if (std::count_if(segments.begin(), segments.end(), [](const std::string& s) { return s != "**"; }) >=
+        content::limits::kNestingDepth)
+        return nullptr;
     States start;
     addState(segments, start, 0);
     return search(root, segments, start);

@@ -43,6 +43,7 @@ public:
     // object (to its matching bracket), or a bare word (number, true, false,
     // null). Nothing when it is missing or not valid JSON.
     std::optional<nlohmann::ordered_json> json() {
+        tooDeep_ = false;
         if (atEnd()) return std::nullopt;
         std::size_t start = at_;
         if (!scanJson()) return std::nullopt;
@@ -83,7 +84,10 @@ private:
                     continue;
                 }
                 ++at_;
-                if (c == '[' || c == '{') ++depth;
+                if ((c == '[' || c == '{') && ++depth > kMaxValueDepth) {
+                    tooDeep_ = true;
+                    return false;
+                }
                 if (c == ']' || c == '}') {
                     if (--depth == 0) return true;
                 }
@@ -96,6 +100,11 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    bool tooDeep_ = false;
+
+public:
+    // Whether the last json() failed for nesting past kMaxValueDepth.
+    bool tooDeep() const { return tooDeep_; }
 };
 
 std::optional<std::uint64_t> wholeNumber(std::string_view word) {
@@ -168,6 +177,9 @@ struct LineParser {
                         (command.path == "status" ? "status" : "print"));
         }
         std::optional<nlohmann::ordered_json> value = args.json();
+        if (!value && args.tooDeep())
+            return fail("VALUE nests lists or objects deeper than the limit of " + std::to_string(kMaxValueDepth) +
+                        " levels");
         if (!value) return fail("VALUE must be a JSON literal (a number, a \"string\", true, false, null or [..])");
         command.value = std::move(*value);
         return true;

@@ -42,6 +42,10 @@ enum class CommandKind {
 // at the last of them.
 inline constexpr std::uint64_t kMaxFeedSamples = 16'777'216;
 inline constexpr std::uint64_t kDefaultRunUntilTicks = 100'000;
+// How deep a VALUE may nest lists and objects. What `print` and `status`
+// show nests 3 levels at most; comparing and printing a value recurse once
+// a level, so a deeper one could only overflow the stack.
+inline constexpr int kMaxValueDepth = 64;
 
 struct Command {
     CommandKind kind = CommandKind::Tick;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 
 namespace content {
 namespace {
@@ -35,6 +36,12 @@ std::string syntaxReason(const std::string& what) {
     std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
     std::replace(reason.begin(), reason.end(), '\n', ' ');
     return reason;
+}
+
+// A key as a path shows it: without the quotes, control characters escaped.
+std::string escaped(const std::string& key) {
+    std::string text = quote(key);
+    return text.substr(1, text.size() - 2);
 }
 
 // Builds the document from nlohmann's parse events, noting keys given twice
@@ -123,7 +130,7 @@ private:
                 text += "[]";
             } else {
                 if (!text.empty()) text += '.';
-                text += stack_[i].key;
+                text += escaped(stack_[i].key);
             }
         }
         return text;
@@ -135,7 +142,34 @@ private:
 
 }  // namespace
 
+std::optional<std::size_t> nestingPasses(std::string_view text, int levels) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > levels) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 rt::Result<JsonDocument> readJsonDocument(const std::string& text, const std::string& fileName) {
+    // The document's values are read and freed without recursion, but a
+    // manifest has no use for deep nesting, and a duplicate key's message
+    // names the whole path down to it.
+    if (std::optional<std::size_t> at = nestingPasses(text, limits::kJsonDepth)) {
+        auto [line, column] = lineAndColumn(text, *at + 1);
+        return rt::Error{fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                         ": JSON nested deeper than the limit of " + std::to_string(limits::kJsonDepth) + " levels"};
+    }
     DocumentBuilder builder;
     if (!json::sax_parse(text, &builder)) {
         auto [line, column] = lineAndColumn(text, builder.errorByte);

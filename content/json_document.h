@@ -3,7 +3,9 @@
 // lets pass: a key given twice in one object (readers keep the last one
 // silently), and where a syntax error stands (line and column from 1).
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,11 @@ struct JsonDocument {
     // One message per key given twice, as "duplicate key "main" in symbols".
     std::vector<std::string> duplicates;
 };
+
+// Where JSON text nests deeper than `levels` (objects and lists; brackets
+// inside strings do not count): the byte of the bracket that passes it, or
+// none. Cheap, and without recursion, so it can run before any reader does.
+std::optional<std::size_t> nestingPasses(std::string_view text, int levels);
 
 // A syntax error comes back as the one message
 // "FILE:LINE:COLUMN: malformed JSON: REASON".

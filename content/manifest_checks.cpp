@@ -74,13 +74,24 @@ void ManifestLoader::checkCycles() {
                 mark = Mark::Open;
                 stack.emplace_back(target, 0);
             } else if (mark == Mark::Open) {
-                std::string chain;
+                std::vector<const std::string*> members;
                 bool inCycle = false;
                 for (const auto& [member, unusedIndex] : stack) {
                     if (member == target || *member == *target) inCycle = true;
-                    if (inCycle) chain += quote(*member) + " -> ";
+                    if (inCycle) members.push_back(member);
                 }
-                chain += quote(*target);
+                members.push_back(target);
+                // A long cycle is shown by its ends, so that the line stays short.
+                constexpr std::size_t kShown = 8;
+                std::string chain;
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    if (members.size() > kShown * 2 && i == kShown) {
+                        chain += "... (" + std::to_string(members.size() - kShown * 2) + " more) -> ";
+                        i = members.size() - kShown;
+                    }
+                    chain += quote(*members[i]) + (i + 1 < members.size() ? " -> " : "");
+                }
+                cyclic_ = true;
                 fault("symbol " + quote(*target) + ": ", "contains itself: " + chain);
             }
         }

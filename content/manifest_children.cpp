@@ -2,9 +2,12 @@
 // parent's frames, transform, tween and colour transform.
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 
 namespace content {
 
@@ -90,12 +93,18 @@ bool ManifestLoader::readSpan(const json& value, const ClipFrames& frames, rt::P
     return true;
 }
 
+// A rotation may be any number: it is an angle, and asks for nothing.
 bool ManifestLoader::readTransformFields(const json& value, rt::Transform2D& transform, const std::string& where) {
     bool fine = true;
-    number(value, "x", transform.x, where);
-    number(value, "y", transform.y, where);
-    number(value, "scaleX", transform.scaleX, where);
-    number(value, "scaleY", transform.scaleY, where);
+    for (auto [key, out, limit] : {std::tuple{"x", &transform.x, limits::kCoordinate},
+                                   std::tuple{"y", &transform.y, limits::kCoordinate},
+                                   std::tuple{"scaleX", &transform.scaleX, limits::kScale},
+                                   std::tuple{"scaleY", &transform.scaleY, limits::kScale}}) {
+        if (number(value, key, *out, where) && !within(*out, -limit, limit, key, where)) {
+            *out = 1;
+            fine = false;
+        }
+    }
     number(value, "rotation", transform.rotation, where);
     if (number(value, "alpha", transform.alpha, where) && (transform.alpha < 0 || transform.alpha > 1)) {
         fault(where, "field \"alpha\" must be within 0 and 1, not " + numberText(transform.alpha));
@@ -111,7 +120,8 @@ bool ManifestLoader::readColorTransform(const json& value, rt::ColorTransform& c
     const json* given = field(value, "color");
     if (!given) return true;
     bool numbers = given->is_array() && given->size() == 8 &&
-                   std::all_of(given->begin(), given->end(), [](const json& n) { return n.is_number(); });
+                   std::all_of(given->begin(), given->end(),
+                               [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()); });
     if (!numbers) {
         fault(where, "field \"color\" must be 8 numbers (red, green, blue, alpha multipliers, then offsets)");
         return false;

@@ -173,4 +173,12 @@ void ManifestLoader::positive(const json& object, std::string_view key, double& 
     out = value;
 }
 
+bool ManifestLoader::within(double value, double lowest, double highest, std::string_view key,
+                            const std::string& where) {
+    if (value >= lowest && value <= highest) return true;
+    fault(where, "field " + quote(std::string(key)) + " is " + numberText(value) + ", outside the limit of " +
+                     numberText(lowest) + ".." + numberText(highest));
+    return false;
+}
+
 }  // namespace content

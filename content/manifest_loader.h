@@ -12,11 +12,13 @@
 //   manifest_shapes.cpp    shape items and the shape's box
 //   manifest_assets.cpp    asset paths, kept inside the package folder
 //   manifest_checks.cpp    across symbols: the root, references, cycles
+//   manifest_limits.cpp    the tree's limits: nesting, instances, magnification
 //
 // Every fault is noted and the pass goes on, so that one load reports them
 // all; only a JSON syntax error stops it.
 
 #include <filesystem>
+#include <map>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -26,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/asset_probe.h"
 #include "runtime/library.h"
 #include "runtime/result.h"
 
@@ -75,6 +78,9 @@ private:
     bool color(const json& object, std::string_view key, std::optional<rt::Rgba>& out, const std::string& where);
     void color(const json& object, std::string_view key, rt::Rgba& out, const std::string& where);
     void positive(const json& object, std::string_view key, double& out, const std::string& where);
+    // A value read must lie within lowest..highest, a limit of the package
+    // format; false (after the fault) when it does not.
+    bool within(double value, double lowest, double highest, std::string_view key, const std::string& where);
 
     // --- sections ------------------------------------------------------------
     void readTop(const json& doc);                                  // manifest_top.cpp
@@ -84,6 +90,7 @@ private:
     void readSymbols(const json& symbols);                          // manifest_symbols.cpp
     void readSymbol(const std::string& name, const json& value);
     rt::BitmapDef readBitmap(const json& value, const std::string& where);
+    bool pictureWithinLimits(const PictureInfo& picture, const std::string& file, const std::string& inFile);
     rt::TextDef readText(const json& value, const std::string& where);
     rt::ButtonDef readButton(const json& value, const std::string& where);
     rt::SliderDef readSlider(const json& value, const std::string& where);
@@ -105,6 +112,7 @@ private:
 
     rt::ShapeDef readShape(const json& value, const std::string& where);  // manifest_shapes.cpp
     std::optional<rt::ShapeItem> readShapeItem(const json& entry, const std::string& at);
+    bool figureWithinLimits(const rt::ShapeItem& item, const std::string& at);
 
     std::optional<std::string> asset(const json& object, const std::string& where);  // manifest_assets.cpp
 
@@ -112,6 +120,9 @@ private:
     void checkRoot();
     void checkReferences();
     void checkCycles();
+    // The limits of the whole tree, from the root down (manifest_limits.cpp).
+    void checkTreeLimits();
+    void checkPictureTotal();
 
     rt::Result<rt::Library> finish();
 
@@ -121,6 +132,13 @@ private:
     rt::ErrorList faults_;
     std::vector<Reference> references_;
     std::set<std::string> unreadable_;  // named symbols too broken to read: no "unknown symbol" for them
+    bool cyclic_ = false;               // some symbol contains itself: no tree to measure
+    // Each picture file once, with its pixels and the first symbol showing it.
+    struct Picture {
+        long long pixels;
+        std::string where;
+    };
+    std::map<std::string, Picture> pictures_;
 };
 
 // "clip", "shape", ... as messages name a kind.

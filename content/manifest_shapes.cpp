@@ -2,9 +2,11 @@
 // which hit testing and a clip's bounds use.
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 #include "content/shape_path.h"
 
 namespace content {
@@ -101,8 +103,25 @@ std::optional<rt::ShapeItem> ManifestLoader::readShapeItem(const json& entry, co
     color(entry, "fill", item.fill, at);
     color(entry, "stroke", item.stroke, at);
     positive(entry, "strokeWidth", item.strokeWidth, at);
+    if (fine) fine = figureWithinLimits(item, at);
     if (!fine) return std::nullopt;
     return item;
+}
+
+// A figure's box, its corner radius and its stroke stay within the
+// coordinate limit: drawing time grows with a figure's size on screen.
+bool ManifestLoader::figureWithinLimits(const rt::ShapeItem& item, const std::string& at) {
+    const double limit = limits::kCoordinate;
+    const rt::Rect& r = item.rect;
+    const char* key = item.kind == rt::ShapeItem::Kind::Path ? "path" : item.kind == rt::ShapeItem::Kind::Rect ? "rect" : "ellipse";
+    double reach = std::max({std::abs(r.x), std::abs(r.y), std::abs(r.x + r.width), std::abs(r.y + r.height)});
+    if (!(reach <= limit)) {
+        fault(at, std::string("field \"") + key + "\" reaches " + numberText(reach) + ", outside the limit of " +
+                      numberText(-limit) + ".." + numberText(limit));
+        return false;
+    }
+    // A negative radius is a fault of its own, noted above.
+    return within(std::max(item.cornerRadius, 0.0), 0, limit, "radius", at) && within(item.strokeWidth, 0, limit, "strokeWidth", at);
 }
 
 }  // namespace content

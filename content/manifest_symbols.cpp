@@ -7,6 +7,7 @@
 #include "content/asset_probe.h"
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 
 namespace content {
 
@@ -77,13 +78,16 @@ rt::BitmapDef ManifestLoader::readBitmap(const json& value, const std::string& w
     bitmap.width = bitmap.height = -1;
     positive(value, "width", bitmap.width, where);
     positive(value, "height", bitmap.height, where);
+    within(bitmap.width, -1, limits::kCoordinate, "width", where);
+    within(bitmap.height, -1, limits::kCoordinate, "height", where);
     std::optional<std::string> file = asset(value, where);
     if (file) {
         bitmap.file = *file;
+        const std::string inFile = where + "file " + quote(value["file"].get<std::string>()) + ": ";
         auto picture = probePng(*file);
         if (!picture) {
-            fault(where + "file " + quote(value["file"].get<std::string>()) + ": ", picture.error().message);
-        } else {
+            fault(inFile, picture.error().message);
+        } else if (pictureWithinLimits(picture.value(), *file, inFile)) {
             if (bitmap.width < 0) bitmap.width = picture.value().width;
             if (bitmap.height < 0) bitmap.height = picture.value().height;
         }
@@ -93,14 +97,43 @@ rt::BitmapDef ManifestLoader::readBitmap(const json& value, const std::string& w
     return bitmap;
 }
 
+// The picture's size from its header, before anything decodes it.
+bool ManifestLoader::pictureWithinLimits(const PictureInfo& picture, const std::string& file,
+                                         const std::string& inFile) {
+    const long long width = picture.width, height = picture.height, pixels = width * height;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width > limits::kPictureSide || height > limits::kPictureSide) {
+        fault(inFile, "a picture of " + size + " pixels, beyond the limit of " +
+                          std::to_string(limits::kPictureSide) + " pixels a side");
+        return false;
+    }
+    if (pixels > limits::kPicturePixels) {
+        fault(inFile, "a picture of " + size + " (" + std::to_string(pixels) + " pixels), beyond the limit of " +
+                          std::to_string(limits::kPicturePixels) + " pixels");
+        return false;
+    }
+    pictures_.try_emplace(file, Picture{pixels, inFile});
+    return true;
+}
+
 rt::TextDef ManifestLoader::readText(const json& value, const std::string& where) {
     onlyFields(value, {"kind", "text", "font", "size", "bold", "color", "align", "width", "height", "editable",
                        "multiline", "background", "border"},
                where);
     rt::TextDef text;
-    string(value, "text", text.text, where);
+    if (string(value, "text", text.text, where)) {
+        // Characters, not bytes: UTF-8 continuation bytes are not counted.
+        std::size_t characters = 0;
+        for (unsigned char byte : text.text) characters += (byte & 0xC0) != 0x80;
+        if (characters > limits::kTextCharacters) {
+            fault(where, "field \"text\" holds " + std::to_string(characters) + " characters, beyond the limit of " +
+                             std::to_string(limits::kTextCharacters));
+            text.text.clear();
+        }
+    }
     if (string(value, "font", text.font, where) && text.font.empty()) fault(where, "field \"font\" is empty");
     positive(value, "size", text.size, where);
+    within(text.size, 0, limits::kTextSize, "size", where);
     boolean(value, "bold", text.bold, where);
     color(value, "color", text.color, where);
     std::string align;
@@ -112,6 +145,8 @@ rt::TextDef ManifestLoader::readText(const json& value, const std::string& where
     }
     positive(value, "width", text.width, where);
     positive(value, "height", text.height, where);
+    within(text.width, 0, limits::kCoordinate, "width", where);
+    within(text.height, 0, limits::kCoordinate, "height", where);
     boolean(value, "editable", text.editable, where);
     boolean(value, "multiline", text.multiline, where);
     color(value, "background", text.background, where);
@@ -143,6 +178,7 @@ rt::SliderDef ManifestLoader::readSlider(const json& value, const std::string& w
     slider.value = slider.maximum;
     number(value, "value", slider.value, where);
     positive(value, "width", slider.width, where);
+    within(slider.width, 0, limits::kCoordinate, "width", where);
     if (slider.minimum >= slider.maximum) {
         fault(where, "\"min\" " + numberText(slider.minimum) + " must be below \"max\" " + numberText(slider.maximum));
     } else if (slider.value < slider.minimum || slider.value > slider.maximum) {

@@ -3,6 +3,7 @@
 
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 #include "content/package_loader.h"
 
 namespace content {
@@ -34,8 +35,11 @@ void ManifestLoader::readStage(const json& stage) {
     const std::string where = "stage: ";
     onlyFields(stage, {"width", "height", "background"}, where);
     for (auto [key, out] : {std::pair{"width", &lib_.stageWidth}, std::pair{"height", &lib_.stageHeight}}) {
-        if (!field(stage, key)) fault(where, std::string("missing field \"") + key + "\"");
-        positive(stage, key, *out, where);
+        double size = *out;
+        if (!field(stage, key))
+            fault(where, std::string("missing field \"") + key + "\"");
+        else if (number(stage, key, size, where) && within(size, limits::kStageMinimum, limits::kStageMaximum, key, where))
+            *out = size;
     }
     color(stage, "background", lib_.background, where);
 }
@@ -47,10 +51,7 @@ void ManifestLoader::readFrameRate(const json& doc) {
     }
     double rate = lib_.frameRate;
     if (!number(doc, "frameRate", rate, "")) return;
-    if (rate <= 0 || rate > 1000)
-        fault("", "field \"frameRate\" must be above 0 and at most 1000, not " + numberText(rate));
-    else
-        lib_.frameRate = rate;
+    if (within(rate, limits::kFrameRateMinimum, limits::kFrameRateMaximum, "frameRate", "")) lib_.frameRate = rate;
 }
 
 }  // namespace content

@@ -1,12 +1,16 @@
 #include "content/package_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "content/json_document.h"
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 
 namespace content {
 
@@ -40,6 +44,8 @@ rt::Result<rt::Library> ManifestLoader::load(const std::string& text) {
     checkRoot();
     checkReferences();
     checkCycles();
+    checkTreeLimits();
+    checkPictureTotal();
     return finish();
 }
 
@@ -54,17 +60,52 @@ rt::Result<rt::Library> loadManifestText(const std::string& text, const std::str
     }
 }
 
+namespace {
+
+// The manifest's text, read only when it is a regular file within the size
+// limit: a pipe would block the reading for ever, and a device (/dev/zero) or
+// a file of gigabytes would read without end. It is opened without blocking
+// and checked on the open file, so that it cannot be swapped in between.
+rt::Result<std::string> readManifestFile(const std::string& fileName) {
+    const rt::Error unreadable{fileName + ": cannot be read"};
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return unreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return unreadable;
+    if (!S_ISREG(info.st_mode))
+        return rt::Error{fileName + ": not a regular file (a pipe, a device or a folder); the manifest is a file"};
+    auto tooBig = [&](unsigned long long bytes) {
+        return rt::Error{fileName + ": " + std::to_string(bytes) + " bytes, beyond the limit of " +
+                         std::to_string(limits::kManifestBytes) + " bytes a manifest may have"};
+    };
+    if (static_cast<unsigned long long>(info.st_size) > limits::kManifestBytes) return tooBig(info.st_size);
+    // Read to the end, but never past the limit: the file may grow meanwhile.
+    std::string text;
+    char block[65536];
+    while (true) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return unreadable;
+        if (got == 0) return text;
+        text.append(block, static_cast<std::size_t>(got));
+        if (text.size() > limits::kManifestBytes) return tooBig(text.size());
+    }
+}
+
+}  // namespace
+
 rt::Result<rt::Library> loadPackage(const std::string& dir) {
     const std::string fileName = (fs::path(dir) / "manifest.json").string();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return rt::Error{dir + ": no such package folder"};
     if (!fs::exists(fileName, ec)) return rt::Error{fileName + ": missing: a package folder holds a manifest.json"};
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return rt::Error{fileName + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) return rt::Error{fileName + ": cannot be read"};
-    return loadManifestText(text.str(), dir, fileName);
+    rt::Result<std::string> text = readManifestFile(fileName);
+    if (!text) return text.error();
+    return loadManifestText(text.value(), dir, fileName);
 }
 
 }  // namespace content

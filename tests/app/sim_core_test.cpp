@@ -2,6 +2,7 @@
 // reader's checks, and how values compare.
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,40 @@ TEST_F(SimcheckStage, PathsFindTheFirstMatchInDisplayOrder) {
             EXPECT_EQ(found->path(), c.found);
         }
     }
+}
+
+// Patterns built to be slow: long runs of "**" are one "**", and a pattern
+// naming more levels than a package may nest matches nothing at once.
+TEST_F(SimcheckStage, LongPatternsStayCheap) {
+    auto repeated = [](const std::string& segment, int times) {
+        std::string pattern;
+        for (int i = 0; i < times; ++i) pattern += segment + ".";
+        return pattern;
+    };
+    rt::DisplayObject* found = app::sim::findInstance(root(), repeated("**", 100000) + "twin");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->path(), "group.inner.twin");
+    EXPECT_EQ(app::sim::findInstance(root(), repeated("**.*", 50000) + "twin"), nullptr);
+    EXPECT_EQ(app::sim::findInstance(root(), repeated("*.**", 2) + "twin")->path(), "group.inner.twin");
+}
+
+// A value nested to the limit still compares and prints on a mismatch; a
+// deeper one is a malformed line, never read.
+TEST_F(SimcheckStage, DeepValuesAreBoundedAndPrintWhole) {
+    const int limit = app::sim::kMaxValueDepth;
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    app::sim::Script deep = app::sim::parseScript("expect root frame " + nested(limit + 1) + "\n", "deep.sim");
+    ASSERT_EQ(deep.errors.size(), 1u);
+    EXPECT_EQ(deep.errors[0], "deep.sim:1: VALUE nests lists or objects deeper than the limit of " +
+                                  std::to_string(limit) + " levels");
+    EXPECT_EQ(app::sim::parseScript("expect root frame " + std::string(200000, '[') + "\n", "deep.sim").errors.size(), 1u);
+
+    app::sim::Script atLimit = app::sim::parseScript("expect root frame " + nested(limit) + "\n", "deep.sim");
+    ASSERT_TRUE(atLimit.errors.empty()) << atLimit.errors.front();
+    std::ostringstream out, err;
+    app::sim::Runner runner(*course_, services_, out, err, "deep.sim");
+    EXPECT_EQ(runner.run(atLimit.commands), app::sim::kExitExpectFailed);
+    EXPECT_NE(err.str().find("expected " + nested(limit) + ", got 1"), std::string::npos) << err.str();
 }
 
 TEST_F(SimcheckStage, DescribeShowsEachKind) {

@@ -112,4 +112,21 @@ TEST(Requirements, EveryUnboundActionNameIsReportedWithSymbolAndFrame) {
               (std::vector<std::string>{"content: action \"lessons.cue\" on frame 155 of \"track\" is not bound"}));
 }
 
+// Names come from the package: one with a line break or a quote in it
+// still gives one line, as the loader's messages do.
+TEST(Requirements, NamesInMessagesAreEscaped) {
+    fixture::LibraryBuilder lib = course();
+    lib.action("main", 2, "odd\n\"name\"\x01");
+    rt::ActionRegistry actions;
+    rt::bindStandardActions(actions);
+    rt::Requirements needs;
+    needs.instance("time\rrr.delay\\time");
+    EXPECT_EQ(needs.check(lib.library, actions).messages,
+              (std::vector<std::string>{
+                  "content: \"time\\rrr.delay\\\\time\": no such instance",
+                  "content: action \"odd\\n\\\"name\\\"\\u0001\" on frame 2 of \"main\" is not bound",
+                  "content: action \"lessons.cue\" on frame 155 of \"track\" is not bound",
+              }));
+}
+
 }  // namespace

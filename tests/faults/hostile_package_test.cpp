@@ -1,0 +1,332 @@
+// Packages made to exhaust the player: each asks for too much of one
+// resource, and both executables must refuse it at load time with one line
+// naming the limit and where it is passed, and exit code 3. Where a value
+// lies within the limits, the package plays its 100 ticks instead. The
+// programs run with their memory and processor time bounded, so that a
+// limit that fails shows as a failed run, not as a machine brought down.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+constexpr int kExitLoadFailed = 3;
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "course_hostile.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
+        dir_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs PROGRAM with ARGS, at most 2 GiB of memory and 60 s of processor
+// time (a signal shows as 128 + its number), standard error kept.
+Outcome runBounded(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path errors = scratch / "stderr.txt";
+    pid_t child = fork();
+    if (child == 0) {
+        rlimit memory{2048ull << 20, 2048ull << 20}, cpu{60, 60};
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CPU, &cpu);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errors = readFile(errors);
+    return run;
+}
+
+// --- the packages ---------------------------------------------------------------
+
+const json kBox = {{"kind", "shape"}, {"items", {{{"ellipse", {0, 0, 40, 40}}, {"fill", "#3366cc"}}}}};
+
+json manifest(json symbols) {
+    return {{"format", 1},
+            {"stage", {{"width", 320}, {"height", 180}}},
+            {"frameRate", 30},
+            {"root", "main"},
+            {"symbols", std::move(symbols)}};
+}
+
+// One box on a clip of ten frames, for the cases that change the top level.
+json onePicture() {
+    return manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"name", "b"}, {"symbol", "box"}}}}}},
+                     {"box", kBox}});
+}
+
+// Clips inside clips, LEVELS instances deep: the root on level 1, "cN" on
+// level N, the box on the last.
+json chain(int levels) {
+    json symbols = {{"box", kBox}};
+    for (int i = 1; i < levels; ++i) {
+        std::string inner = i + 1 < levels ? "c" + std::to_string(i + 1) : "box";
+        symbols[i == 1 ? "main" : "c" + std::to_string(i)] = {
+            {"kind", "clip"}, {"frames", 2}, {"children", {{{"symbol", inner}}}}};
+    }
+    return manifest(symbols);
+}
+
+// LEVELS clips of WIDTH children each: WIDTH^LEVELS boxes from a few lines.
+json fanOut(int levels, int width) {
+    json symbols = {{"box", kBox}};
+    for (int i = 0; i < levels; ++i) {
+        std::string inner = i + 1 < levels ? "f" + std::to_string(i + 1) : "box";
+        json children = json::array();
+        for (int k = 0; k < width; ++k) children.push_back({{"symbol", inner}});
+        symbols[i == 0 ? "main" : "f" + std::to_string(i)] = {{"kind", "clip"}, {"frames", 2}, {"children", children}};
+    }
+    return manifest(symbols);
+}
+
+// Nested placements of the given scales, each on both axes.
+json scaled(std::vector<double> scales) {
+    json symbols = {{"box", kBox}};
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        std::string name = i == 0 ? "main" : "s" + std::to_string(i);
+        std::string inner = i + 1 < scales.size() ? "s" + std::to_string(i + 1) : "box";
+        symbols[name] = {{"kind", "clip"},
+                         {"frames", 2},
+                         {"children", {{{"symbol", inner}, {"scaleX", scales[i]}, {"scaleY", scales[i]}}}}};
+    }
+    return manifest(symbols);
+}
+
+// A PNG header that claims WIDTH x HEIGHT pixels: the size is all the loader
+// may read before it decides.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) +
+           std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+}
+
+json withPicture() {
+    return manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "pic"}}}}}},
+                     {"pic", {{"kind", "bitmap"}, {"file", "images/big.png"}}}});
+}
+
+json withTop(const char* key, json value) {
+    json m = onePicture();
+    m[key] = std::move(value);
+    return m;
+}
+
+json withStage(double width, double height) { return withTop("stage", {{"width", width}, {"height", height}}); }
+
+// --- the table ------------------------------------------------------------------
+
+struct Hostile {
+    const char* what;
+    // Makes the package in the folder given.
+    std::function<void(const fs::path&)> make;
+    // The message (after the file name) when refused; null when it must play.
+    const char* refusal;
+};
+
+std::function<void(const fs::path&)> writes(json manifest) {
+    return [manifest](const fs::path& dir) { writeFile(dir / "manifest.json", manifest.dump()); };
+}
+
+std::vector<Hostile> hostilePackages() {
+    return {
+        {"a chain of 101 nested clips", writes(chain(101)),
+         "symbol \"c100\": child 1 (symbol \"box\"): instances nest 101 levels deep here, beyond the limit of 100 levels"},
+        {"a chain of 30000 nested clips", writes(chain(30000)), "levels deep here, beyond the limit of 100 levels"},
+        {"a chain of 100 nested clips", writes(chain(100)), nullptr},
+        {"9 levels of 10 children (10^9 instances)", writes(fanOut(9, 10)),
+         "symbol \"f4\": up to 111111 instances on stage at once, beyond the limit of 100000"},
+        {"3 levels of 40 children (65641 instances)", writes(fanOut(3, 40)), nullptr},
+        {"a manifest that is a pipe",
+         [](const fs::path& dir) {
+             fs::create_directories(dir);
+             mkfifo((dir / "manifest.json").c_str(), 0600);
+         },
+         "manifest.json: not a regular file (a pipe, a device or a folder); the manifest is a file"},
+        {"a manifest that links to /dev/zero",
+         [](const fs::path& dir) {
+             fs::create_directories(dir);
+             fs::create_symlink("/dev/zero", dir / "manifest.json");
+         },
+         "manifest.json: not a regular file (a pipe, a device or a folder); the manifest is a file"},
+        {"a manifest of 16 MiB and one byte",
+         [](const fs::path& dir) {
+             std::string text = onePicture().dump();
+             text.resize((16u << 20) + 1, ' ');
+             writeFile(dir / "manifest.json", text);
+         },
+         "manifest.json: 16777217 bytes, beyond the limit of 16777216 bytes a manifest may have"},
+        {"a sparse manifest of 2 GiB",
+         [](const fs::path& dir) {
+             writeFile(dir / "manifest.json", onePicture().dump());
+             fs::resize_file(dir / "manifest.json", 2ull << 30);
+         },
+         "manifest.json: 2147483648 bytes, beyond the limit of 16777216 bytes a manifest may have"},
+        {"a stage 1e-300 wide", writes(withStage(1e-300, 180)),
+         "stage: field \"width\" is 1e-300, outside the limit of 1..16384"},
+        {"a stage 1e300 high", writes(withStage(320, 1e300)),
+         "stage: field \"height\" is 1e+300, outside the limit of 1..16384"},
+        {"a stage of 1x16384", writes(withStage(1, 16384)), nullptr},
+        {"1e-300 frames a second", writes(withTop("frameRate", 1e-300)),
+         "field \"frameRate\" is 1e-300, outside the limit of 1..1000"},
+        {"1e300 frames a second", writes(withTop("frameRate", 1e300)),
+         "field \"frameRate\" is 1e+300, outside the limit of 1..1000"},
+        {"1 frame a second", writes(withTop("frameRate", 1)), nullptr},
+        {"a picture of 20000x20000 pixels",
+         [](const fs::path& dir) {
+             writeFile(dir / "manifest.json", withPicture().dump());
+             writeFile(dir / "images/big.png", pngClaiming(20000, 20000));
+         },
+         "symbol \"pic\": file \"images/big.png\": a picture of 20000x20000 pixels, beyond the limit of 16384 pixels "
+         "a side"},
+        {"a picture of 16384x2048 pixels",
+         [](const fs::path& dir) {
+             writeFile(dir / "manifest.json", withPicture().dump());
+             writeFile(dir / "images/big.png", pngClaiming(16384, 2048));
+         },
+         "a picture of 16384x2048 (33554432 pixels), beyond the limit of 16777216 pixels"},
+        {"a text of 10 MiB",
+         writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "t"}}}}}},
+                          {"t", {{"kind", "text"}, {"text", std::string(10u << 20, 'a')}}}})),
+         "symbol \"t\": field \"text\" holds 10485760 characters, beyond the limit of 10000"},
+        {"a text of 10000 characters",
+         writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "t"}}}}}},
+                          {"t", {{"kind", "text"}, {"text", std::string(10000, 'a')}}}})),
+         nullptr},
+        {"a scale of 1e308", [](const fs::path& dir) {
+             json m = scaled({1});
+             m["symbols"]["main"]["children"][0]["scaleX"] = 1e308;
+             writeFile(dir / "manifest.json", m.dump());
+         },
+         "symbol \"main\": child 1 (symbol \"box\"): field \"scaleX\" is 1e+308, outside the limit of "
+         "-100000..100000"},
+        {"scales of 1000 in three nested placements", writes(scaled({1000, 1000, 1000})),
+         "symbol \"s1\": child 1 (symbol \"s2\"): scaled 1000000 times from the root by the scales of nested "
+         "placements, beyond the limit of 100000"},
+        {"scales of -100000 and 1", writes(scaled({-100000, 1})), nullptr},
+        {"a shape 1e30 wide",
+         writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "big"}}}}}},
+                          {"big", {{"kind", "shape"}, {"items", {{{"ellipse", {0, 0, 1e30, 1e30}}, {"fill", "#000000"}}}}}}})),
+         "symbol \"big\": item 1: field \"ellipse\" reaches 1e+30, outside the limit of -1000000..1000000"},
+        {"a newline in a name",
+         writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"name", "a\nb"}, {"symbol", "gh\nost"}}}}}}})),
+         "symbol \"main\": child 1 \"a\\nb\": unknown symbol \"gh\\nost\""},
+        {"lists nested 100 deep",
+         [](const fs::path& dir) {
+             json m = onePicture();
+             m["_deep"] = "@";
+             std::string text = m.dump();
+             text.replace(text.find("\"@\""), 3, std::string(100, '[') + std::string(100, ']'));
+             writeFile(dir / "manifest.json", text);
+         },
+         "JSON nested deeper than the limit of 64 levels"},
+    };
+}
+
+std::vector<std::vector<std::string>> programs(const fs::path& package, const fs::path& scratch) {
+    writeFile(scratch / "ticks.sim", "tick 100\n");
+    std::vector<std::vector<std::string>> runs{
+        {COURSE_SIM_BIN, "--bare", "--content", package.string(), (scratch / "ticks.sim").string()}};
+#ifdef COURSE_PLAYER_BIN
+    runs.push_back({COURSE_PLAYER_BIN, "--bare", "--content", package.string(), "--screenshot",
+                    (scratch / "shot.png").string(), "--after-ticks", "100", "--size", "64x36"});
+#endif
+    return runs;
+}
+
+TEST(HostilePackages, EachIsRefusedByItsLimitOrPlaysBounded) {
+    for (const Hostile& hostile : hostilePackages()) {
+        SCOPED_TRACE(hostile.what);
+        Scratch scratch;
+        const fs::path package = scratch.path() / "package";
+        hostile.make(package);
+        for (const std::vector<std::string>& command : programs(package, scratch.path())) {
+            SCOPED_TRACE(command.front());
+            Outcome run = runBounded(command.front(), {command.begin() + 1, command.end()}, scratch.path());
+            if (!hostile.refusal) {
+                EXPECT_EQ(run.code, 0) << run.errors;
+                continue;
+            }
+            EXPECT_EQ(run.code, kExitLoadFailed) << run.errors;
+            EXPECT_NE(run.errors.find(hostile.refusal), std::string::npos)
+                << "expected: " << hostile.refusal << "\n     got: " << run.errors;
+            // One fault, one line, naming the manifest.
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+            EXPECT_NE(run.errors.find((package / "manifest.json").string() + ":"), std::string::npos) << run.errors;
+        }
+    }
+}
+
+// The default course is far inside every limit: it loads, and so does a
+// package that stands on each limit at once.
+TEST(HostilePackages, ThePackageAtEveryLimitPlays) {
+    Scratch scratch;
+    const fs::path package = scratch.path() / "package";
+    json m = chain(100);
+    m["stage"] = {{"width", 16384}, {"height", 1}};
+    m["frameRate"] = 1000;
+    m["symbols"]["main"]["children"][0]["scaleX"] = 100000;
+    m["symbols"]["main"]["children"][0]["x"] = -1000000;
+    m["symbols"]["box"]["items"][0]["ellipse"] = {-1000000, -1000000, 2000000, 2000000};
+    writeFile(package / "manifest.json", m.dump());
+    for (const std::vector<std::string>& command : programs(package, scratch.path())) {
+        SCOPED_TRACE(command.front());
+        Outcome run = runBounded(command.front(), {command.begin() + 1, command.end()}, scratch.path());
+        EXPECT_EQ(run.code, 0) << run.errors;
+    }
+}
+
+}  // namespace

@@ -221,7 +221,10 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
     case K::Type:
         if (rt::DisplayObject* object = target()) {
             rt::TextField* field = object->asTextField();
-            if (field && field->editable()) rt::replaceAllText(*field, command.text);
+            if (field && field->editable()) {
+                stage.focus(field);
+                rt::replaceAllText(*field, command.text);
+            }
         }
         stage.processEvents();
         break;

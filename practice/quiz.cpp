@@ -11,6 +11,8 @@ namespace practice {
 
 namespace {
 
+constexpr std::string_view kEnterKey = "practice.enter";
+
 // The verdict clip goes to `label` and stops. Looked up from the root each
 // time: the quiz works only as the clip that the root holds under its names.
 void setVerdict(rt::Stage& stage, std::string_view label) {
@@ -46,14 +48,19 @@ void showAnswer(rt::Clip& quiz, int item) {
     setVerdict(quiz.stage(), kVerdictNone);
 }
 
-// Wires a press on the named child of the quiz. The control lives inside the
+// Wires `event` on the named child of the quiz. The control lives inside the
 // quiz, so the quiz outlives the handler.
 template <class Fn>
-void onPress(rt::Clip& quiz, std::string_view name, Fn fn) {
+void onEvent(rt::Clip& quiz, std::string_view name, rt::EventType event, std::string_view key, Fn fn) {
     rt::DisplayObject* control = quiz.child(name);
     if (!control) return;
     rt::Clip* self = &quiz;
-    control->on(rt::EventType::Click, kClickKey, [self, fn](rt::DisplayObject&) { fn(*self); });
+    control->on(event, key, [self, fn](rt::DisplayObject&) { fn(*self); });
+}
+
+template <class Fn>
+void onPress(rt::Clip& quiz, std::string_view name, Fn fn) {
+    onEvent(quiz, name, rt::EventType::Click, kClickKey, fn);
 }
 
 void setQuizVisible(rt::Clip& panel, bool visible) {
@@ -95,6 +102,7 @@ void quizItem(rt::Clip& quiz, const rt::FrameAction& action) {
     auto answer = action.args.find(std::string(kAnswerArg));
     if (answer != action.args.end()) stateOf(quiz).answer[item] = answer->second;
     onPress(quiz, checkName(item), [item](rt::Clip& q) { check(q, item); });
+    onEvent(quiz, inputName(item), rt::EventType::Enter, kEnterKey, [item](rt::Clip& q) { check(q, item); });
     onPress(quiz, showAnswerName(item), [item](rt::Clip& q) { showAnswer(q, item); });
 }
 

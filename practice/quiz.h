@@ -65,7 +65,8 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction& action);
 // practice.quizItem on frame n, in order: frame 1 wires `nextp` (one frame
 // forward), frame 2 wires `prevp` (one frame back); the quiz stops on n; the
 // verdict goes to "n"; `answer`n is set from the frame's "answer"; `s`n is
-// wired to the check of item n and `ca`n to its show-answer.
+// wired to the check of item n and `ca`n to its show-answer. Enter in
+// `input_txt`n runs the same check, as a press on `s`n would.
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action);
 
 // practice.quizDivider: the verdict goes to "n".

@@ -37,6 +37,10 @@ public:
     virtual double volume() const = 0;
 
     virtual void setFrameRate(double framesPerSecond) = 0;
+    // The stage runs at `fraction` of its frame rate (1 normal, 0.7 slower):
+    // frame-bound sounds are stretched in time to keep pace, their pitch
+    // kept; generated sound plays as it is. Takes effect at once.
+    virtual void setSpeed(double fraction) { (void)fraction; }
     virtual void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) = 0;
 
     // Generated sound at 44,100 stereo frames a second. The output asks the

@@ -27,6 +27,7 @@ enum class EventType {
     PointerOver,  // the pointer entered the control or any part of it
     PointerOut,   // the pointer left the control or any part of it
     ThumbDrag,    // sliders: the thumb was dragged; read value() in the handler
+    Enter,        // editable text fields: Enter was pressed while it had the focus
 };
 
 class DisplayObject;

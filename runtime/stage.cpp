@@ -66,6 +66,8 @@ bool displayListBefore(const DisplayObject& first, const DisplayObject& second) 
     return a->id() < b->id();
 }
 
+bool isEnterKey(const std::string& name) { return name == "Return" || name == "Keypad Enter"; }
+
 std::vector<DisplayObject*> chainFrom(DisplayObject* innermost) {
     std::vector<DisplayObject*> chain;
     for (DisplayObject* o = innermost; o; o = o->parent()) chain.push_back(o);
@@ -133,6 +135,7 @@ public:
     ~Scope() {
         if (--stage_.impl_->depth > 0) return;
         stage_.syncSounds(after_);
+        stage_.dropLostFocus();
         stage_.freeRetired();
     }
     Scope(const Scope&) = delete;
@@ -235,6 +238,12 @@ void Stage::start() {
     attach(*r.node_);
     r.syncChildren(Clip::Run::Now);
     r.runPendingActionTree();
+}
+
+void Stage::setSpeed(double fraction) {
+    if (!(fraction > 0) || fraction == speed_) return;
+    speed_ = fraction;
+    if (services_.audio) services_.audio->setSpeed(fraction);
 }
 
 // --- the tick ---------------------------------------------------------------
@@ -405,6 +414,8 @@ void Stage::dispatch(PlatformEvent& event) {
         auto handlers = m.keyDown;
         for (auto& h : handlers) h.fn(key);
         if (key.defaultPrevented) ++cancelledKeys_;
+        if (isEnterKey(event.keyName) && m.focused && !m.focused->removed() && m.focused->editable())
+            m.focused->fire(EventType::Enter);
         break;
     }
     case Type::TextInput: {
@@ -499,6 +510,25 @@ bool Stage::canTakeInput(const DisplayObject& object) const {
 
 TextField* Stage::focusedField() const { return impl_->focused; }
 
+void Stage::focus(TextField* field) {
+    Impl& m = *impl_;
+    if (field && (!field->editable() || !canTakeInput(*field))) field = nullptr;
+    if (field == m.focused) return;
+    m.focused = field;
+    if (field) field->caret = field->selectionStart = field->text().size();
+    markDirty();
+}
+
+// A field that can no longer take input (gone, hidden, or under a hidden
+// parent) keeps no focus, so that it does not get it back by reappearing.
+void Stage::dropLostFocus() {
+    Impl& m = *impl_;
+    if (m.focused && !canTakeInput(*m.focused)) {
+        m.focused = nullptr;
+        markDirty();
+    }
+}
+
 // Moves the notion of "under the pointer" to `chain`. Pointer out/over go to
 // the innermost object and bubble out whenever the innermost one changes;
 // roll out/over go once to each object left or entered as a whole.
@@ -559,13 +589,7 @@ void Stage::pointerDown(double x, double y) {
     setHover(chainAt(x, y));
     m.pressed = true;
     m.press = m.hover;
-    TextField* field = m.hover.empty() ? nullptr : m.hover.front()->asTextField();
-    TextField* focus = field && field->editable() ? field : nullptr;
-    if (focus != m.focused) {
-        m.focused = focus;
-        if (focus) focus->caret = focus->selectionStart = focus->text().size();
-        markDirty();
-    }
+    focus(m.hover.empty() ? nullptr : m.hover.front()->asTextField());
     updateButtons();
 }
 
@@ -585,12 +609,7 @@ void Stage::pointerUp(double x, double y) {
 void Stage::clickObject(DisplayObject& target) {
     Scope scope(*this, After::Event);
     if (!canTakeInput(target)) return;
-    Impl& m = *impl_;
-    if (TextField* field = target.asTextField(); field && field->editable() && field != m.focused) {
-        m.focused = field;
-        field->caret = field->selectionStart = field->text().size();
-        markDirty();
-    }
+    focus(target.asTextField());  // as a tap: onto a field, or away from the one focused
     for (DisplayObject* o : chainFrom(&target)) o->fire(EventType::Click);
 }
 

@@ -36,7 +36,9 @@
 //
 // EVENTS (input, lifecycle, microphone, audio output) wait in one queue and
 // are handled one at a time between ticks, each handler to its end
-// (Stage::processEvents).
+// (Stage::processEvents). A key-down goes to the key handlers; Enter
+// (Return or the keypad's Enter) then also goes to the focused editable
+// field, as its Enter event.
 //
 // A jump to a label the clip lacks writes one line naming the clip and the
 // label to standard error; the clip stays where it was.
@@ -83,6 +85,12 @@ public:
     // pass unseen and run them later, all at once. Empty: nothing on stage
     // plays towards such a frame; only input or a device can change it.
     std::optional<std::uint64_t> ticksUntilChange();
+    // The pace of the whole stage, as a fraction of the package's frame rate
+    // (1 normal). The frame clock of whoever drives the ticks follows it; the
+    // audio output stretches the frame-bound sounds to match. Frames stay
+    // frames: the ticks, and so every rule, are the same at every speed.
+    void setSpeed(double fraction);
+    double speed() const { return speed_; }
 
     Clip& root();
     const Library& library() const { return library_; }
@@ -122,8 +130,14 @@ public:
     // enabled itself and in every ancestor. Hit tests treat a mouse-disabled
     // object and everything below it as transparent.
     bool canTakeInput(const DisplayObject& object) const;
-    // The editable field that typed text goes to (set by a tap on it).
+    // The editable field that typed text and keys go to. A tap on it gives
+    // it the focus, with the caret after its text; a tap anywhere else takes
+    // the focus away, and so does the field leaving the stage or being
+    // hidden (its panel closing), as each tick or event ends.
     TextField* focusedField() const;
+    // Gives `field` the focus as a tap on it would (null, or a field that is
+    // not editable or cannot take input now: nothing has the focus).
+    void focus(TextField* field);
 
     // Stage-space transform of an object (for hit tests and drawing).
     struct Matrix {
@@ -168,6 +182,7 @@ private:
     class Scope;
     void dispatch(PlatformEvent& event);
     void freeRetired();
+    void dropLostFocus();
     void syncSounds(After after);
     void enterDue(TickNode& node);
     void setHover(std::vector<DisplayObject*> chain);
@@ -186,6 +201,7 @@ private:
     bool exited_ = false;
     int exitCode_ = 0;
     bool dirty_ = true;
+    double speed_ = 1;
 };
 
 }  // namespace rt

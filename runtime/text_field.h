@@ -18,9 +18,14 @@ public:
     const TextDef& def() const { return symbol().text(); }
     Rect localBounds() const override;
 
-    // Editing state kept for the device's text input (byte offsets in text()).
+    // Editing state (byte offsets in text()); edited through
+    // runtime/text_editing.h.
     std::size_t caret = 0;
     std::size_t selectionStart = 0;
+    // How far an editable single-line field's text is shifted left, in the
+    // field's own units, to keep the caret in view; the drawing moves it
+    // (scrollToShow) and a tap's caret placement reads it.
+    double scroll = 0;
 
 private:
     std::string text_;

@@ -7,6 +7,7 @@
 #include "practice/names.h"
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
+#include "shell/listening.h"
 #include "shell/startup.h"
 #include "shell/volume_control.h"
 
@@ -78,6 +79,7 @@ void install(rt::ActionRegistry& actions, rt::Requirements& needs, const Setting
     installAboutPanel(actions, needs);
     installLessonMenu(actions, needs);
     installVolumeControl(actions, needs);
+    installListening(needs);
     declareTargets(needs);
 }
 

@@ -11,7 +11,9 @@
 //   lessontitel     shell.titleFrame (1 to 10)
 //   volumecontrol   shell.volumeControl (1)
 // `lessonmenu` and `volumecontrol` are the instance names our own content
-// builder gives the lesson menu and the volume control on the root timeline.
+// builder gives the lesson menu and the volume control on the root timeline;
+// `speedb` and `replayb` are our own listening controls (shell/listening.h),
+// wired by shell.home.
 
 #include <string>
 

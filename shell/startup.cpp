@@ -5,6 +5,7 @@
 #include "lessons/names.h"
 #include "runtime/clip.h"
 #include "shell/home_controls.h"
+#include "shell/listening.h"
 #include "shell/text_settings.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view kLifecycleKey = "shell.backgroundSound";
 constexpr std::string_view kBackKeyKey = "shell.backKey";
+constexpr std::string_view kShortcutKeyKey = "shell.shortcutKeys";
 
 enum class Motion { Stop, Play };
 
@@ -112,6 +114,7 @@ void setUp(rt::Stage& stage, const Settings& settings) {
         platform->setStageScaleMode(rt::StageScaleMode::ExactFit);
     }
     stage.onKeyDown(kBackKeyKey, [](rt::KeyEvent& event) { onKeyDown(event); });
+    stage.onKeyDown(kShortcutKeyKey, [s](rt::KeyEvent& event) { onShortcutKey(*s, event); });
 
     hide(stage, {kNextDelayButton, kPreviousDelayButton, lessons::kDelaySettingPath});
     wireHomeControl(stage, HomeControl::GrammarLauncher, settings);
@@ -149,6 +152,7 @@ void installStartup(rt::ActionRegistry& actions, rt::Requirements& needs, const 
     actions.bind(kHomeAction, [settings](rt::Clip& root, const rt::FrameAction&) {
         root.stop();
         wireHomeControl(root.stage(), HomeControl::Website, settings);
+        wireListening(root.stage());
     });
 
     needs.minFrames("", kHomeFrame);

@@ -40,9 +40,7 @@ using L::Region;
 
 // --- colours -------------------------------------------------------------------
 
-// A control on the bottom bar. The other colours are the course's palette
-// (tools/palette.h).
-constexpr Face kBarFace{rgb(0x3a6aa8), rgb(0x4f84cc), rgb(0x17365f)};
+// The colours are the course's palette (tools/palette.h).
 
 // --- small builders ------------------------------------------------------------
 

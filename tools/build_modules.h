@@ -13,6 +13,9 @@ namespace build {
 // menu, the palette, text and volume controls.
 void buildHome(const CourseSource& source, PackageWriter& out);
 
+// The listening controls on the home frame: replayb and speedb.
+void buildListening(PackageWriter& out);
+
 // txtcon, persons, lessontitel, conver1, lessonmovie, the four narration
 // tracks, timerr and its delaytime.
 void buildLessons(const CourseSource& source, PackageWriter& out);

@@ -71,6 +71,7 @@ int run(int argc, char** argv) {
 
     build::PackageWriter writer(out);
     build::buildHome(course.value(), writer);
+    build::buildListening(writer);
     build::buildLessons(course.value(), writer);
     build::buildGrammar(course.value(), writer);
     build::buildPractice(course.value(), writer);

@@ -17,6 +17,7 @@
 #include "runtime/device/svg_path.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace rt::device {
@@ -102,13 +103,6 @@ bool hasColorBelow(const DisplayObject& object) {
     return false;
 }
 
-// The index of the UTF-8 character boundary at or before `index`.
-std::size_t boundaryAtOrBefore(const std::string& text, std::size_t index) {
-    index = std::min(index, text.size());
-    while (index > 0 && index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80) --index;
-    return index;
-}
-
 }  // namespace
 
 struct CairoRenderer::Impl {
@@ -181,6 +175,31 @@ struct CairoRenderer::Impl {
         if (def.align == TextAlign::Center) x += (inner - w) / 2;
         if (def.align == TextAlign::Right) x += inner - w;
         y = (def.height - h) / 2;
+    }
+
+    // An editable single-line field scrolls sideways: while its text is
+    // wider than the box it is shown from its scroll offset, whatever its
+    // alignment, and the offset follows the caret.
+    static bool scrolls(const TextField& field) { return field.editable() && !field.def().multiline; }
+
+    static double layoutWidth(PangoLayout* layout) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return static_cast<double>(logical.width) / PANGO_SCALE;
+    }
+
+    static void fieldOrigin(const TextField& field, PangoLayout* layout, double& x, double& y) {
+        textOrigin(field.def(), layout, x, y);
+        if (scrolls(field) && layoutWidth(layout) > field.def().width - 2 * kTextInset) x = kTextInset - field.scroll;
+    }
+
+    static void keepCaretInView(TextField& field, PangoLayout* layout) {
+        if (!scrolls(field)) return;
+        PangoRectangle strong;
+        pango_layout_get_cursor_pos(layout, static_cast<int>(characterStart(field.text(), field.caret)), &strong,
+                                    nullptr);
+        field.scroll = scrollToShow(field.scroll, static_cast<double>(strong.x) / PANGO_SCALE, layoutWidth(layout),
+                                    field.def().width - 2 * kTextInset);
     }
 
     // Through the run's diagnostics, once per picture or shape (both are
@@ -408,7 +427,7 @@ struct CairoRenderer::Impl {
         cairo_restore(cr);
     }
 
-    void drawText(cairo_t* cr, const TextField& field) {
+    void drawText(cairo_t* cr, TextField& field) {
         const TextDef& def = field.def();
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, def.width, def.height);
@@ -425,12 +444,13 @@ struct CairoRenderer::Impl {
 
         const std::string& text = field.text();
         PangoLayout* layout = layoutFor(def, text);
+        keepCaretInView(field, layout);
         double ox, oy;
-        textOrigin(def, layout, ox, oy);
+        fieldOrigin(field, layout, ox, oy);
         cairo_translate(cr, ox, oy);
         bool focused = stage && stage->focusedField() == &field;
-        std::size_t caret = boundaryAtOrBefore(text, field.caret);
-        std::size_t anchor = boundaryAtOrBefore(text, field.selectionStart);
+        std::size_t caret = characterStart(text, field.caret);
+        std::size_t anchor = characterStart(text, field.selectionStart);
         if (focused && anchor != caret) drawSelection(cr, layout, std::min(anchor, caret), std::max(anchor, caret));
         setColor(cr, def.color);
         pango_cairo_show_layout(cr, layout);
@@ -552,17 +572,14 @@ std::size_t CairoRenderer::caretAt(const TextField& field, double localX, double
     const std::string& text = field.text();
     PangoLayout* layout = impl_->layoutFor(field.def(), text);
     double ox, oy;
-    Impl::textOrigin(field.def(), layout, ox, oy);
+    Impl::fieldOrigin(field, layout, ox, oy);
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(layout, static_cast<int>((localX - ox) * PANGO_SCALE),
                              static_cast<int>((localY - oy) * PANGO_SCALE), &index, &trailing);
     std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), text.size());
     // `trailing` counts characters past the index: the tap fell on the
     // character's far half.
-    for (int k = 0; k < trailing && at < text.size(); ++k) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
+    for (int k = 0; k < trailing && at < text.size(); ++k) at = nextCharacter(text, at);
     return at;
 }
 

@@ -107,6 +107,7 @@ public:
     void setVolume(double v) override { volume_ = v; }
     double volume() const override { return volume_; }
     void setFrameRate(double fps) override { frameRate = fps; }
+    void setSpeed(double fraction) override { speed = fraction; }
     void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override {
         audible = playing;
         ++frameSoundUpdates;
@@ -125,6 +126,7 @@ public:
     int frameSoundUpdates = 0;
     std::vector<ChannelId> stoppedChannels;
     double frameRate = 60;
+    double speed = 1;  // the last speed asked for
 
 private:
     struct Channel {

@@ -75,7 +75,6 @@ Rect transformed(const Rect& r, const Transform2D& t) {
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-constexpr double kThumbRadius = 8;
 // Extra room around an object's bounds for strokes and antialiased edges,
 // when it is drawn into a layer of its own.
 constexpr double kBoundsPadding = 4;
@@ -93,10 +92,6 @@ Rect drawBounds(const DisplayObject& object) {
     case SymbolKind::Button: {
         const DisplayObject* look = const_cast<DisplayObject&>(object).asButton()->look();
         return look ? transformed(drawBounds(*look), look->transform()) : Rect{};
-    }
-    case SymbolKind::Slider: {
-        Rect box = object.localBounds();
-        return Rect{box.x - kThumbRadius, box.y, box.width + 2 * kThumbRadius, box.height};
     }
     default:
         return object.localBounds();
@@ -166,7 +161,7 @@ private:
         case SymbolKind::Slider: {
             const Slider& slider = *const_cast<DisplayObject&>(object).asSlider();
             const SliderDef& def = slider.def();
-            Rect box = slider.localBounds();
+            Rect box = slider.trackBox();
             double span = def.maximum - def.minimum;
             double fraction = span != 0 ? std::clamp((slider.value() - def.minimum) / span, 0.0, 1.0) : 0;
             jsSlider(box.x, box.y, box.width, box.height, fraction);

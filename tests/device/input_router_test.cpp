@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <functional>
 
 #include "runtime/device/cairo_renderer.h"
 #include "runtime/slider.h"
@@ -208,6 +211,49 @@ TEST_F(TextEntry, ATapPlacesTheCaretAndTheFieldDrawsIt) {
     router->pointerUp(300, 20);
     EXPECT_EQ(field().selectionStart, 0u);
     EXPECT_EQ(field().caret, field().text().size());
+}
+
+// A single-line field shows the part of its text where the caret is: after
+// every edit and caret move, the characters at the box's two inner edges
+// hold the caret between them. Home brings the text back to its start.
+TEST_F(TextEntry, ALongAnswerScrollsSidewaysToKeepTheCaretInView) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
+    cairo_t* cr = cairo_create(surface);
+    const double inset = rt::device::CairoRenderer::kTextInset, mid = 15;
+    const double left = inset + 0.5, right = 300 - inset - 0.5;
+    tapField();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool scrolled;
+    };
+    const Step steps[] = {
+        {"a short answer fits", [&] { router->text("that she"); }, false},
+        {"typed past the end", [&] { router->text(" would be late for the meeting because of the trains again"); },
+         true},
+        {"a few steps back", [&] { for (int i = 0; i < 5; ++i) key(EditKey::Left); }, true},
+        {"home", [&] { key(EditKey::Home); }, false},
+        {"a few steps on from the start", [&] { for (int i = 0; i < 4; ++i) key(EditKey::Right); }, false},
+        {"typed at the start", [&] { router->text("I said "); }, false},
+        {"end", [&] { key(EditKey::End); }, true},
+        {"deleted back until it fits",
+         [&] {
+             for (int i = 0; i < 50; ++i) key(EditKey::Backspace);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        renderer.draw(*run.stage, cr, 1280, 720);
+        std::size_t first = renderer.caretAt(field(), left, mid), last = renderer.caretAt(field(), right, mid);
+        EXPECT_LE(first, field().caret);
+        EXPECT_GE(last, field().caret);
+        EXPECT_EQ(field().scroll > 0, step.scrolled) << "scroll " << field().scroll;
+        if (!step.scrolled) EXPECT_EQ(first, 0u) << "shown from its start";
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 TEST(SliderDrag, ThePointerDragsTheThumbAndEachMoveIsOneThumbDrag) {

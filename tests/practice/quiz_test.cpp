@@ -114,6 +114,35 @@ TEST_F(Quiz, CheckComparesTheWholeTextExactly) {
     }
 }
 
+// Enter in an item's field is a press on its check control; with the focus
+// elsewhere, Enter judges nothing.
+TEST_F(Quiz, EnterInTheFieldChecksAsTheCheckControlDoes) {
+    struct Case {
+        const char* what;
+        int item;
+        bool right;
+        bool focusedThere;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the right answer", 1, true, true, "c"},
+        {"a wrong answer", 1, false, true, "w"},
+        {"on a later item", 14, true, true, "c"},
+        {"the focus taken away by a tap elsewhere", 14, true, false, "n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goTo(c.item);
+        showAnswer(c.item);  // the verdict back to "n"
+        std::string typed = c.right ? answers_[c.item] : answers_[c.item] + "s";
+        answer(c.item, typed);
+        if (!c.focusedThere) click(item("c", c.item));  // a tap on the answer shown
+        key("Return");
+        EXPECT_EQ(verdict(), c.expected);
+        EXPECT_EQ(field(item("input_txt", c.item)).text(), typed);
+    }
+}
+
 TEST_F(Quiz, ShowAnswerRevealsAndALaterCheckStillJudgesTheTypedText) {
     goTo(5);
     const std::string drawn = field(item("c", 5)).text();

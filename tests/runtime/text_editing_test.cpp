@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "runtime/frame.h"
 #include "runtime/text_field.h"
 #include "tests/runtime/fixture.h"
 
@@ -141,6 +143,47 @@ TEST(TextEditing, QueuedTypingTakesTheSamePathAsTheDevice) {
     f.run.services.events.push(typed);
     f.run.stage->processEvents();
     EXPECT_EQ(f.field().text(), "new start");
+}
+
+// Enter goes to the focused editable field as its Enter event, besides the
+// key handlers; a field hidden (its panel closed) loses the focus for good.
+TEST(TextEditing, EnterGoesToTheFocusedFieldAndTheFocusFollowsTheField) {
+    struct Case {
+        const char* what;
+        const char* key;
+        bool focused;
+        bool hiddenAndShownAgain;
+        int enters;
+    };
+    const Case cases[] = {
+        {"Return in the focused field", "Return", true, false, 1},
+        {"the keypad's Enter", "Keypad Enter", true, false, 1},
+        {"another key", "Space", true, false, 0},
+        {"Return with no field focused", "Return", false, false, 0},
+        {"Return after the field was hidden and shown again", "Return", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f(Lines::Multi);
+        int enters = 0;
+        std::vector<std::string> keys;
+        f.field().on(rt::EventType::Enter, "t", [&](rt::DisplayObject&) { ++enters; });
+        f.run.stage->onKeyDown("t", [&](rt::KeyEvent& e) { keys.push_back(e.name); });
+        if (c.focused) f.run.stage->clickObject(f.field());
+        if (c.hiddenAndShownAgain) {
+            f.field().setVisible(false);
+            rt::runFrame(*f.run.stage);
+            f.field().setVisible(true);
+        }
+        rt::PlatformEvent e;
+        e.type = rt::PlatformEvent::Type::KeyDown;
+        e.keyName = c.key;
+        f.run.services.events.push(e);
+        f.run.stage->processEvents();
+        EXPECT_EQ(enters, c.enters);
+        EXPECT_EQ(keys, std::vector<std::string>{c.key}) << "the key handlers hear every key";
+        EXPECT_EQ(f.field().text(), "start") << "Enter types nothing, even in a multi-line field";
+    }
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ protected:
         stage().clickObject(object(path));
         stage().processEvents();
     }
+    // A key-down by its name as the device's window gives it ("Return",
+    // "Space"), and what it queued.
+    void key(std::string_view name, rt::Key kind = rt::Key::Other) {
+        rt::PlatformEvent event;
+        event.type = rt::PlatformEvent::Type::KeyDown;
+        event.key = kind;
+        event.keyName = std::string(name);
+        stage().services().events->push(std::move(event));
+        stage().processEvents();
+    }
     // The pointer onto and off the control, and what that queued.
     void pointerOnto(std::string_view path) {
         stage().pointerOnto(object(path));

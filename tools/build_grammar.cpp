@@ -171,7 +171,7 @@ std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill,
     clip.place(at(name + "Card", 1, 1));
     const Box part{16, 10, kFace.width - 32, 24};
     const Box heading{16, 36, kFace.width - 32, 64};  // two lines of title
-    placeText(out, clip, "grammar_facePart", textDef("Part 1", 15, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
+    placeText(out, clip, "grammar_facePart", textDef("Part 1", 16, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
     placeText(out, clip, "grammar_faceTitle", textDef(title, 20, kWhite, heading.width, heading.height, true), heading,
               1, 1);
     return name;

@@ -20,6 +20,7 @@
 #include "shell/about_panel.h"
 #include "shell/lesson_menu.h"
 #include "shell/names.h"
+#include "shell/text_settings.h"
 #include "tools/background_sound.h"
 #include "tools/build_modules.h"
 #include "tools/draw.h"
@@ -232,7 +233,7 @@ constexpr Region kNextlRegion{236, 536, 56, 56};
 
 // Right card: the heading, the lesson menu (2 columns of 5), the palette.
 constexpr Region kLessonsHeading{992, 104, 256, 30};
-constexpr double kLessonButtonWidth = 128, kLessonButtonHeight = 60, kLessonButtonGap = 8;
+constexpr double kLessonButtonWidth = L::kLessonMenuRegion.width, kLessonButtonHeight = 30, kLessonButtonGap = 3;
 constexpr double kSwatch = 48;
 constexpr double kSwatchY = 544;
 constexpr double kOrangeX = 1052, kBlueX = 1108, kWhiteX = 1164;
@@ -335,7 +336,7 @@ void buildBarControls(PackageWriter& out) {
     // about and exitb stand in the header, clear of every panel's veil.
     placeControl(out, L::kControlLayer, shell::kAboutLauncher, iconButton(out, shell::kAboutLauncher, iconAbout, kBarFace), 1, L::kAboutRegion,
                  Under::Backdrop, kRevealAbout);
-    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, rgb(0xc8414f)), 1, L::kExitRegion,
+    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, kExitFace), 1, L::kExitRegion,
                  Under::Backdrop, kRevealExit);
 }
 
@@ -352,9 +353,10 @@ void buildRightCardControls(PackageWriter& out) {
         double x;
     };
     const Swatch swatches[] = {
-        {shell::kOrangeSwatch, rgb(0xfe7a15), kOrangeX},
-        {shell::kBlueSwatch, rgb(0x2f6fe0), kBlueX},
-        {shell::kWhiteSwatch, rgb(0xffffff), kWhiteX},
+        // Each swatch in the very colour its row gives the lesson text.
+        {shell::kOrangeSwatch, recoloured(kLineText, shell::kOrangeRow), kOrangeX},
+        {shell::kBlueSwatch, recoloured(kLineText, shell::kBlueRow), kBlueX},
+        {shell::kWhiteSwatch, recoloured(kLineText, shell::kWhiteRow), kWhiteX},
     };
     for (const Swatch& s : swatches) {
         const std::string symbol = "home_swatch_" + std::string(s.name);
@@ -403,10 +405,10 @@ void buildLaunchers(PackageWriter& out) {
         bool hover;
     };
     const Tile tiles[] = {
-        {shell::kGrammarLauncher, "Grammar", iconGrammar, rgb(0x5b7fd6), kGrammarTile, 1, kRevealGrammar, true},
-        {shell::kQuizLauncher, "Quiz", iconQuiz, rgb(0xd9822b), kQuizTile, shell::kQuizLauncherFrame, kRevealQuiz, false},
-        {shell::kVocabularyLauncher, "Vocabulary", iconVocabulary, rgb(0x2f9870), kVocabularyTile, shell::kVocabularyLauncherFrame, kRevealVocabulary, false},
-        {shell::kRecorderLauncher, "Recorder", iconRecorder, rgb(0xc9506a), kRecorderTile, shell::kRecorderLauncherFrame, kRevealRecorder, false},
+        {shell::kGrammarLauncher, "Grammar", iconGrammar, kGrammarTileFace, kGrammarTile, 1, kRevealGrammar, true},
+        {shell::kQuizLauncher, "Quiz", iconQuiz, kQuizTileFace, kQuizTile, shell::kQuizLauncherFrame, kRevealQuiz, false},
+        {shell::kVocabularyLauncher, "Vocabulary", iconVocabulary, kVocabularyTileFace, kVocabularyTile, shell::kVocabularyLauncherFrame, kRevealVocabulary, false},
+        {shell::kRecorderLauncher, "Recorder", iconRecorder, kRecorderTileFace, kRecorderTile, shell::kRecorderLauncherFrame, kRevealRecorder, false},
     };
     for (const Tile& t : tiles) {
         const std::string symbol = "home_tile_" + std::string(t.name);
@@ -427,39 +429,29 @@ void buildLaunchers(PackageWriter& out) {
 
 // --- lesson menu -------------------------------------------------------------------
 
-// A title as it fits a lesson button: whole when it is short enough, else cut
-// at a word boundary with room left for an ellipsis.
-std::string shortened(const std::string& text, std::size_t most) {
-    if (text.size() <= most) return text;
-    const std::size_t room = most - 2;
-    std::size_t cut = text.rfind(' ', room);
-    if (cut == std::string::npos || cut == 0) {
-        cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
-    }
-    return text.substr(0, cut) + "\xE2\x80\xA6";
-}
-
+// One row a lesson: the lesson's number on a badge and its whole title.
 void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     const double w = kLessonButtonWidth, h = kLessonButtonHeight;
-    out.shape("home_lessonFace", {framedRect(0, 0, w, h, rgb(0xeef3fb), rgb(0x9fb3d1), 10)});
+    out.shape("home_lessonFace", {framedRect(0, 0, w, h, kLessonFace, kLessonEdge, 8, 1.5)});
+    out.shape("home_lessonBadge", {ellipse(3, 1, 31, 28, kCardFace.up)});
 
     ClipRef menu = out.clip("home_lessonMenu", 1);
     menu.action(1, shell::kLessonMenuAction);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        out.text("home_lessonNumber" + n, textDef("Lesson " + n, 17, kInk, w - 16, 24, true));
-        out.text("home_lessonName" + n, textDef(shortened(source.lessonTitle(lesson), 15), 13, kSoftInk, w - 16, 22));
+        out.text("home_lessonNumber" + n, textDef(n, 16, kWhite, 37, h, true, rt::TextAlign::Center));
+        rt::TextDef name = textDef(source.lessonTitle(lesson), 16, kInk, w - 40, h);
+        name.multiline = false;
+        out.text("home_lessonName" + n, name);
         ClipRef button = out.clip("home_lessonButton" + n, kLessonHoverFrames);
         // Its hover animation, like the grammar tile's, looks the same on every
         // frame: nothing stops it once played, and the hand is the feedback.
         button.place(at("home_lessonFace", 1, kLessonHoverFrames));
-        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 8, 6));
-        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 8, 32));
+        button.place(at("home_lessonBadge", 1, kLessonHoverFrames));
+        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 0, 0));
+        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 38, 0));
 
-        const int column = (lesson - 1) / 5, row = (lesson - 1) % 5;
-        rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, column * (w + kLessonButtonGap),
-                                row * (h + kLessonButtonGap));
+        rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, 0, (lesson - 1) * (h + kLessonButtonGap));
         p.createdStopped = true;
         menu.place(p);
     }
@@ -481,36 +473,59 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     }
     out.placeOnRoot(L::kLessonLayer, named(lessons::kTitlePath, lessons::kTitlePath, L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
 
+    // conver1: one card a lesson, each naming its lesson on a badge. The
+    // lesson menu moves it, and so do lessontitel's frames 2 to 10, but a
+    // step back into lesson 1 or the run on from lesson 10 leaves it where
+    // it was: the badge says whose card it is.
     const Region& c = L::kConverRegion;
+    constexpr double kBadgeWidth = 104;
+    out.shape("home_summaryBadge", {rect(0, 4, kBadgeWidth, c.height - 8, kCardFace.up, 14)});
     ClipRef summary = out.clip(shell::kLessonSummaryPath, 10);
+    summary.place(at("home_summaryBadge", 1, 10));
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
         const Lesson* l = source.findLesson(lesson);
         // The labels the lesson menu jumps conver1 to.
         summary.label(std::string(shell::kLessonJumps[lesson - 1].converLabel), lesson);
-        out.text("home_summary" + n, textDef(l ? flowing(l->summary) : std::string(), 17, kSoftInk, c.width, c.height, false,
-                                             rt::TextAlign::Center));
-        summary.place(at("home_summary" + n, lesson, lesson));
+        rt::TextDef badge = textDef("Lesson " + n, 16, kWhite, kBadgeWidth, c.height, true, rt::TextAlign::Center);
+        badge.multiline = false;
+        out.text("home_summaryLesson" + n, badge);
+        rt::TextDef text = textDef(l ? flowing(l->summary) : std::string(), 16, kSoftInk, c.width - kBadgeWidth - 8,
+                                   c.height);
+        text.multiline = false;
+        out.text("home_summary" + n, text);
+        summary.place(at("home_summaryLesson" + n, lesson, lesson));
+        summary.place(at("home_summary" + n, lesson, lesson, kBadgeWidth + 8, 0));
     }
     rt::Placement s = named(shell::kLessonSummaryPath, shell::kLessonSummaryPath, L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
     s.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, s);
 
-    // One page per lesson: its scene and what the learner practises.
+    // lessonmovie: the course's scenes and goals, two pages a lesson, paged
+    // by its arrows only. The lesson menu does not move it, so each page
+    // says which lesson it belongs to and where it stands among the pages.
     const Region& m = kLessonMovieRegion;
+    constexpr int kPages = 2 * 10;
     out.shape("home_pageCard", {framedRect(0, 0, m.width, m.height, rgb(0xf5f8fc), kCardEdge, 12)});
-    ClipRef pages = out.clip(shell::kLessonPagesPath, 10);
-    pages.place(at("home_pageCard", 1, 10));
-    for (int lesson = 1; lesson <= 10; ++lesson) {
-        const std::string n = lessonNumber(lesson);
+    ClipRef pages = out.clip(shell::kLessonPagesPath, kPages);
+    pages.place(at("home_pageCard", 1, kPages));
+    for (int page = 1; page <= kPages; ++page) {
+        const int lesson = (page + 1) / 2;
+        const bool scene = page % 2 == 1;
+        const std::string n = lessonNumber(lesson), id = std::to_string(page);
         const Lesson* l = source.findLesson(lesson);
-        std::string body;
-        if (l && !l->scene.empty()) body += flowing(l->scene);
-        if (l && !l->goals.empty()) body += (body.empty() ? "" : "\n\n") + flowing(l->goals);
-        out.text("home_pageHeading" + n, textDef("Lesson " + n + " \xC2\xB7 Scene and goals", 15, kInk, m.width - 20, 22, true));
-        out.text("home_pageBody" + n, textDef(body, 12, kSoftInk, m.width - 20, m.height - 40));
-        pages.place(at("home_pageHeading" + n, lesson, lesson, 10, 8));
-        pages.place(at("home_pageBody" + n, lesson, lesson, 10, 34));
+        const std::string body = !l ? std::string() : flowing(scene ? l->scene : l->goals);
+        rt::TextDef heading =
+            textDef("Lesson " + n + " \xC2\xB7 " + (scene ? "Scene" : "Goals"), 16, kInk, m.width - 70, 24, true);
+        heading.multiline = false;
+        rt::TextDef count = textDef(id + "/" + std::to_string(kPages), 16, kSoftInk, 60, 24, false, rt::TextAlign::Right);
+        count.multiline = false;
+        out.text("home_pageHeading" + id, heading);
+        out.text("home_pageCount" + id, count);
+        out.text("home_pageBody" + id, textDef(body, 16, kSoftInk, m.width - 20, m.height - 42));
+        pages.place(at("home_pageHeading" + id, page, page, 10, 8));
+        pages.place(at("home_pageCount" + id, page, page, m.width - 70, 8));
+        pages.place(at("home_pageBody" + id, page, page, 10, 36));
     }
     placeControl(out, L::kControlLayer, shell::kLessonPagesPath, shell::kLessonPagesPath, 1, m, Under::Card, kRevealPages, true);
 
@@ -548,11 +563,11 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     out.text("home_aboutCredits", textDef(paragraphs(source.credits), 16, kSoftInk, kTextWidth, 150));
 
     // exitt3: the close control, with a glow on hover.
-    out.shape("home_closeFace", {rect(0, 0, 56, 56, rgb(0xc8414f), 12)});
+    out.shape("home_closeFace", {rect(0, 0, 56, 56, kExitFace, 12)});
     out.shape("home_closeGlow", {rect(0, 0, 56, 56, kWhite, 12)});
     ClipRef close = out.clip("home_aboutClose", 16);
     close.place(at("home_closeFace", 1, 16));
-    close.place(scaled(at(iconSymbol(out, "close", iconClose, rgb(0xc8414f)), 1, 16), 56.0 / 64));
+    close.place(scaled(at(iconSymbol(out, "close", iconClose, kExitFace), 1, 16), 56.0 / 64));
     addHoverPulse(close, "home_closeGlow", 16, 0.3);
 
     // exitt2: the course's mark beside the heading; nothing addresses it.

@@ -17,6 +17,7 @@
 #include "tools/draw.h"
 #include "tools/layout.h"
 #include "tools/package_writer.h"
+#include "tools/palette.h"
 #include "tools/portraits.h"
 #include "tools/speech.h"
 #include "tools/track_sound.h"
@@ -28,9 +29,13 @@ namespace {
 namespace L = build::layout;
 using namespace build::draw;
 
-const rt::Rgba kLineText{236, 240, 248, 255};
-const rt::Rgba kSpeakerText{150, 200, 255, 255};
-const rt::Rgba kLineBackdrop{28, 38, 64, 255};
+using palette::kLineCard;
+using palette::kLineText;
+
+// A narrator's line shows no portrait: its card reaches up over the empty
+// picture area (persons draws that part on its "nophoto" frame), and the
+// line is laid out larger in the whole of it.
+constexpr double kNarratorRise = L::kTxtconRegion.y - L::kPersonsRegion.y;
 
 int lessonOfSpeakerLabel(std::string_view label) {
     for (int lesson = 1; lesson <= lessons::kLessonCount; ++lesson)
@@ -48,7 +53,7 @@ std::string speakerName(const CourseSource& source, const DialogueLine& line) {
 // text colour picks recolour the words only.
 void buildLines(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kTxtconRegion;
-    out.shape("txtconCard", {rect(0, 0, r.width, r.height, kLineBackdrop, 14)});
+    out.shape("txtconCard", {rect(0, 0, r.width, r.height, kLineCard, 14)});
     out.placeOnRoot(L::kLessonLayer, at("txtconCard", L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y));
 
     ClipRef txtcon = out.clip(lessons::kLinesPath, lessons::kLineCount);
@@ -66,7 +71,15 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
         const int k = line->number;
         const std::string n = std::to_string(k);
         txtcon.action(k, lessons::kLineAction, {{std::string(lessons::kSpeakerArg), line->speaker}});
-        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, kSpeakerText, r.width - 2 * pad, 30, true));
+        // The speaker's name in the line's own colour, so that every colour
+        // pick recolours both alike.
+        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, kLineText, r.width - 2 * pad, 30, true));
+        if (line->speaker == lessons::kNoPhoto) {
+            out.text("lineText" + n, textDef(line->text, 28, kLineText, r.width - 2 * pad, r.height + kNarratorRise - 60));
+            txtcon.place(at("lineSpeaker" + n, k, k, pad, 14 - kNarratorRise));
+            txtcon.place(at("lineText" + n, k, k, pad, 52 - kNarratorRise));
+            continue;
+        }
         out.text("lineText" + n, textDef(line->text, 24, kLineText, r.width - 2 * pad, r.height - 50));
         txtcon.place(at("lineSpeaker" + n, k, k, pad, 10));
         txtcon.place(at("lineText" + n, k, k, pad, 42));
@@ -75,8 +88,8 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
-// persons: a frame per speaker label, created stopped; "nophoto" shows
-// nothing, so the empty card behind it stays in view.
+// persons: a frame per speaker label, created stopped; "nophoto" shows no
+// picture but the top of the narrator's card. It lies beneath txtcon.
 void buildPersons(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kPersonsRegion;
     ClipRef persons = out.clip(lessons::kSpeakersPath, static_cast<int>(lessons::kSpeakerLabels.size()));
@@ -85,7 +98,13 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
         ++frame;
         const std::string name(label);
         persons.label(name, frame);
-        if (label == lessons::kNoPhoto) continue;
+        if (label == lessons::kNoPhoto) {
+            // The top of the narrator's card, reaching down into txtcon's.
+            out.shape("narratorCard", {rect(L::kTxtconRegion.x - r.x, 0, L::kTxtconRegion.width, kNarratorRise + 30,
+                                                kLineCard, 14)});
+            persons.place(at("narratorCard", frame, frame));
+            continue;
+        }
         Speaker fallback;
         fallback.label = name;
         const Speaker* speaker = source.speaker(lessonOfSpeakerLabel(label), name);
@@ -191,15 +210,15 @@ void buildDelay(PackageWriter& out) {
     const L::Region& r = L::kTimerrRegion;
     out.shape("timerrCard", {framedRect(0, 0, r.width, r.height, {244, 247, 252, 255}, {150, 165, 190, 255}, 10)});
     out.text("timerrCaption",
-             textDef("Auto-advance", 13, {80, 92, 115, 255}, r.width - 8, 18, false, rt::TextAlign::Center));
+             textDef("Auto-advance", 16, palette::kSoftInk, r.width - 8, 24, false, rt::TextAlign::Center));
     ClipRef timerr = out.clip(lessons::kDelaySettingPath, kSettings);
     timerr.place(at("timerrCard", 1, kSettings));
-    timerr.place(at("timerrCaption", 1, kSettings, 4, 4));
+    timerr.place(at("timerrCaption", 1, kSettings, 4, 1));
     for (int f = 1; f <= kSettings; ++f) {
         if (f <= 4) timerr.label(lessons::kDelayStretches[f - 1].label, f);
         const std::string symbol = "timerrSetting" + std::to_string(f);
-        out.text(symbol, textDef(kShown[f - 1], 18, {30, 40, 60, 255}, r.width - 8, 28, true, rt::TextAlign::Center));
-        timerr.place(at(symbol, f, f, 4, 22));
+        out.text(symbol, textDef(kShown[f - 1], 18, palette::kInk, r.width - 8, 30, true, rt::TextAlign::Center));
+        timerr.place(at(symbol, f, f, 4, 24));
     }
     timerr.place(named(lessons::kDelayName, lessons::kDelayName, 1, kSettings));
 
@@ -211,8 +230,8 @@ void buildDelay(PackageWriter& out) {
 }  // namespace
 
 void buildLessons(const CourseSource& source, PackageWriter& out) {
-    buildLines(source, out);
     buildPersons(source, out);
+    buildLines(source, out);
     buildTracks(source, out);
     buildDelay(out);
 }

@@ -1,7 +1,13 @@
 #pragma once
 // The colours the course is drawn in, shared by the home screen, the
-// practice panels and the grammar section so that they match.
+// practice panels and the grammar section so that they match, and the pairs
+// of them that must read apart (tests/looks: 4.5:1 for text, 3:1 for a
+// control's edge or icon).
 
+#include <array>
+#include <string_view>
+
+#include "runtime/color_transform.h"
 #include "runtime/library.h"
 #include "tools/draw.h"
 
@@ -14,7 +20,7 @@ inline constexpr rt::Rgba kBar = draw::rgb(0x21406b);  // the header and bottom 
 inline constexpr rt::Rgba kInk = draw::rgb(0x1c2f4a);
 inline constexpr rt::Rgba kSoftInk = draw::rgb(0x4a5b75);
 inline constexpr rt::Rgba kWhite = draw::rgb(0xffffff);
-inline constexpr rt::Rgba kAccent = draw::rgb(0xf29e38);
+inline constexpr rt::Rgba kAccent = draw::rgb(0xf29e38);  // rules and marks, never behind text
 
 // A control's face in its three looks.
 struct Face {
@@ -26,5 +32,62 @@ inline constexpr Face kBarFace{draw::rgb(0x3a6aa8), draw::rgb(0x4f84cc), draw::r
 
 // A control that stands on a card.
 inline constexpr Face kCardFace{draw::rgb(0x2f5d9b), draw::rgb(0x3f75c2), draw::rgb(0x1e406f)};
+// A control on the bottom bar.
+inline constexpr Face kBarFace{draw::rgb(0x3a6aa8), draw::rgb(0x4f84cc), draw::rgb(0x17365f)};
+// The launcher tiles, each with its white caption and icon.
+inline constexpr rt::Rgba kGrammarTileFace = draw::rgb(0x3d63b8);
+inline constexpr rt::Rgba kQuizTileFace = draw::rgb(0xa85a00);
+inline constexpr rt::Rgba kVocabularyTileFace = draw::rgb(0x1f7a57);
+inline constexpr rt::Rgba kRecorderTileFace = draw::rgb(0xb03a55);
+inline constexpr rt::Rgba kExitFace = draw::rgb(0xc8414f);
+// A lesson button of the lesson menu: its face and edge on the card.
+inline constexpr rt::Rgba kLessonFace = draw::rgb(0xeef3fb);
+inline constexpr rt::Rgba kLessonEdge = draw::rgb(0x6f86a8);
+
+// The lesson text. txtcon's colour transform recolours every pixel it draws,
+// and the palette's rows multiply the text's own colour: this colour is
+// chosen so that it and its three recolourings are four colours told apart
+// at a glance, each reading on the near-black line card.
+inline constexpr rt::Rgba kLineText = draw::rgb(0xc3cda0);
+inline constexpr rt::Rgba kLineCard = draw::rgb(0x080c14);
+
+// The colour a row of the text palette gives the lesson text: what its
+// swatch shows.
+inline rt::Rgba recoloured(const rt::Rgba& c, const rt::ColorTransform& t) {
+    return rt::Rgba{rt::ColorTransform::channel(c.r, t.redMultiplier, t.redOffset),
+                    rt::ColorTransform::channel(c.g, t.greenMultiplier, t.greenOffset),
+                    rt::ColorTransform::channel(c.b, t.blueMultiplier, t.blueOffset), c.a};
+}
+
+// Pairs that must read apart: a foreground on what lies behind it.
+struct Pair {
+    std::string_view what;
+    rt::Rgba front, back;
+    double minimum;  // contrast ratio
+};
+inline constexpr double kText = 4.5, kControl = 3.0;
+
+inline constexpr std::array kPairs{
+    Pair{"ink on a card", kInk, kCard, kText},
+    Pair{"soft ink on a card", kSoftInk, kCard, kText},
+    Pair{"ink on the backdrop", kInk, kBackdrop, kText},
+    Pair{"soft ink on the backdrop", kSoftInk, kBackdrop, kText},
+    Pair{"card control's word (white)", kWhite, kCardFace.up, kText},
+    Pair{"card control's word, pointer over", kWhite, kCardFace.over, kText},
+    Pair{"card control's word, pressed", kWhite, kCardFace.down, kText},
+    Pair{"an example (card face blue) on a card", kCardFace.up, kCard, kText},
+    Pair{"bar control's icon", kWhite, kBarFace.up, kControl},
+    Pair{"bar control's icon, pointer over", kWhite, kBarFace.over, kControl},
+    Pair{"bar control's icon, pressed", kWhite, kBarFace.down, kControl},
+    Pair{"grammar tile's caption", kWhite, kGrammarTileFace, kText},
+    Pair{"quiz tile's caption", kWhite, kQuizTileFace, kText},
+    Pair{"vocabulary tile's caption", kWhite, kVocabularyTileFace, kText},
+    Pair{"recorder tile's caption", kWhite, kRecorderTileFace, kText},
+    Pair{"exit's icon", kWhite, kExitFace, kControl},
+    Pair{"lesson button's words", kInk, kLessonFace, kText},
+    Pair{"lesson button's edge on its card", kLessonEdge, kCard, kControl},
+    Pair{"swatch's edge on its card", kSoftInk, kCard, kControl},
+    Pair{"lesson text", kLineText, kLineCard, kText},
+};
 
 }  // namespace build::palette

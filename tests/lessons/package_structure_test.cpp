@@ -85,10 +85,11 @@ TEST(LessonPackage, PersonsHasEverySpeakerLabelAndStandsStill) {
     for (std::string_view label : lessons::kSpeakerLabels) EXPECT_TRUE(persons.labels.count(std::string(label))) << label;
     EXPECT_TRUE(persons.actions.empty());
     EXPECT_TRUE(onRoot(package(), lessons::kSpeakersPath)->createdStopped);
-    // "nophoto" shows nothing: no child stands on its frame.
+    // "nophoto" shows no picture: no portrait stands on its frame.
     int nophoto = persons.labels.at("nophoto");
     for (const rt::Placement& p : persons.children)
-        EXPECT_FALSE(p.firstFrame <= nophoto && nophoto <= p.lastFrame) << p.symbol;
+        EXPECT_FALSE(p.firstFrame <= nophoto && nophoto <= p.lastFrame && p.symbol.rfind("portrait_", 0) == 0)
+            << p.symbol;
 }
 
 TEST(LessonPackage, TracksKeepEveryCueRuleAndFigure) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/device/cairo_renderer.h"
 #include "runtime/library.h"
@@ -41,6 +43,46 @@ TEST(PackageTexts, EveryTextIsWholeInItsBox) {
     }
     EXPECT_GT(texts, 500);
     EXPECT_TRUE(cut.empty()) << "texts cut off by their boxes:" << cut;
+}
+
+// Read at arm's length on a phone: no text under 16 px on the 1280x720
+// stage. The lesson line is larger still.
+TEST(PackageTexts, EveryTextIsAtLeast16PxAndTheLessonLineLarger) {
+    const rt::Library& library = test_support::defaultPackage();
+    ASSERT_EQ(library.stageWidth, 1280);
+    std::string small;
+    for (const auto& [name, symbol] : library.symbols) {
+        if (symbol.kind != rt::SymbolKind::Text || symbol.text().text.empty()) continue;
+        if (symbol.text().size < 16) small += "\n  " + name + ": " + std::to_string(symbol.text().size) + " px";
+    }
+    EXPECT_TRUE(small.empty()) << "texts under 16 px:" << small;
+    for (int k : {1, 140, 215, 280}) {
+        const rt::SymbolDef* line = library.find("lineText" + std::to_string(k));
+        ASSERT_TRUE(line) << k;
+        EXPECT_GE(line->text().size, 22) << k;
+    }
+}
+
+// conver1 is left on another lesson's card by a step back into lesson 1 or
+// the run on from lesson 10: each card says whose it is.
+TEST(PackageTexts, EveryConver1CardNamesItsLesson) {
+    const rt::Library& library = test_support::defaultPackage();
+    const rt::SymbolDef* conver = library.find("conver1");
+    ASSERT_TRUE(conver);
+    const rt::ClipDef& clip = conver->clip();
+    ASSERT_EQ(clip.labels.size(), 10u);
+    for (int lesson = 1; lesson <= 10; ++lesson) {
+        SCOPED_TRACE(lesson);
+        const int frame = clip.labels.at(lesson <= 6 ? "L" + std::to_string(lesson) : "l" + std::to_string(lesson));
+        std::vector<std::string> shown;
+        for (const rt::Placement& p : clip.children) {
+            const rt::SymbolDef* s = library.find(p.symbol);
+            if (p.firstFrame <= frame && frame <= p.lastFrame && s && s->kind == rt::SymbolKind::Text)
+                shown.push_back(s->text().text);
+        }
+        const std::string name = "Lesson " + std::to_string(lesson);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 1) << "the card shows no \"" << name << "\"";
+    }
 }
 
 // A check that can fail: the same measure finds a text that does not fit.

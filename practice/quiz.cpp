@@ -1,6 +1,8 @@
 #include "practice/quiz.h"
 
 #include <any>
+#include <string>
+#include <vector>
 
 #include "practice/exit_button.h"
 #include "runtime/clip.h"
@@ -31,21 +33,61 @@ const std::string* expectedAnswer(rt::Clip& quiz, int item) {
     return it == state.answer.end() ? nullptr : &it->second;
 }
 
+rt::TextField* textField(rt::Clip& quiz, const std::string& name) {
+    rt::DisplayObject* field = quiz.child(name);
+    return field ? field->asTextField() : nullptr;
+}
+
+void setHint(rt::Clip& quiz, int item, const std::string& text) {
+    if (rt::TextField* hint = textField(quiz, hintName(item))) hint->setText(text);
+}
+
 void check(rt::Clip& quiz, int item) {
-    rt::DisplayObject* field = quiz.child(inputName(item));
-    rt::TextField* typed = field ? field->asTextField() : nullptr;
+    rt::TextField* typed = textField(quiz, inputName(item));
     const std::string* expected = expectedAnswer(quiz, item);
     if (!typed || !expected) return;
     setVerdict(quiz.stage(), answerMatches(typed->text(), *expected) ? kVerdictCorrect : kVerdictWrong);
+    setHint(quiz, item, wrongAnswerHint(typed->text(), *expected));
 }
 
 void showAnswer(rt::Clip& quiz, int item) {
-    rt::DisplayObject* field = quiz.child(revealName(item));
-    rt::TextField* reveal = field ? field->asTextField() : nullptr;
+    rt::TextField* reveal = textField(quiz, revealName(item));
     const std::string* expected = expectedAnswer(quiz, item);
     if (!reveal || !expected) return;
     reveal->setText(*expected);
     setVerdict(quiz.stage(), kVerdictNone);
+    setHint(quiz, item, "");
+}
+
+// The typographic apostrophes phone keyboards put in place of U+0027.
+constexpr std::string_view kTypographicApostrophes[] = {"\u2019", "\u2018", "\u02bc"};
+
+std::string straightApostrophes(std::string text) {
+    for (std::string_view curly : kTypographicApostrophes)
+        for (std::size_t at; (at = text.find(curly)) != std::string::npos;) text.replace(at, curly.size(), "'");
+    return text;
+}
+
+// Trimmed at both ends, every run of blanks made one space.
+std::string singleSpaced(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
 // Wires `event` on the named child of the quiz. The control lives inside the
@@ -75,6 +117,34 @@ std::string checkName(int item) { return "s" + std::to_string(item); }
 std::string showAnswerName(int item) { return "ca" + std::to_string(item); }
 
 bool answerMatches(std::string_view typed, std::string_view expected) { return typed == expected; }
+
+std::string wrongAnswerHint(std::string_view typed, std::string_view expected) {
+    if (answerMatches(typed, expected)) return "";
+    // Mend one kind of slip at a time, noting each that changed something,
+    // and see whether the mended text is the answer.
+    std::vector<std::string_view> slips;
+    std::string mended(typed);
+    if (std::string straight = straightApostrophes(mended); straight != mended) {
+        if (expected.find('\'') != std::string_view::npos) slips.push_back("type the straight apostrophe (')");
+        mended = std::move(straight);
+    }
+    if (std::string spaced = singleSpaced(mended); spaced != mended) {
+        slips.push_back("no spaces at either end, and one between words");
+        mended = std::move(spaced);
+    }
+    if (!mended.empty() && mended.back() == '.' && (expected.empty() || expected.back() != '.')) {
+        slips.push_back("no full stop at the end");
+        mended.pop_back();
+    }
+    if (mended != expected && lowerCase(mended) == lowerCase(std::string(expected))) {
+        slips.push_back("check the capital letters");
+        mended = expected;
+    }
+    if (mended != expected || slips.empty()) return std::string(kTryAgainHint);
+    std::string line = "Nearly: ";
+    for (std::size_t i = 0; i < slips.size(); ++i) line += std::string(i ? "; " : "") + std::string(slips[i]);
+    return line + ".";
+}
 
 void quizRest(rt::Clip& panel, const rt::FrameAction&) {
     panel.stop();

@@ -44,6 +44,9 @@ std::string inputName(int item);       // input_txt<n>
 std::string revealName(int item);      // c<n>
 std::string checkName(int item);       // s<n>
 std::string showAnswerName(int item);  // ca<n>
+// hint<n>: a display text beside the verdict, on frame n alone. It is
+// optional: a package without it gets the bare verdict.
+inline std::string hintName(int item) { return "hint" + std::to_string(item); }
 
 // What levelqiz keeps: the expected answers set so far, by item.
 struct QuizState {
@@ -54,6 +57,15 @@ struct QuizState {
 // byte. Case, every space and every punctuation mark count; nothing is
 // trimmed, folded or normalised (a typographic apostrophe is not U+0027).
 bool answerMatches(std::string_view typed, std::string_view expected);
+
+// The line shown beside a wrong verdict. For a near miss it says what is
+// off, never what the answer is: a final full stop, capital letters, blanks
+// at either end or doubled, a typographic apostrophe (’ ‘ ʼ) where the answer
+// has U+0027, or several of these at once. Any other wrong answer gets the
+// invitation kTryAgainHint. Empty for the exact answer. The verdict itself
+// stays the exact comparison above.
+std::string wrongAnswerHint(std::string_view typed, std::string_view expected);
+inline constexpr std::string_view kTryAgainHint = "Not quite. Try again, or press Show answer.";
 
 // practice.quizRest: quizehome stops, closed; the quiz is hidden.
 void quizRest(rt::Clip& panel, const rt::FrameAction& action);
@@ -66,7 +78,8 @@ void quizOpen(rt::Clip& panel, const rt::FrameAction& action);
 // forward), frame 2 wires `prevp` (one frame back); the quiz stops on n; the
 // verdict goes to "n"; `answer`n is set from the frame's "answer"; `s`n is
 // wired to the check of item n and `ca`n to its show-answer. Enter in
-// `input_txt`n runs the same check, as a press on `s`n would.
+// `input_txt`n runs the same check, as a press on `s`n would. A check also
+// sets `hint`n to wrongAnswerHint(); the show-answer empties it.
 void quizItem(rt::Clip& quiz, const rt::FrameAction& action);
 
 // practice.quizDivider: the verdict goes to "n".

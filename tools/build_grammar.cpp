@@ -428,25 +428,33 @@ rt::Result<std::vector<std::uint8_t>> narrationSound(const G::NarrationClip& cli
         for (const NarrationSegment& s : source.narration)
             if (s.clip == clip.name && s.segment == segment) script = &s;
         if (!script) continue;  // reported with the clip
-        rt::Result<const Speech*> spoken = speechBank().speak(narrationSpeech(*script));
-        if (!spoken) {
-            faults.add(spoken.error().message);
-            continue;
+        std::vector<const Speech*> sentences;
+        std::vector<double> seconds, pauses;
+        for (std::size_t part = 0; part < script->parts.size(); ++part) {
+            rt::Result<const Speech*> spoken = speechBank().speak(narrationSpeech(*script, part));
+            if (!spoken) {
+                faults.add(spoken.error().message);
+                continue;
+            }
+            sentences.push_back(spoken.value());
+            seconds.push_back(spoken.value()->seconds());
+            pauses.push_back(script->parts[part].pauseAfter);
         }
-        const Speech& speech = *spoken.value();
+        if (sentences.size() != script->parts.size()) continue;
         const int start = segmentStart(clip, segment), end = clip.segmentEnd(segment);
-        const int room = end - kTailFrames - start;
-        if (std::ceil(speech.seconds() * frameRate - 1e-6) > room) {
-            char text[200];
-            std::snprintf(text, sizeof text,
-                          "segment %d: its script takes %.1f s, but the segment (frames %d to %d) "
-                          "holds at most %.1f s of speech; shorten it",
-                          segment, speech.seconds(), start, end,
-                          std::max(0, room) / frameRate);
-            faults.add(text);
+        // Whole frames for each sentence, so that the layout never runs into
+        // the tail before the turn.
+        for (double& s : seconds) s = std::ceil(s * frameRate - 1e-6) / frameRate;
+        rt::Result<std::vector<double>> starts =
+            layoutNarration(seconds, pauses, std::max(0, end - kTailFrames - start) / frameRate);
+        if (!starts) {
+            char where[96];
+            std::snprintf(where, sizeof where, "segment %d (frames %d to %d): ", segment, start, end);
+            faults.add(where + starts.error().message);
             continue;
         }
-        clips.push_back({start, speech.samples});
+        for (std::size_t i = 0; i < sentences.size(); ++i)
+            clips.push_back({start + static_cast<int>(std::ceil(starts.value()[i] * frameRate - 1e-6)), sentences[i]->samples});
     }
     if (!faults.empty()) return faults.asError();
     return encodeTrackSound(clip.finalFrame, frameRate, clips);

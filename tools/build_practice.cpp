@@ -246,6 +246,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
     out.shape("practice_quizBand", {rect(0, 0, kPanelWidth - 80, 120, kBand, 12)});
     out.shape("practice_quizDividerBand", {rect(0, 0, kPanelWidth - 80, 170, kBand, 12)});
     out.text("practice_quizAnswerLead", textDef("Answer:", 17, kSoftInk, 90, 26));
+    out.text("practice_quizHint", textDef("", 18, kInk, kPanelWidth - 412 - 40, 48));
 
     ClipRef quiz = out.clip("practice_levelqiz", kQuizFrames);
     for (const QuizItem& item : source.quiz) {
@@ -272,6 +273,8 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         quiz.place(named(practice::showAnswerName(n), reveal, n, n, 216, 320));
         quiz.place(at("practice_quizAnswerLead", n, n, 60, 400));
         quiz.place(named(practice::revealName(n), "practice_quiz" + id + "_reveal", n, n, 150, 397));
+        // What is off in a wrong answer, beside the two buttons; empty until checked.
+        quiz.place(named(practice::hintName(n), "practice_quizHint", n, n, 412, 330));
     }
     for (int n : practice::kQuizDividers) {
         quiz.action(n, practice::kQuizDividerAction);

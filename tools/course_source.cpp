@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -624,11 +625,22 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
                 continue;
             }
             seen[{owner, n}] = record.line;
-            Fields f = readFields(reader, file, record, {"text"}, {"voice"});
+            Fields f = readFields(reader, file, record, {"text"}, {"voice", "rate"});
             NarrationSegment segment;
             segment.clip = owner;
             segment.segment = n;
             segment.text = f.value("text");
+            if (auto parts = splitNarration(segment.text))
+                segment.parts = std::move(parts).value();
+            else
+                reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
+            if (const Entry* rate = f.get("rate")) {
+                double stretch = 1;
+                if (!parseNumber(rate->value, stretch) || stretch < 0.5 || stretch > 2)
+                    reader.fault(file, rate->line, id + ": rate " + quoted(rate->value) + " must be 0.5 to 2");
+                else
+                    segment.rate = stretch;
+            }
             if (const Entry* voice = f.get("voice")) {
                 if (findVoice(voice->value))
                     segment.voice = voice->value;
@@ -830,6 +842,53 @@ const Slide* CourseSource::findSlide(std::string_view deck, int number) const {
     for (const Slide& slide : slides)
         if (slide.deck == deck && slide.number == number) return &slide;
     return nullptr;
+}
+
+rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text) {
+    std::vector<NarrationPart> parts;
+    std::string sentence;
+    auto close = [&](double pause) {
+        const std::size_t a = sentence.find_first_not_of(' ');
+        const std::size_t b = sentence.find_last_not_of(' ');
+        if (a != std::string::npos) {
+            parts.push_back({sentence.substr(a, b - a + 1), pause});
+        } else if (pause > 0) {
+            if (parts.empty()) return false;  // a pause before any words
+            parts.back().pauseAfter = std::max(parts.back().pauseAfter, pause);
+        }
+        sentence.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '[') {
+            const std::size_t end = text.find(']', i);
+            if (end == std::string_view::npos) return rt::Error{"a pause mark without its closing ]"};
+            const std::string mark(text.substr(i, end - i + 1));
+            double seconds = kDefaultPause;
+            if (mark != "[pause]") {
+                char* after = nullptr;
+                const std::string number = mark.rfind("[pause ", 0) == 0 ? mark.substr(7, mark.size() - 8) : "";
+                seconds = number.empty() ? 0 : std::strtod(number.c_str(), &after);
+                if (number.empty() || *after != '\0')
+                    return rt::Error{mark + ": not a pause mark (write [pause] or [pause 4])"};
+                if (seconds < kShortestPause || seconds > kLongestPause) {
+                    char range[64];
+                    std::snprintf(range, sizeof range, ": a pause is %g to %g s", kShortestPause, kLongestPause);
+                    return rt::Error{mark + range};
+                }
+            }
+            if (!close(seconds)) return rt::Error{mark + ": a pause must follow some words"};
+            i = end;
+            continue;
+        }
+        sentence += c == '\n' || c == '\t' ? ' ' : c;
+        const bool end = c == '.' || c == '?' || c == '!';
+        if (end && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\n')) close(0);
+    }
+    close(0);
+    if (parts.empty()) return rt::Error{"no words to speak"};
+    return parts;
 }
 
 rt::Result<CourseSource> loadCourseSource(const std::string& dir) {

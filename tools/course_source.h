@@ -61,12 +61,30 @@ struct Slide {
 
 // One segment of a grammar narration clip: the stretch that ends at its
 // turn frame or final frame. Segments are numbered from 1 in frame order.
+// A script is spoken sentence by sentence, so that the builder can give the
+// breaks between them the segment's spare time. A pause mark in the script,
+// "[pause]" or "[pause 4]" (seconds), leaves at least that silence after
+// the sentence before it: thinking time after a question to the learner.
+struct NarrationPart {
+    std::string text;       // one sentence (or the words before a pause mark)
+    double pauseAfter = 0;  // seconds of silence asked for after it; 0: a sentence break
+};
+
+inline constexpr double kDefaultPause = 3;            // s, "[pause]"
+inline constexpr double kShortestPause = 1, kLongestPause = 5.5;  // s, a pause mark's range
+
 struct NarrationSegment {
     std::string clip;  // l1, l2, l3, l4p1, l4p2, l4p3, l5, l6
     int segment = 0;
-    std::string text;
+    std::string text;  // as written, pause marks included
+    std::vector<NarrationPart> parts;  // the text cut into sentences and pauses
     std::string voice = "slt";
+    double rate = 1;  // duration stretch, as a speaker's
 };
+
+// Cuts a script into its sentences and pause marks. Fails with what is
+// wrong with a mark ("[pause 9]: a pause is 1 to 5.5 s").
+rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text);
 
 struct QuizItem {
     int number = 0;  // 1..10, 12..21, 23..32

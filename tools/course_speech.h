@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/result.h"
 #include "tools/course_source.h"
 #include "tools/speech.h"
 
@@ -23,8 +24,22 @@ SpeechRequest lineSpeech(const CourseSource& source, const DialogueLine& line);
 std::string trackNoteText(int track);
 SpeechRequest trackNoteSpeech(int track);
 
-// A grammar narration segment in its voice.
-SpeechRequest narrationSpeech(const NarrationSegment& segment);
+// One sentence of a grammar narration segment (its `part`th), in the
+// segment's voice and pace.
+SpeechRequest narrationSpeech(const NarrationSegment& segment, std::size_t part);
+
+// Where the sentences of a grammar segment go: `seconds` holds each
+// sentence's speech, `pauses` the silence its script asks for after each
+// (0 for a plain sentence break), `room` the segment's time for speech and
+// silence. Sentence breaks start at kSentenceBreak and pauses at what they
+// ask; the spare time is shared out evenly over them, a break growing to
+// kLongestBreak at most and a pause to kLongestPause, so that the rest left
+// at the end is as short as it can be. Gives each sentence's start, in
+// seconds from the segment's start. Fails when the speech does not fit, or
+// when the end would be left silent for longer than kLongestPause.
+inline constexpr double kSentenceBreak = 0.35, kLongestBreak = 1.5;  // s
+rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& seconds, const std::vector<double>& pauses,
+                                                double room);
 
 // Everything above, in course order.
 std::vector<SpeechRequest> courseSpeech(const CourseSource& source);

@@ -45,16 +45,20 @@ public:
     std::vector<std::string> lines;
 };
 
-// Keeps every message, in order, for the test or scenario to read.
+// Keeps the messages, in order, for the test or scenario to read: the first
+// kKept of them, and a count of the rest, so that a package that faults on
+// every tick (a fuzzer's, a soak's) cannot grow the record without bound.
 class HeadlessDiagnostics final : public Diagnostics {
 public:
+    static constexpr std::size_t kKept = 10000;
     struct Message {
         Severity severity;
         std::string text;
     };
     void report(Severity severity, std::string_view text) override {
         std::lock_guard<std::mutex> hold(lock_);
-        messages.push_back({severity, std::string(text)});
+        if (messages.size() < kKept) messages.push_back({severity, std::string(text)});
+        else ++dropped;
     }
     // The texts alone, one a line.
     std::string text() const {
@@ -64,6 +68,7 @@ public:
         return all;
     }
     std::vector<Message> messages;
+    std::size_t dropped = 0;
 
 private:
     mutable std::mutex lock_;

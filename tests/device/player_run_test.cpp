@@ -42,7 +42,9 @@ Ran run(const std::string& command, const std::string& stderrTo = "&1") {
 
 Ran runApart(const std::string& command) {
     fs::path errors = fs::temp_directory_path() / ("player_err_" + std::to_string(::getpid()));
-    Ran r = run(command, errors.string());
+    // In the sanitizer build, LeakSanitizer's summary of the suppressions it
+    // used would stand among the player's lines.
+    Ran r = run("LSAN_OPTIONS=\"${LSAN_OPTIONS:-}:print_suppressions=0\" " + command, errors.string());
     r.out = r.output;
     std::ifstream in(errors);
     r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -114,6 +114,52 @@ TEST_F(Quiz, CheckComparesTheWholeTextExactly) {
     }
 }
 
+// Beside a wrong verdict, one line says what is off in a near miss and only
+// invites another try otherwise; the exact answer gets none.
+TEST_F(Quiz, AWrongVerdictComesWithALineThatNeverGivesTheAnswerAway) {
+    const std::string lived = answers_[1];  // where I lived
+    ASSERT_EQ(lived, "where I lived");
+    const std::string couldnt = answers_[25];
+    const struct {
+        int item;
+        std::string typed, verdict, hint;
+    } cases[] = {
+        {1, lived, "c", ""},
+        {1, "where I lived.", "w", "Nearly: no full stop at the end."},
+        {1, "Where I lived", "w", "Nearly: check the capital letters."},
+        {1, "where i lived", "w", "Nearly: check the capital letters."},
+        {1, " where I lived", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "where I lived  ", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "where  I lived", "w", "Nearly: no spaces at either end, and one between words."},
+        {1, "Where I lived.", "w", "Nearly: no full stop at the end; check the capital letters."},
+        {25, typographic(couldnt), "w", "Nearly: type the straight apostrophe (')."},
+        {25, "that she couldn\u02bct find her phone", "w", "Nearly: type the straight apostrophe (')."},
+        {25, couldnt, "c", ""},
+        {1, "where I live", "w", std::string(practice::kTryAgainHint)},
+        {1, "", "w", std::string(practice::kTryAgainHint)},
+        {1, "where did I live.", "w", std::string(practice::kTryAgainHint)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " typed \"" + c.typed + "\"");
+        goTo(c.item);
+        answer(c.item, c.typed);
+        check(c.item);
+        EXPECT_EQ(verdict(), c.verdict);
+        EXPECT_EQ(field(item("hint", c.item)).text(), c.hint);
+        EXPECT_EQ(c.hint.find(answers_[c.item]), std::string::npos);
+    }
+    // The show-answer, and the next visit, leave no line behind.
+    goTo(1);
+    answer(1, "where I lived.");
+    check(1);
+    showAnswer(1);
+    EXPECT_EQ(field(item("hint", 1)).text(), "");
+    check(1);
+    next();
+    previous();
+    EXPECT_EQ(field(item("hint", 1)).text(), "");
+}
+
 // Enter in an item's field is a press on its check control; with the focus
 // elsewhere, Enter judges nothing.
 TEST_F(Quiz, EnterInTheFieldChecksAsTheCheckControlDoes) {

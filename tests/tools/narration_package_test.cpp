@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,8 +31,11 @@
 #include "lessons/narration_tracks.h"
 #include "tools/course_source.h"
 #include "tests/support/default_package.h"
+#include "tools/dev/speech_package.h"
+#include "tools/speech_measure.h"
 
 namespace fs = std::filesystem;
+namespace M = build::measure;
 
 namespace {
 
@@ -130,7 +134,7 @@ private:
 constexpr double kSpeaking = 0.01;  // -40 dBFS
 constexpr double kSilent = 0.003;   // -50 dBFS
 // Speech begins this soon after the frame it is laid from.
-constexpr double kOnset = 0.25;     // s
+constexpr double kOnset = 0.3;      // s
 
 std::vector<int> framesWith(const rt::ClipDef& clip, std::string_view action) {
     std::vector<int> frames;
@@ -209,87 +213,119 @@ TEST(NarrationPackage, EveryGrammarSegmentSpeaksFromItsStartToBeforeItsTurn) {
     }
 }
 
-// --- voices -------------------------------------------------------------------------------------
+// --- pace, thinking time and voices, as a learner hears them --------------------------------
 
-// The mean pitch of the voiced 30 ms windows of `samples` (a YIN-style
-// estimate: the first dip of the cumulative mean normalised difference).
-std::vector<double> pitchesOf(const std::vector<float>& samples, std::size_t from, std::size_t to, int rate) {
-    const std::size_t window = static_cast<std::size_t>(rate * 0.03), maxLag = static_cast<std::size_t>(rate / 60),
-                      minLag = static_cast<std::size_t>(rate / 450);
-    std::vector<double> pitches, d(maxLag + 1);
-    for (std::size_t at = from; at + window + maxLag < std::min(to, samples.size()); at += window / 2) {
-        double energy = 0;
-        for (std::size_t i = at; i < at + window; ++i) energy += double(samples[i]) * samples[i];
-        if (std::sqrt(energy / window) < 0.03) continue;
-        double running = 0;
-        std::size_t found = 0;
-        for (std::size_t lag = 1; lag <= maxLag; ++lag) {
-            double sum = 0;
-            for (std::size_t i = at; i < at + window; ++i) {
-                const double x = double(samples[i]) - samples[i + lag];
-                sum += x * x;
-            }
-            running += sum;
-            d[lag] = running > 0 ? sum * lag / running : 1;
+const build::dev::PackageSpeech& heardSpeech() {
+    static const build::dev::PackageSpeech speech = [] {
+        auto heard = build::dev::hearPackage(package());
+        if (!heard) {
+            ADD_FAILURE() << heard.error().message;
+            return build::dev::PackageSpeech{};
         }
-        for (std::size_t lag = minLag; lag < maxLag; ++lag)
-            if (d[lag] < 0.15 && d[lag] <= d[lag + 1]) {
-                found = lag;
-                break;
-            }
-        if (found) pitches.push_back(double(rate) / found);
+        return std::move(heard).value();
+    }();
+    return speech;
+}
+
+const build::CourseSource& courseSource() {
+    static const build::CourseSource course = [] {
+        auto source = build::loadCourseSource(COURSE_SOURCE_DIR);
+        if (!source) {
+            ADD_FAILURE() << source.error().message;
+            return build::CourseSource{};
+        }
+        return std::move(source).value();
+    }();
+    return course;
+}
+
+// Words of the source over the seconds from the first to the last sound of
+// each decoded line, lesson by lesson.
+TEST(NarrationPackage, EveryLessonIsSpokenAtALearnersPace) {
+    const std::vector<const build::DialogueLine*> lines = courseSource().allLines();
+    ASSERT_EQ(heardSpeech().lines.size(), 280u);
+    ASSERT_EQ(lines.size(), 280u);
+    std::map<int, std::pair<int, double>> byLesson;  // words, seconds
+    for (const build::dev::HeardLine& line : heardSpeech().lines) {
+        const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
+        const M::SoundSpan span = M::soundSpan(line.samples, line.rate);
+        ASSERT_TRUE(span.heard()) << "line " << line.line;
+        byLesson[source.lesson].first += static_cast<int>(M::words(source.text).size());
+        byLesson[source.lesson].second += span.seconds();
     }
-    return pitches;
+    for (const auto& [lesson, tally] : byLesson) {
+        const double wpm = 60 * tally.first / tally.second;
+        EXPECT_GE(wpm, 150) << "lesson " << lesson;
+        EXPECT_LE(wpm, 170) << "lesson " << lesson;
+    }
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+// Every invitation to think is followed by a pause mark, every pause mark
+// by at least its silence, and no grammar segment is silent for long.
+TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndNothingElseIsDeadAir) {
+    ASSERT_FALSE(heardSpeech().segments.empty());
+    for (const build::dev::HeardSegment& heard : heardSpeech().segments) {
+        SCOPED_TRACE(heard.clip + " segment " + std::to_string(heard.segment));
+        const build::NarrationSegment* script = nullptr;
+        for (const build::NarrationSegment& s : courseSource().narration)
+            if (s.clip == heard.clip && s.segment == heard.segment) script = &s;
+        ASSERT_NE(script, nullptr);
+        int marks = 0;
+        for (std::size_t i = 0; i < script->parts.size(); ++i) {
+            if (script->parts[i].pauseAfter >= 3) ++marks;
+            std::string text = script->parts[i].text;
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (text.find("take a moment") == std::string::npos) continue;
+            bool paused = false;
+            for (std::size_t j = i; j < std::min(i + 3, script->parts.size()); ++j)
+                paused = paused || script->parts[j].pauseAfter >= 3;
+            EXPECT_TRUE(paused) << "no pause after \"" << script->parts[i].text << "\"";
+        }
+        // The silences of three seconds or more: at least one per mark.
+        const std::vector<double> loudness = M::windowLoudness(heard.samples, heard.rate);
+        int thinking = 0;
+        std::size_t run = 0;
+        for (double l : loudness) {
+            run = l < M::kSpeakingLevel ? run + 1 : 0;
+            if (run == static_cast<std::size_t>(3 / M::kWindowSeconds)) ++thinking;
+        }
+        EXPECT_GE(thinking, marks);
+        EXPECT_LE(M::longestSilence(heard.samples, heard.rate), 6.0);
+    }
 }
 
-TEST(NarrationPackage, EverySpeakerSpeaksAtTheirOwnPitch) {
-    auto source = build::loadCourseSource(COURSE_SOURCE_DIR);
-    ASSERT_TRUE(source) << source.error().message;
+// Within a lesson every two speakers are told apart by pitch, measured from
+// the decoded lines: 2 semitones between different voices, 4 on one voice;
+// and each speaks at their own pitch and rate.
+TEST(NarrationPackage, EverySpeakerOfALessonIsHeardApart) {
     const std::map<std::string, double> ownPitch{{"slt", 165}, {"rms", 105}, {"awb", 130}, {"kal16", 90}};
-
-    // Every voiced window of every line, by lesson and speaker.
+    const std::vector<const build::DialogueLine*> lines = courseSource().allLines();
     std::map<std::pair<int, std::string>, std::vector<double>> heardPitches;
-    for (const lessons::TrackLines& carried : lessons::kTrackLines) {
-        const rt::ClipDef* track = clipAt(std::string(carried.name));
-        ASSERT_NE(track, nullptr);
-        const Heard heard(*track);
-        ASSERT_TRUE(heard.ok());
-        const std::vector<int> cues = framesWith(*track, lessons::kCueAction);
-        for (int k = carried.lines.first; k <= carried.lines.last; ++k) {
-            const int label = track->labels.at(lessons::narrationLabel(k));
-            const int cue = *std::lower_bound(cues.begin(), cues.end(), label);
-            const auto sampleAt = [&](int frame) {
-                return static_cast<std::size_t>(heard.secondsAt(frame) * heard.rate());
-            };
-            const build::DialogueLine& line = *source.value().allLines()[static_cast<std::size_t>(k - 1)];
-            std::vector<double> p = pitchesOf(heard.samples(), sampleAt(label), sampleAt(cue), heard.rate());
-            auto& all = heardPitches[{line.lesson, line.speaker}];
-            all.insert(all.end(), p.begin(), p.end());
-        }
+    for (const build::dev::HeardLine& line : heardSpeech().lines) {
+        const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
+        const std::vector<double> p = M::pitches(line.samples, line.rate);
+        auto& all = heardPitches[{source.lesson, source.speaker}];
+        all.insert(all.end(), p.begin(), p.end());
     }
-    for (const build::Lesson& lesson : source.value().lessons) {
+    for (const build::Lesson& lesson : courseSource().lessons) {
+        SCOPED_TRACE("lesson " + std::to_string(lesson.number));
         std::vector<std::pair<const build::Speaker*, double>> measured;
         for (const build::Speaker& speaker : lesson.speakers) {
-            SCOPED_TRACE("lesson " + std::to_string(lesson.number) + ", " + speaker.label + " (" + speaker.voice + ")");
+            SCOPED_TRACE(speaker.label + " (" + speaker.voice + ")");
             const double wanted = speaker.pitch > 0 ? speaker.pitch : ownPitch.at(speaker.voice);
-            const double pitch = median(heardPitches[{lesson.number, speaker.label}]);
+            const double pitch = M::median(heardPitches[{lesson.number, speaker.label}]);
             EXPECT_NEAR(pitch, wanted, wanted * 0.12);
             measured.push_back({&speaker, pitch});
         }
-        // Two speakers of one lesson on one voice are heard apart.
-        for (std::size_t a = 0; a < measured.size(); ++a) {
+        for (std::size_t a = 0; a < measured.size(); ++a)
             for (std::size_t b = a + 1; b < measured.size(); ++b) {
-                if (measured[a].first->voice != measured[b].first->voice) continue;
-                EXPECT_GE(std::fabs(measured[a].second - measured[b].second), 25)
-                    << measured[a].first->label << " and " << measured[b].first->label;
+                const build::Speaker& one = *measured[a].first;
+                const build::Speaker& other = *measured[b].first;
+                SCOPED_TRACE(one.label + " and " + other.label);
+                const double gap = std::fabs(M::semitones(measured[a].second, measured[b].second));
+                EXPECT_GE(gap, one.voice == other.voice ? 4.0 : 2.0);
+                EXPECT_NE(one.rate, other.rate);
             }
-        }
     }
 }
 
@@ -412,7 +448,7 @@ TEST(NarrationBuilder, ABrokenSourceStopsTheBuildWithOneMessageThatSaysWhereAndW
          [](const BrokenSource& s) {
              return s.replaceLine("grammar.txt", "text:", "text: " + kTooLong + " " + kTooLong, "[narration l4p3 12]");
          },
-         {"grammar: l4p3: segment 12: its script takes ", "but the segment (frames ", "shorten it"}},
+         {"grammar: l4p3: segment 12 (frames ", "its script takes ", "but the segment holds ", "shorten it"}},
         {"a speaker without a voice",
          [](const BrokenSource& s) { return s.replaceLine("lesson04.txt", "voice:", "# no voice"); },
          {"lesson04.txt:", "voice"}},

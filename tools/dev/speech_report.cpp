@@ -1,0 +1,271 @@
+// speech-report: what a learner hears in a built package, measured from its
+// decoded audio.
+//
+//   speech-report [--package DIR] [--source DIR] [--recognize] [--jobs N]
+//
+// Prints, as Markdown tables: the words a minute of speech per lesson and
+// per speaker; each speaker's median pitch and the closest two speakers of
+// each lesson in semitones; each grammar narration segment's speech and its
+// longest silence. With --recognize, pocketsphinx (Debian's pocketsphinx
+// with pocketsphinx-en-us) transcribes every line and every grammar segment,
+// and the word error rate against the source is given per lesson, per
+// speaker, per voice and per grammar clip: a rough measure of how clearly
+// the voices speak. Exits 1 when the package or the source does not load,
+// 2 on a bad argument.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/package_loader.h"
+#include "tools/course_source.h"
+#include "tools/dev/speech_package.h"
+#include "tools/speech_measure.h"
+
+namespace fs = std::filesystem;
+namespace M = build::measure;
+
+namespace {
+
+struct Options {
+    std::string package = "build/package";
+    std::string source = "content/course";
+    bool recognize = false;
+    int jobs = 0;
+};
+
+// Transcribes each piece with pocketsphinx_batch, `jobs` processes at once.
+// Returns one transcript per piece ("" where the recognizer heard nothing).
+std::vector<std::string> transcribe(const std::vector<const build::dev::HeardPiece*>& pieces, int jobs) {
+    const fs::path dir = fs::temp_directory_path() / ("speech-report-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::ofstream> controls;
+    for (int j = 0; j < jobs; ++j) controls.emplace_back(dir / ("part" + std::to_string(j) + ".ctl"));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // 16-bit raw at the sound's rate (16 kHz, as the model wants).
+        std::ofstream raw(dir / ("p" + std::to_string(i) + ".raw"), std::ios::binary);
+        for (float s : pieces[i]->samples) {
+            const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
+            raw.write(reinterpret_cast<const char*>(&v), 2);
+        }
+        controls[i % static_cast<std::size_t>(jobs)] << "p" << i << "\n";
+    }
+    controls.clear();
+    const std::string model = "/usr/share/pocketsphinx/model/en-us/";
+    std::string script;
+    for (int j = 0; j < jobs; ++j) {
+        const std::string part = (dir / ("part" + std::to_string(j))).string();
+        script += "pocketsphinx_batch -adcin yes -cepdir '" + dir.string() + "' -cepext .raw -samprate 16000 -ctl '" +
+                  part + ".ctl' -hyp '" + part + ".hyp' -logfn /dev/null -hmm " + model + "en-us -lm " + model +
+                  "en-us.lm.bin -dict " + model + "cmudict-en-us.dict & ";
+    }
+    script += "wait";
+    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "speech-report: pocketsphinx_batch failed\n");
+    std::vector<std::string> heard(pieces.size());
+    const std::regex line(R"(^(.*) \(p(\d+)( -?\d+)?\)\s*$)");
+    for (int j = 0; j < jobs; ++j) {
+        std::ifstream hyp(dir / ("part" + std::to_string(j) + ".hyp"));
+        for (std::string text; std::getline(hyp, text);) {
+            std::smatch m;
+            if (std::regex_match(text, m, line)) heard[std::stoul(m[2].str())] = m[1].str();
+        }
+    }
+    fs::remove_all(dir);
+    return heard;
+}
+
+std::string percent(const M::WordErrors& e) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f %%", 100 * e.rate());
+    return b;
+}
+
+// Narration source text without its pause marks.
+std::string spokenNarration(const std::string& text) { return std::regex_replace(text, std::regex(R"(\[[^\]]*\])"), " "); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--package" && i + 1 < argc) options.package = argv[++i];
+        else if (a == "--source" && i + 1 < argc) options.source = argv[++i];
+        else if (a == "--recognize") options.recognize = true;
+        else if (a == "--jobs" && i + 1 < argc) options.jobs = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "speech-report: unknown argument '%s'\n", a.c_str());
+            return 2;
+        }
+    }
+    if (options.jobs <= 0) options.jobs = std::max(1, std::min(8, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))));
+
+    auto library = content::loadPackage(options.package);
+    if (!library) {
+        std::fprintf(stderr, "speech-report: %s\n", library.error().message.c_str());
+        return 1;
+    }
+    auto source = build::loadCourseSource(options.source);
+    if (!source) {
+        std::fprintf(stderr, "speech-report: %s\n", source.error().message.c_str());
+        return 1;
+    }
+    auto heard = build::dev::hearPackage(library.value());
+    if (!heard) {
+        std::fprintf(stderr, "speech-report: %s\n", heard.error().message.c_str());
+        return 1;
+    }
+    const build::CourseSource& course = source.value();
+    const std::vector<const build::DialogueLine*> lines = course.allLines();
+
+    // --- pace and pitch ---
+    struct Tally {
+        int words = 0;
+        double seconds = 0;
+        std::vector<double> pitches;
+        M::WordErrors errors;
+        double wpm() const { return seconds > 0 ? 60 * words / seconds : 0; }
+    };
+    std::map<int, Tally> byLesson;
+    std::map<std::pair<int, std::string>, Tally> bySpeaker;
+    for (const build::dev::HeardLine& line : heard.value().lines) {
+        const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
+        const int words = static_cast<int>(M::words(source.text).size());
+        const double seconds = M::soundSpan(line.samples, line.rate).seconds();
+        for (Tally* t : {&byLesson[source.lesson], &bySpeaker[{source.lesson, source.speaker}]}) {
+            t->words += words;
+            t->seconds += seconds;
+        }
+        const std::vector<double> p = M::pitches(line.samples, line.rate);
+        auto& all = bySpeaker[{source.lesson, source.speaker}].pitches;
+        all.insert(all.end(), p.begin(), p.end());
+    }
+
+    std::printf("## Pace: words a minute of speech\n\n| Lesson | Words | Speech (s) | Words a minute |\n|---|---|---|---|\n");
+    Tally course_;
+    for (const auto& [lesson, t] : byLesson) {
+        std::printf("| %d | %d | %.1f | %.0f |\n", lesson, t.words, t.seconds, t.wpm());
+        course_.words += t.words;
+        course_.seconds += t.seconds;
+    }
+    std::printf("| all | %d | %.1f | %.0f |\n\n", course_.words, course_.seconds, course_.wpm());
+
+    std::printf("## Speakers\n\n| Lesson | Speaker | Voice | Rate | Median pitch (Hz) | Words a minute |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const auto& [key, t] : bySpeaker) {
+        const build::Speaker* s = course.speaker(key.first, key.second);
+        std::printf("| %d | %s | %s | %.2f | %.0f | %.0f |\n", key.first, key.second.c_str(), s ? s->voice.c_str() : "?",
+                    s ? s->rate : 0.0, M::median(t.pitches), t.wpm());
+    }
+    std::printf("\n## Closest two speakers of each lesson\n\n| Lesson | Speakers | Same voice | Gap (semitones) |\n"
+                "|---|---|---|---|\n");
+    for (const build::Lesson& lesson : course.lessons) {
+        double closest = 1e9;
+        std::string pair;
+        bool same = false;
+        for (std::size_t a = 0; a < lesson.speakers.size(); ++a)
+            for (std::size_t b = a + 1; b < lesson.speakers.size(); ++b) {
+                const double pa = M::median(bySpeaker[{lesson.number, lesson.speakers[a].label}].pitches);
+                const double pb = M::median(bySpeaker[{lesson.number, lesson.speakers[b].label}].pitches);
+                const double gap = std::fabs(M::semitones(pa, pb));
+                if (gap < closest) {
+                    closest = gap;
+                    pair = lesson.speakers[a].label + " / " + lesson.speakers[b].label;
+                    same = lesson.speakers[a].voice == lesson.speakers[b].voice;
+                }
+            }
+        std::printf("| %d | %s | %s | %.1f |\n", lesson.number, pair.c_str(), same ? "yes" : "no", closest);
+    }
+
+    // --- grammar ---
+    std::printf("\n## Grammar narration\n\n| Clip | Segment | Length (s) | Speech (s) | Words a minute | Longest silence (s) |\n"
+                "|---|---|---|---|---|---|\n");
+    double longest = 0;
+    std::string where;
+    Tally grammarPace;
+    for (const build::dev::HeardSegment& segment : heard.value().segments) {
+        std::string text;
+        for (const build::NarrationSegment& s : course.narration)
+            if (s.clip == segment.clip && s.segment == segment.segment) text = spokenNarration(s.text);
+        const int words = static_cast<int>(M::words(text).size());
+        const M::SoundSpan span = M::soundSpan(segment.samples, segment.rate);
+        const double silence = M::longestSilence(segment.samples, segment.rate);
+        // Speech time: the sounding windows and the short breaths between them.
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.2f |\n", segment.clip.c_str(), segment.segment, segment.seconds(),
+                    span.seconds(), span.seconds() > 0 ? 60 * words / span.seconds() : 0.0, silence);
+        grammarPace.words += words;
+        grammarPace.seconds += span.seconds();
+        if (silence > longest) {
+            longest = silence;
+            where = segment.clip + " segment " + std::to_string(segment.segment);
+        }
+    }
+    std::printf("\nLongest silence in any grammar segment: %.2f s (%s). Narration pace: %.0f words a minute.\n",
+                longest, where.c_str(), grammarPace.wpm());
+
+    if (!options.recognize) return 0;
+
+    // --- the recognizer ---
+    std::vector<const build::dev::HeardPiece*> pieces;
+    for (const auto& l : heard.value().lines) pieces.push_back(&l);
+    for (const auto& s : heard.value().segments) pieces.push_back(&s);
+    const std::vector<std::string> transcripts = transcribe(pieces, options.jobs);
+
+    std::map<std::string, M::WordErrors> byVoice, byClip;
+    M::WordErrors lessonsTotal, grammarTotal;
+    for (std::size_t i = 0; i < heard.value().lines.size(); ++i) {
+        const build::dev::HeardLine& line = heard.value().lines[i];
+        const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
+        const M::WordErrors e = M::wordErrors(M::words(source.text), M::words(transcripts[i]));
+        byLesson[source.lesson].errors += e;
+        bySpeaker[{source.lesson, source.speaker}].errors += e;
+        const build::Speaker* s = course.speaker(source.lesson, source.speaker);
+        byVoice[s ? s->voice : "?"] += e;
+        lessonsTotal += e;
+    }
+    for (std::size_t i = 0; i < heard.value().segments.size(); ++i) {
+        const build::dev::HeardSegment& segment = heard.value().segments[i];
+        std::string text, voice = "slt";
+        for (const build::NarrationSegment& s : course.narration)
+            if (s.clip == segment.clip && s.segment == segment.segment) {
+                text = spokenNarration(s.text);
+                voice = s.voice;
+            }
+        const M::WordErrors e =
+            M::wordErrors(M::words(text), M::words(transcripts[heard.value().lines.size() + i]));
+        byClip[segment.clip] += e;
+        byVoice[voice + " (grammar)"] += e;
+        grammarTotal += e;
+    }
+    std::printf("\n## Recognizer: word error rate (pocketsphinx, US English model)\n\n| Lesson | Words | Errors | Rate |\n"
+                "|---|---|---|---|\n");
+    for (const auto& [lesson, t] : byLesson)
+        std::printf("| %d | %d | %d | %s |\n", lesson, t.errors.words, t.errors.errors, percent(t.errors).c_str());
+    std::printf("| all lessons | %d | %d | %s |\n", lessonsTotal.words, lessonsTotal.errors, percent(lessonsTotal).c_str());
+    std::printf("\n| Lesson | Speaker | Voice | Rate |\n|---|---|---|---|\n");
+    for (const auto& [key, t] : bySpeaker) {
+        const build::Speaker* s = course.speaker(key.first, key.second);
+        std::printf("| %d | %s | %s | %s |\n", key.first, key.second.c_str(), s ? s->voice.c_str() : "?",
+                    percent(t.errors).c_str());
+    }
+    std::printf("\n| Voice | Words | Rate |\n|---|---|---|\n");
+    for (const auto& [voice, e] : byVoice) std::printf("| %s | %d | %s |\n", voice.c_str(), e.words, percent(e).c_str());
+    std::printf("\n| Grammar clip | Words | Rate |\n|---|---|---|\n");
+    for (const auto& [clip, e] : byClip) std::printf("| %s | %d | %s |\n", clip.c_str(), e.words, percent(e).c_str());
+    M::WordErrors all = lessonsTotal;
+    all += grammarTotal;
+    std::printf("| all grammar | %d | %s |\n\nOverall: %s of %d words (lessons %s, grammar %s).\n", grammarTotal.words,
+                percent(grammarTotal).c_str(), percent(all).c_str(), all.words, percent(lessonsTotal).c_str(),
+                percent(grammarTotal).c_str());
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "tools/speech_measure.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace build::measure {
+
+std::vector<double> windowLoudness(std::span<const float> samples, int rate) {
+    std::vector<double> loudness;
+    const std::size_t window = static_cast<std::size_t>(rate * kWindowSeconds);
+    if (window == 0) return loudness;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        loudness.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    return loudness;
+}
+
+SoundSpan soundSpan(std::span<const float> samples, int rate, double level) {
+    const std::vector<double> loudness = windowLoudness(samples, rate);
+    SoundSpan span;
+    for (std::size_t w = 0; w < loudness.size(); ++w) {
+        if (loudness[w] < level) continue;
+        if (span.start < 0) span.start = static_cast<double>(w) * kWindowSeconds;
+        span.end = static_cast<double>(w + 1) * kWindowSeconds;
+    }
+    return span;
+}
+
+double longestSilence(std::span<const float> samples, int rate, double level) {
+    const std::vector<double> loudness = windowLoudness(samples, rate);
+    std::size_t longest = 0, run = 0;
+    for (double l : loudness) {
+        run = l < level ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) * kWindowSeconds;
+}
+
+std::vector<double> pitches(std::span<const float> samples, int rate) {
+    const std::size_t window = static_cast<std::size_t>(rate * 0.03), maxLag = static_cast<std::size_t>(rate / 60),
+                      minLag = static_cast<std::size_t>(rate / 450);
+    std::vector<double> found, d(maxLag + 1);
+    for (std::size_t at = 0; at + window + maxLag < samples.size(); at += window / 2) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + window; ++i) energy += double(samples[i]) * samples[i];
+        if (std::sqrt(energy / static_cast<double>(window)) < 0.03) continue;  // unvoiced or quiet
+        double running = 0;
+        for (std::size_t lag = 1; lag <= maxLag; ++lag) {
+            double sum = 0;
+            for (std::size_t i = at; i < at + window; ++i) {
+                const double x = double(samples[i]) - samples[i + lag];
+                sum += x * x;
+            }
+            running += sum;
+            d[lag] = running > 0 ? sum * static_cast<double>(lag) / running : 1;
+        }
+        for (std::size_t lag = minLag; lag < maxLag; ++lag)
+            if (d[lag] < 0.15 && d[lag] <= d[lag + 1]) {
+                found.push_back(double(rate) / static_cast<double>(lag));
+                break;
+            }
+    }
+    return found;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+double semitones(double low, double high) { return 12 * std::log2(high / low); }
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    std::string word;
+    auto flush = [&] {
+        while (!word.empty() && word.back() == '\'') word.pop_back();
+        if (!word.empty()) out.push_back(word);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isalnum(c)) {
+            word += static_cast<char>(std::tolower(c));
+        } else if (c == '\'' && !word.empty()) {
+            word += '\'';
+        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   static_cast<unsigned char>(text[i + 2]) == 0x99 && !word.empty()) {
+            word += '\'';  // a typographic apostrophe inside a word
+            i += 2;
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+WordErrors wordErrors(const std::vector<std::string>& meant, const std::vector<std::string>& heard) {
+    std::vector<int> row(heard.size() + 1), next(heard.size() + 1);
+    for (std::size_t j = 0; j <= heard.size(); ++j) row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= meant.size(); ++i) {
+        next[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= heard.size(); ++j)
+            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (meant[i - 1] == heard[j - 1] ? 0 : 1)});
+        std::swap(row, next);
+    }
+    return {row[heard.size()], static_cast<int>(meant.size())};
+}
+
+}  // namespace build::measure

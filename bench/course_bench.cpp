@@ -24,7 +24,10 @@
 #include <string>
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
+#include "shell/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
@@ -62,7 +65,7 @@ struct Run {
     void tick(std::uint64_t n) {
         for (std::uint64_t i = 0; i < n; ++i) rt::runFrame(stage());
     }
-    void click(const char* path) {
+    void click(std::string_view path) {
         if (rt::DisplayObject* object = stage().root().find(path)) stage().clickObject(*object);
         stage().processEvents();
     }
@@ -70,12 +73,12 @@ struct Run {
     // loops on its own from here.
     bool toLoopingHome(benchmark::State& state) {
         tick(kHomeFrame - 1);
-        click("clock");
+        click(shell::kClock);
         rt::Clip* setting = stage().root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") return true;
-            click("nextt");
+            click(shell::kNextDelayButton);
         }
         state.SkipWithError("timerr has no \"t1\" frame");
         return false;
@@ -132,16 +135,16 @@ void BM_PeakMemoryWholeCourse(benchmark::State& state) {
             Run run;
             if (!run.open(state) || !run.toLoopingHome(state)) return false;
             for (int hour = 0; hour < 2; ++hour) {
-                for (const char* launcher : {"about", "vocabulary", "quizee", "record", "a1"}) {
+                for (std::string_view launcher : {shell::kAboutLauncher, shell::kVocabularyLauncher, shell::kQuizLauncher, shell::kRecorderLauncher, shell::kGrammarLauncher}) {
                     run.click(launcher);
                     run.tick(600);
                 }
-                run.click("aboutt.exitt3");
+                run.click(shell::kAboutExitPath);
                 run.click("voc.exitt");
                 run.click("quizehome.exitt3");
                 run.click("Recordd.exitt2");
                 run.tick(400);
-                run.click("grammar.grammer.exitholder.exitg");
+                run.click(grammar::kExitPath);
                 run.tick(kTicksPerHour);
             }
             return true;
@@ -164,7 +167,7 @@ void BM_PeakMemoryTenMinuteTake(benchmark::State& state) {
             if (!run.open(state)) return false;
             run.tick(kHomeFrame - 1);
             run.services.microphone.setPermission(rt::MicPermission::Granted);
-            run.click("record");
+            run.click(shell::kRecorderLauncher);
             run.tick(40);
             run.click("Recordd.rec_btn");
             // The microphone delivers 1024-sample blocks, 43 a second.

@@ -31,7 +31,10 @@
 #include <string>
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
+#include "shell/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
 #include "runtime/device/device_audio.h"
@@ -87,23 +90,23 @@ void runCourse(benchmark::State& state, Activity activity) {
     }
     std::unique_ptr<app::Course> course = std::move(opened).value();
     rt::Stage& stage = course->stage();
-    auto click = [&](const char* path) {
+    auto click = [&](std::string_view path) {
         if (rt::DisplayObject* object = stage.root().find(path)) stage.clickObject(*object);
         stage.processEvents();
     };
     for (int i = 1; i < kHomeFrame; ++i) rt::runFrame(stage);
     if (activity == Activity::Narrating) {
         // The shortest delay: the narration goes on from line to line.
-        click("clock");
+        click(shell::kClock);
         rt::Clip* setting = stage.root().findClip(lessons::kDelaySettingPath);
         for (int i = 0; setting && i < setting->totalFrames(); ++i) {
             const std::string* label = setting->currentLabel();
             if (label && *label == "t1") break;
-            click("nextt");
+            click(shell::kNextDelayButton);
         }
-        click("playb");
+        click(shell::kPlayButton);
     } else {
-        click("puseb");
+        click(shell::kPauseButton);
     }
     // One tick a frame, as the main loop runs them at the frame rate.
     struct Host final : rt::FrameHost {

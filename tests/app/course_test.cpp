@@ -2,7 +2,9 @@
 // subsystems, and where the default package is found.
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +107,7 @@ TEST(CourseOpen, FullRunReportsEveryMissingPieceAtOnce) {
     ASSERT_FALSE(course.ok());
     const std::string& message = course.error().message;
     // Pieces that different subsystems need, all in one report.
-    for (std::string_view piece : std::initializer_list<std::string_view>{lessons::kDelaySettingPath, lessons::kLinesPath, "grammar", "quizehome"}) {
+    for (std::string_view piece : std::initializer_list<std::string_view>{lessons::kDelaySettingPath, lessons::kLinesPath, grammar::kGrammarPath, practice::kQuizPanel}) {
         SCOPED_TRACE(piece);
         EXPECT_NE(message.find(piece), std::string::npos) << message;
     }

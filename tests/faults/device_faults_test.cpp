@@ -95,7 +95,7 @@ TEST_F(SoundOutput, NarrationAndPlaybackGoOnSilentWithoutADevice) {
 
         // A take played back on the silent output ends and is reported.
         headless_.microphone.setPermission(MicPermission::Granted);
-        click("record");
+        click(shell::kRecorderLauncher);
         tick(40, [&] { pump(); });
         click("Recordd.rec_btn");
         headless_.microphone.feed(30000);
@@ -206,9 +206,9 @@ protected:
         stage().processEvents();
     }
     void openRecorder() {
-        click("record");
-        for (int i = 0; i < 100 && clip("Recordd").isPlaying(); ++i) tick();
-        ASSERT_EQ(clip("Recordd").currentFrame(), 18);
+        click(shell::kRecorderLauncher);
+        for (int i = 0; i < 100 && clip(practice::kRecorderPanel).isPlaying(); ++i) tick();
+        ASSERT_EQ(clip(practice::kRecorderPanel).currentFrame(), 18);
     }
     // What the take plays back: every frame's left value.
     std::vector<float> playBack() {
@@ -278,7 +278,7 @@ TEST_F(Microphone, RefusedThenGrantedLater) {
 
     click("Recordd.exitt2");
     tick(200);
-    click("record");
+    click(shell::kRecorderLauncher);
     EXPECT_EQ(broker_->requests, 2) << "granted: no further request";
 }
 
@@ -291,7 +291,7 @@ protected:
         router_ = std::make_unique<rt::device::InputRouter>(stage(), headless_.events);
     }
     // A tap at the centre of `path`'s box, in the window's coordinates.
-    void tapOn(const std::string& path) {
+    void tapOn(std::string_view path) {
         rt::DisplayObject& target = object(path);
         rt::Rect box = target.localBounds();
         double x = box.x + box.width / 2, y = box.y + box.height / 2;
@@ -321,7 +321,7 @@ TEST_F(Window, ResizedRotatedMinimisedAndRestoredTapsStillLandAndTheSoundFollows
         {"restored", 1024, 768, false},
         {"rotated back", 768, 1024, false},
     };
-    bool shown = object("nextt").visible();
+    bool shown = object(shell::kNextDelayButton).visible();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         router_->setWindowSize(step.width, step.height);
@@ -330,9 +330,9 @@ TEST_F(Window, ResizedRotatedMinimisedAndRestoredTapsStillLandAndTheSoundFollows
         EXPECT_EQ(clip("soundbackground.soundown").isPlaying(), !step.minimised);
         tick(5);
         if (step.minimised) continue;
-        tapOn("clock");
+        tapOn(shell::kClock);
         shown = !shown;
-        EXPECT_EQ(object("nextt").visible(), shown) << "the tap reached clock";
+        EXPECT_EQ(object(shell::kNextDelayButton).visible(), shown) << "the tap reached clock";
         EXPECT_EQ(root().currentFrame(), faults_test::kHomeFrame);
     }
 }

@@ -52,8 +52,8 @@ TEST_F(WebPages, TheOpenerGetsExactlyTheTwoSettingsAndNothingElse) {
     course_ = std::move(opened).value();
     tick(faults_test::kHomeFrame - 1);
     for (int i = 0; i < 3; ++i) {
-        click("facebook");
-        click("website");
+        click(shell::kSocialPageButton);
+        click(shell::kWebsiteButton);
     }
     const std::vector<std::string> expected = {
         "https://social.example.net/course?a=1&b=2", "http://www.example.net:8080/x;y",

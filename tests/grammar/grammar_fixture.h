@@ -42,7 +42,7 @@ protected:
     // The launcher opens the section; the part button plays its intro and
     // rests closed.
     void openSection() {
-        click("a1");
+        click(shell::kGrammarLauncher);
         tickUntil([&] { return restsOn(partButton(), grammar::kPartRestFrame); }, 400);
     }
     // The part button opens part 1: the stage rests open, the button open.

@@ -13,7 +13,7 @@ TEST_F(GrammarSection, OpeningRunsTheIntroAndEarlyClicksDoNothing) {
     EXPECT_TRUE(restsOn(section(), kSectionClosedFrame));
     EXPECT_EQ(find(kPartButtonPath), nullptr) << "closed, the section holds no content";
 
-    click("a1");
+    click(shell::kGrammarLauncher);
     for (std::string_view track : kLessonTracks) EXPECT_FALSE(clip(track).isPlaying()) << track << " halted by the launcher";
     EXPECT_EQ(section().currentFrame(), kSectionOpeningFrame);
     EXPECT_TRUE(section().isPlaying());
@@ -157,7 +157,7 @@ TEST_F(GrammarSection, LeavingMidSegmentSilencesAllAndTheNextOpeningIsNew) {
     }
 
     // Everything comes back new: the intro again, every stage closed, slide 1.
-    click("a1");
+    click(shell::kGrammarLauncher);
     EXPECT_EQ(partButton().currentFrame(), 1);
     EXPECT_TRUE(partButton().isPlaying());
     EXPECT_TRUE(restsOn(stageOne(), kStageRestFrame));
@@ -170,7 +170,7 @@ TEST_F(GrammarSection, LeavingMidSegmentSilencesAllAndTheNextOpeningIsNew) {
 }
 
 TEST_F(GrammarSection, LeavingDuringTheOpeningRunStopsAtOnce) {
-    click("a1");
+    click(shell::kGrammarLauncher);
     tickUntil([&] { return clip(kExitHolderPath).currentFrame() == kExitLiveFrame; }, 100);
     ASSERT_TRUE(section().isPlaying());
     click(kExitPath);

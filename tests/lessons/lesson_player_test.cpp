@@ -72,8 +72,8 @@ TEST_F(LessonPlayer, RoadOfOneTapForLessonThree) {
     EXPECT_EQ(txtcon().currentFrame(), 71);
     EXPECT_FALSE(txtcon().isPlaying());
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 3);
-    EXPECT_EQ(labelOf(clip("conver1")), "L3");
-    EXPECT_EQ(labelOf(clip("voc")), "textls3");
+    EXPECT_EQ(labelOf(clip(shell::kLessonSummaryPath)), "L3");
+    EXPECT_EQ(labelOf(clip(practice::kVocabularyPanel)), "textls3");
     rt::Clip& mysound = track(0);
     EXPECT_EQ(mysound.currentFrame(), mysound.frameOfLabel("s71"));
     EXPECT_TRUE(mysound.isPlaying());
@@ -109,8 +109,8 @@ TEST_F(LessonPlayer, RoadOfOneTapForLessonThree) {
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 3);
     tickUntil([&] { return txtcon().currentFrame() == 90; }, 20000);
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 4);
-    EXPECT_EQ(labelOf(clip("conver1")), "L4");
-    EXPECT_EQ(labelOf(clip("voc")), "textls3") << "crossing a lesson leaves the vocabulary alone";
+    EXPECT_EQ(labelOf(clip(shell::kLessonSummaryPath)), "L4");
+    EXPECT_EQ(labelOf(clip(practice::kVocabularyPanel)), "textls3") << "crossing a lesson leaves the vocabulary alone";
 }
 
 TEST_F(LessonPlayer, EveryLineRunsItsRowOfTheLineTable) {
@@ -198,7 +198,7 @@ TEST_F(LessonPlayer, WithoutASettingTheLineWaits) {
     EXPECT_FALSE(delay().isPlaying());
     EXPECT_TRUE(onCue(track(0)));
     // The learner goes on; the line so entered narrates, and the loop halts again.
-    click("nextb");
+    click(shell::kNextLineButton);
     EXPECT_EQ(txtcon().currentFrame(), 6);
     untilCue(track(0));
     tick(500);
@@ -211,8 +211,8 @@ TEST_F(LessonPlayer, AnotherSettingIsReadAtTheNextCueOnly) {
     const std::uint64_t cueTick = untilCue(track(0));
     // The learner steps timerr to "no auto-advance" while the t4 delay runs:
     // that delay still ends on 385, and the next cue finds no setting.
-    click("clock");
-    for (int i = 0; i < 10 && clip(lessons::kDelaySettingPath).currentLabel(); ++i) click("nextt");
+    click(shell::kClock);
+    for (int i = 0; i < 10 && clip(lessons::kDelaySettingPath).currentLabel(); ++i) click(shell::kNextDelayButton);
     ASSERT_EQ(clip(lessons::kDelaySettingPath).currentLabel(), nullptr);
     tickUntil([&] { return txtcon().currentFrame() == 13; }, 400);
     EXPECT_EQ(now(), cueTick + (385 - delay().frameOfLabel("t4")) + 1);
@@ -229,21 +229,21 @@ TEST_F(LessonPlayer, LessonBoundariesByAutoAdvanceAndBySteps) {
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 1);
     tickUntil([&] { return txtcon().currentFrame() == 37; }, 1000);
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
-    EXPECT_EQ(labelOf(clip("conver1")), "L2");
+    EXPECT_EQ(labelOf(clip(shell::kLessonSummaryPath)), "L2");
 
     // By steps, both ways, at two boundaries.
     struct Step {
-        const char* control;
+        std::string_view control;
         int from, to, title;
         const char* conver;
     };
     const Step steps[] = {
-        {"prevb", 37, 36, 1, "L2"},  // lessontitel's frame 1 leaves conver1 alone
-        {"nextb", 36, 37, 2, "L2"},
-        {"nextb", 89, 90, 4, "L4"},
-        {"prevb", 90, 89, 3, "L3"},
-        {"nextb", 187, 188, 7, "l7"},
-        {"prevb", 254, 253, 9, "l9"},
+        {shell::kPreviousLineButton, 37, 36, 1, "L2"},  // lessontitel's frame 1 leaves conver1 alone
+        {shell::kNextLineButton, 36, 37, 2, "L2"},
+        {shell::kNextLineButton, 89, 90, 4, "L4"},
+        {shell::kPreviousLineButton, 90, 89, 3, "L3"},
+        {shell::kNextLineButton, 187, 188, 7, "l7"},
+        {shell::kPreviousLineButton, 254, 253, 9, "l9"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.control) + " from " + std::to_string(s.from));
@@ -251,7 +251,7 @@ TEST_F(LessonPlayer, LessonBoundariesByAutoAdvanceAndBySteps) {
         click(s.control);
         EXPECT_EQ(txtcon().currentFrame(), s.to);
         EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), s.title);
-        EXPECT_EQ(labelOf(clip("conver1")), s.conver);
+        EXPECT_EQ(labelOf(clip(shell::kLessonSummaryPath)), s.conver);
     }
 }
 
@@ -273,15 +273,15 @@ TEST_F(LessonPlayer, AfterLine280TheCourseStartsOver) {
 
 TEST_F(LessonPlayer, PlayPauseAndStopActOnTheTracksAsTabled) {
     struct Case {
-        const char* control;
+        std::string_view control;
         // Expected for mysound and for the other three: the frame kept (or 1)
         // and whether it plays.
         bool mysoundPlays, mysoundRewound, othersPlay, othersRewound;
     };
     const Case cases[] = {
-        {"playb", true, false, true, false},
-        {"puseb", false, false, false, false},
-        {"stopb", false, true, false, true},
+        {shell::kPlayButton, true, false, true, false},
+        {shell::kPauseButton, false, false, false, false},
+        {shell::kStopButton, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -290,7 +290,7 @@ TEST_F(LessonPlayer, PlayPauseAndStopActOnTheTracksAsTabled) {
         enterLine(80);
         tick(20);
         track(0).stop();
-        click("nextb");
+        click(shell::kNextLineButton);
         tick(5);
         lessons::delayStart(stage(), "t3");
         const int line = txtcon().currentFrame();
@@ -315,8 +315,8 @@ TEST_F(LessonPlayer, PlayPauseAndStopActOnTheTracksAsTabled) {
 TEST_F(LessonPlayer, PlayAfterStopNarratesLineOneAndItsCueStartsTheDelay) {
     setDelay("t1");
     enterLine(50);
-    click("stopb");
-    click("playb");
+    click(shell::kStopButton);
+    click(shell::kPlayButton);
     const std::uint64_t cueTick = untilCue(track(0));
     EXPECT_EQ(track(0).currentFrame(), 155);
     EXPECT_EQ(txtcon().currentFrame(), 50) << "the line on screen stays";
@@ -328,11 +328,11 @@ TEST_F(LessonPlayer, PlayAfterStopNarratesLineOneAndItsCueStartsTheDelay) {
 TEST_F(LessonPlayer, StepsAtTheEndsMoveNothing) {
     struct Case {
         int line;
-        const char* control;
+        std::string_view control;
     };
     // No setting: only the advance started below could move txtcon.
     setDelay(std::nullopt);
-    for (const Case& c : {Case{280, "nextb"}, Case{1, "prevb"}}) {
+    for (const Case& c : {Case{280, shell::kNextLineButton}, Case{1, shell::kPreviousLineButton}}) {
         SCOPED_TRACE(c.control);
         enterLine(c.line);
         rt::Clip& own = trackOf(c.line);
@@ -365,7 +365,7 @@ TEST_F(LessonPlayer, TracksOverlapAcrossATrackBoundaryAndEachCueRestartsTheDelay
     const int wait = line80Left + 100 - line81Left;
     ASSERT_GE(wait, 0);
     tick(wait);
-    click("nextb");
+    click(shell::kNextLineButton);
     EXPECT_EQ(txtcon().currentFrame(), 81);
     EXPECT_TRUE(mysound.isPlaying()) << "line 80's narration goes on";
     EXPECT_TRUE(mysound2.isPlaying());
@@ -392,14 +392,14 @@ TEST_F(LessonPlayer, TracksOverlapAcrossATrackBoundaryAndEachCueRestartsTheDelay
 // line (or move it exactly as it would at any other moment).
 TEST_F(LessonPlayer, AControlPressedAsADelayEndsHoldsTheLine) {
     struct Case {
-        const char* control;
+        std::string_view control;
         int line;       // where txtcon stands once the press is handled
         bool silent;    // no lesson narration afterwards
     };
     const Case cases[] = {
-        {"puseb", 10, true},   {"stopb", 10, true},      {"a1", 10, true},
-        {"quizee", 10, true},  {"vocabulary", 10, true}, {"record", 10, true},
-        {"playb", 10, false},  {"nextb", 11, false},     {"prevb", 9, false},
+        {shell::kPauseButton, 10, true},   {shell::kStopButton, 10, true},      {shell::kGrammarLauncher, 10, true},
+        {shell::kQuizLauncher, 10, true},  {shell::kVocabularyLauncher, 10, true}, {shell::kRecorderLauncher, 10, true},
+        {shell::kPlayButton, 10, false},  {shell::kNextLineButton, 11, false},     {shell::kPreviousLineButton, 9, false},
         {"lessonmenu.lesson3", 71, false},
     };
     for (const Case& c : cases) {

@@ -4,43 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/device/cairo_renderer.h"
-#include "support/course_run.h"
+#include "looks_fixture.h"
 
 namespace {
 
-using test_support::kHomeFrame;
-
-class HomeScreen : public test_support::CourseRun {
+class HomeScreen : public looks_test::HomeRun {
 protected:
-    void SetUp() override { openHome(); }
-    void openHome() {
-        openCourse(test_support::packageDir(), headless_.services());
-        if (HasFatalFailure()) return;
-        tick(kHomeFrame - 1);
-        ASSERT_EQ(root().currentFrame(), kHomeFrame);
-    }
-
-    // The centre of what `path` draws, in stage units.
-    void centreOf(std::string_view path, double& x, double& y) {
-        rt::DisplayObject& o = object(path);
-        const rt::Rect b = o.localBounds();
-        x = b.x + b.width / 2;
-        y = b.y + b.height / 2;
-        stage().worldMatrix(o).apply(x, y);
-    }
-    void tapAt(double x, double y) {
-        stage().pointerMove(x, y);
-        stage().pointerDown(x, y);
-        stage().pointerUp(x, y);
-        stage().processEvents();
-    }
     void tapOn(std::string_view path) {
         double x, y;
         centreOf(path, x, y);
@@ -55,21 +27,6 @@ protected:
             if (o == target) return true;
         return false;
     }
-    // The picture of the whole stage at its own size.
-    std::vector<unsigned char> picture() {
-        const int w = 1280, h = 720;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(surface);
-        renderer_.draw(stage(), cr, w, h);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * h);
-        cairo_surface_destroy(surface);
-        return pixels;
-    }
-
-    rt::device::CairoRenderer renderer_;
 };
 
 struct Panel {
@@ -133,7 +90,7 @@ TEST_F(HomeScreen, NoPanelOpensBeneathAnother) {
 TEST_F(HomeScreen, HoverAnimationsLeaveTheHomeScreenStill) {
     click("puseb");  // the lesson line stays where it is
     tick();
-    const std::vector<unsigned char> before = picture();
+    const looks_test::Picture before = picture();
     std::vector<std::string> hovered{"a1"};
     for (int n = 1; n <= 10; ++n) hovered.push_back("lessonmenu.lesson" + std::to_string(n));
     for (const std::string& path : hovered) {
@@ -148,6 +105,24 @@ TEST_F(HomeScreen, HoverAnimationsLeaveTheHomeScreenStill) {
         tick();
         ASSERT_TRUE(picture() == before) << "the home screen changed " << t + 1 << " ticks after the pointer left";
     }
+}
+
+// A portrait window shows the whole stage, stretched by exact fit: what
+// stands at the stage's corners and edges lands at the window's.
+TEST_F(HomeScreen, APortraitWindowShowsTheWholeStageByExactFit) {
+    const int w = 720, h = 1280;
+    const looks_test::Picture drawn = picture(w, h);
+    auto at = [&](double stageX, double stageY) { return drawn.at(int(stageX * w / 1280), int(stageY * h / 720)); };
+    const rt::Rgba exit = at(1206, 70);   // exitb's face, at the top right
+    const rt::Rgba bar = at(24, 700);     // the bottom bar, at the bottom left
+    const rt::Rgba sheet = at(4, 4);      // the backdrop, at the top left
+    const rt::Rgba corner = at(1276, 716);
+    EXPECT_GT(exit.r, 150);
+    EXPECT_LT(exit.g, 100);
+    EXPECT_LT(bar.r + bar.g, 150);
+    EXPECT_GT(bar.b, 80);
+    EXPECT_GT(sheet.r + sheet.g + sheet.b, 600);
+    EXPECT_GT(corner.r + corner.g + corner.b, 600);
 }
 
 }  // namespace

@@ -17,11 +17,8 @@
 #include <map>
 #include <string>
 
-#include <cairo.h>
-
-#include "runtime/device/cairo_renderer.h"
+#include "looks_fixture.h"
 #include "shell/text_settings.h"
-#include "support/course_run.h"
 #include "tools/palette.h"
 
 namespace {
@@ -96,36 +93,17 @@ TEST(Palette, TheLessonTextTakesFourColoursToldApartEachReadingOnItsCard) {
 
 // From the drawing itself: the lesson text's colour in each look, taken from
 // a picture of the stage, is its own and matches the swatch that gives it.
-class DrawnPalette : public test_support::CourseRun {
+class DrawnPalette : public looks_test::HomeRun {
 protected:
     void SetUp() override {
-        openCourse(test_support::packageDir(), headless_.services());
+        openHome();
         if (HasFatalFailure()) return;
-        tick(test_support::kHomeFrame - 1);
         click("puseb");
         click("color");
     }
-    // The picture at the stage's own size.
-    struct Picture {
-        cairo_surface_t* surface;
-        explicit Picture(rt::device::CairoRenderer& renderer, rt::Stage& stage)
-            : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 720)) {
-            cairo_t* cr = cairo_create(surface);
-            renderer.draw(stage, cr, 1280, 720);
-            cairo_destroy(cr);
-            cairo_surface_flush(surface);
-        }
-        ~Picture() { cairo_surface_destroy(surface); }
-        rt::Rgba at(int x, int y) const {
-            const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-            std::uint32_t p;
-            std::memcpy(&p, row + 4 * x, 4);
-            return rt::Rgba{std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), 255};
-        }
-    };
     // The commonest colour in the lesson text's box other than its card's:
     // the text's own, where its strokes are solid.
-    rt::Rgba textColour(const Picture& picture) {
+    static rt::Rgba textColour(const looks_test::Picture& picture) {
         std::map<std::uint32_t, int> counts;
         for (int y = 470; y < 580; ++y)
             for (int x = 350; x < 930; ++x) {
@@ -139,14 +117,11 @@ protected:
             if (n > most) most = n, best = colour;
         return build::draw::rgb(best);
     }
-    rt::Rgba centreOf(const Picture& picture, std::string_view path) {
-        rt::DisplayObject& o = object(path);
-        const rt::Rect b = o.localBounds();
-        double x = b.x + b.width / 2, y = b.y + b.height / 2;
-        stage().worldMatrix(o).apply(x, y);
+    rt::Rgba centreColour(const looks_test::Picture& picture, std::string_view path) {
+        double x, y;
+        centreOf(path, x, y);
         return picture.at(int(x), int(y));
     }
-    rt::device::CairoRenderer renderer_;
 };
 
 TEST_F(DrawnPalette, EachLookDrawsTheTextInItsOwnColourAndItsSwatchShowsIt) {
@@ -155,11 +130,11 @@ TEST_F(DrawnPalette, EachLookDrawsTheTextInItsOwnColourAndItsSwatchShowsIt) {
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(lookName(k));
         if (swatches[k]) click(swatches[k]);
-        Picture picture(renderer_, stage());
+        const looks_test::Picture picture = this->picture();
         drawn[k] = textColour(picture);
         EXPECT_LE(difference(drawn[k], P::recoloured(P::kLineText, looks()[k])), 1.0) << text(drawn[k]);
         if (swatches[k]) {
-            const rt::Rgba swatch = centreOf(picture, swatches[k]);
+            const rt::Rgba swatch = centreColour(picture, swatches[k]);
             EXPECT_LE(difference(drawn[k], swatch), 1.0) << "text " << text(drawn[k]) << ", swatch " << text(swatch);
         }
     }

@@ -61,16 +61,16 @@ TEST(PracticeNeeds, BrokenCopiesAreReportedWithWhatAndWhere) {
         std::string message;  // a part of the message expected
     };
     const Case cases[] = {
-        {"open frame without its action", [](rt::Library& l) { clipAt(l, "voc").actions.erase(98); },
+        {"open frame without its action", [](rt::Library& l) { clipAt(l, practice::kVocabularyPanel).actions.erase(98); },
          "\"voc\" has no action \"practice.vocOpen\" on frame 98"},
         {"an action in an opening run",
-         [](rt::Library& l) { clipAt(l, "voc").actions[90] = rt::FrameAction{"practice.vocRest", {}}; },
+         [](rt::Library& l) { clipAt(l, practice::kVocabularyPanel).actions[90] = rt::FrameAction{std::string(practice::kVocRestAction), {}}; },
          "clip \"voc\" has action \"practice.vocRest\" on frame 90, which must carry none"},
-        {"a section label moved", [](rt::Library& l) { clipAt(l, "voc").labels["textls4"] = 84; },
+        {"a section label moved", [](rt::Library& l) { clipAt(l, practice::kVocabularyPanel).labels["textls4"] = 84; },
          "\"textls4\" on frame 84, needs frame 83"},
         {"exitt missing from an open frame",
          [](rt::Library& l) {
-             auto& children = clipAt(l, "voc").children;
+             auto& children = clipAt(l, practice::kVocabularyPanel).children;
              std::erase_if(children, [](const rt::Placement& p) { return p.instanceName == "exitt" && p.firstFrame == 266; });
          },
          "\"voc.exitt\" is not placed on frame 266 of \"voc\""},
@@ -87,20 +87,20 @@ TEST(PracticeNeeds, BrokenCopiesAreReportedWithWhatAndWhere) {
          "\"quizehome.levelqiz.input_txt3\" is not an editable text field"},
         {"the quiz only on the open frame",
          [](rt::Library& l) {
-             rt::Placement& quiz = placementIn(clipAt(l, "quizehome"), "levelqiz");
+             rt::Placement& quiz = placementIn(clipAt(l, practice::kQuizPanel), "levelqiz");
              quiz.firstFrame = quiz.lastFrame = 15;
          },
          "\"quizehome.levelqiz\" must be one instance on all"},
         {"a verdict without its label",
-         [](rt::Library& l) { clipAt(l, "quizehome.levelqiz.ansewer").labels.erase("w"); },
+         [](rt::Library& l) { clipAt(l, practice::kVerdictPath).labels.erase("w"); },
          "\"quizehome.levelqiz.ansewer\" has no label \"w\""},
         {"a recorder control missing",
-         [](rt::Library& l) { std::erase_if(clipAt(l, "Recordd").children, [](const rt::Placement& p) { return p.instanceName == "play_mesg"; }); },
+         [](rt::Library& l) { std::erase_if(clipAt(l, practice::kRecorderPanel).children, [](const rt::Placement& p) { return p.instanceName == "play_mesg"; }); },
          "\"Recordd.play_mesg\": no such instance"},
         {"a label created playing",
-         [](rt::Library& l) { placementIn(clipAt(l, "Recordd"), "rec_lab").createdStopped = false; },
+         [](rt::Library& l) { placementIn(clipAt(l, practice::kRecorderPanel), "rec_lab").createdStopped = false; },
          "\"Recordd.rec_lab\" is not created stopped"},
-        {"the closing frame without its action", [](rt::Library& l) { clipAt(l, "Recordd").actions.erase(19); },
+        {"the closing frame without its action", [](rt::Library& l) { clipAt(l, practice::kRecorderPanel).actions.erase(19); },
          "\"Recordd\" has no action \"practice.recordClose\" on frame 19"},
     };
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(PracticeContent, EachItemCarriesItsAnswerAndShowsItsWholePrompt) {
 }
 
 TEST_F(PracticeContent, EachOpenFrameShowsItsLessonsWords) {
-    const rt::ClipDef& voc = clipAt(library_, "voc");
+    const rt::ClipDef& voc = clipAt(library_, practice::kVocabularyPanel);
     for (const practice::VocabularySection& section : practice::kVocabularyTable) {
         SCOPED_TRACE("lesson " + std::to_string(section.lesson));
         const build::Lesson& lesson = source_.lessons.at(static_cast<std::size_t>(section.lesson - 1));
@@ -168,11 +168,11 @@ TEST_F(PracticeContent, EachOpenFrameShowsItsLessonsWords) {
 // A closed panel draws nothing: its rest frame holds nothing that shows.
 TEST_F(PracticeContent, ClosedPanelsHoldNothingVisible) {
     struct Rest {
-        const char* panel;
+        std::string_view panel;
         int frame;
     };
-    for (const Rest& rest : {Rest{"voc", 1}, Rest{"voc", 252}, Rest{"quizehome", 1}, Rest{"quizehome", 2},
-                             Rest{"Recordd", 1}}) {
+    for (const Rest& rest : {Rest{practice::kVocabularyPanel, 1}, Rest{practice::kVocabularyPanel, 252}, Rest{practice::kQuizPanel, 1}, Rest{practice::kQuizPanel, 2},
+                             Rest{practice::kRecorderPanel, 1}}) {
         SCOPED_TRACE(std::string(rest.panel) + " frame " + std::to_string(rest.frame));
         for (const rt::Placement& p : clipAt(library_, rest.panel).children) {
             if (p.firstFrame > rest.frame || p.lastFrame < rest.frame) continue;

@@ -16,7 +16,7 @@ std::map<int, std::string> packageAnswers() {
     const rt::Library& library = practice_test::defaultLibrary();
     const rt::ClipDef* quiz = nullptr;
     for (const rt::Placement& p : library.find(library.rootSymbol)->clip().children)
-        if (p.instanceName == "quizehome")
+        if (p.instanceName == practice::kQuizPanel)
             for (const rt::Placement& q : library.find(p.symbol)->clip().children)
                 if (q.instanceName == "levelqiz") quiz = &library.find(q.symbol)->clip();
     std::map<int, std::string> answers;
@@ -43,14 +43,14 @@ protected:
         openPanel();
     }
 
-    rt::Clip& panel() { return clip("quizehome"); }
+    rt::Clip& panel() { return clip(practice::kQuizPanel); }
     rt::Clip& quiz() { return clip("quizehome.levelqiz"); }
-    std::string verdict() { return labelOf("quizehome.levelqiz.ansewer"); }
+    std::string verdict() { return labelOf(practice::kVerdictPath); }
     std::string item(const char* control, int n) { return "quizehome.levelqiz." + std::string(control) + std::to_string(n); }
 
     void openPanel() {
-        click("quizee");
-        tickUntilStopped("quizehome");
+        click(shell::kQuizLauncher);
+        tickUntilStopped(practice::kQuizPanel);
         ASSERT_EQ(panel().currentFrame(), 15);
     }
     void next() { click("quizehome.levelqiz.nextp"); }
@@ -299,7 +299,7 @@ TEST_F(Quiz, ClosingKeepsTheLearnersPlace) {
     EXPECT_FALSE(quiz().visible());
     EXPECT_EQ(panel().currentFrame(), 17);
     EXPECT_TRUE(panel().isPlaying());
-    tickUntilStopped("quizehome");
+    tickUntilStopped(practice::kQuizPanel);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(quiz().visible());
     EXPECT_FALSE(stage().canTakeInput(object("quizehome.levelqiz.nextp")));
@@ -313,7 +313,7 @@ TEST_F(Quiz, ClosingKeepsTheLearnersPlace) {
 
 TEST_F(Quiz, LauncherWhileOpenClosesAtOnce) {
     goTo(3);
-    click("quizee");
+    click(shell::kQuizLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(panel().isPlaying());
     EXPECT_FALSE(quiz().visible());
@@ -321,9 +321,9 @@ TEST_F(Quiz, LauncherWhileOpenClosesAtOnce) {
     EXPECT_EQ(panel().currentFrame(), 2);
 
     // During the opening run too; a further press opens it again.
-    click("quizee");
+    click(shell::kQuizLauncher);
     tick(4);
-    click("quizee");
+    click(shell::kQuizLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
     EXPECT_FALSE(panel().isPlaying());
     openPanel();

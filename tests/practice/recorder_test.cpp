@@ -23,14 +23,14 @@ protected:
         openPanel();
     }
 
-    rt::Clip& panel() { return clip("Recordd"); }
+    rt::Clip& panel() { return clip(practice::kRecorderPanel); }
     std::shared_ptr<practice::Recorder> recorder() { return practice::recorderOf(panel()); }
     rt::HeadlessMicrophone& mic() { return headless_.microphone; }
     rt::HeadlessAudio& audio() { return headless_.audio; }
 
     void openPanel() {
-        click("record");
-        tickUntilStopped("Recordd");
+        click(shell::kRecorderLauncher);
+        tickUntilStopped(practice::kRecorderPanel);
         ASSERT_EQ(panel().currentFrame(), 18);
     }
     void pressRecord() { click("Recordd.rec_btn"); }
@@ -259,7 +259,7 @@ TEST_F(Recorder, ClosingStopsEverythingAndReopeningDiscardsTheTake) {
     EXPECT_FALSE(mic().capturing());
     EXPECT_FALSE(audio().running(channel));
     EXPECT_EQ(recorder(), nullptr);
-    tickUntilStopped("Recordd");
+    tickUntilStopped(practice::kRecorderPanel);
     EXPECT_EQ(panel().currentFrame(), 1);
     EXPECT_TRUE(audio().pull().empty());
     stage().processEvents();
@@ -281,9 +281,9 @@ TEST_F(Recorder, LauncherWhileOpenStartsAfresh) {
     recordTake(3000);
     pressRecord();
     speak(100);
-    click("record");
+    click(shell::kRecorderLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
-    tickUntilStopped("Recordd");
+    tickUntilStopped(practice::kRecorderPanel);
     ASSERT_EQ(panel().currentFrame(), 18);
     EXPECT_FALSE(mic().capturing());
     mic().feed(100);

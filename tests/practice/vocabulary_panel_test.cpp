@@ -11,9 +11,9 @@ using practice::kVocabularyTable;
 
 class VocabularyPanel : public practice_test::Run {
 protected:
-    rt::Clip& voc() { return clip("voc"); }
+    rt::Clip& voc() { return clip(practice::kVocabularyPanel); }
     void chooseLesson(int lesson) { click("lessonmenu.lesson" + std::to_string(lesson)); }
-    void launch() { click("vocabulary"); }
+    void launch() { click(shell::kVocabularyLauncher); }
 
     // Ticks until the panel stops, recording the lowest and highest frame seen.
     int playToStop(int& lowest, int& highest) {
@@ -41,7 +41,7 @@ TEST_F(VocabularyPanel, StartsClosedOnLessonOneAndOpensIt) {
 TEST_F(VocabularyPanel, SectionFourOpensFrom83To98AndTheExitReturnsTo83) {
     chooseLesson(4);
     EXPECT_EQ(voc().currentFrame(), 83);
-    EXPECT_EQ(labelOf("voc"), "textls4");
+    EXPECT_EQ(labelOf(practice::kVocabularyPanel), "textls4");
     EXPECT_FALSE(voc().isPlaying());
 
     launch();
@@ -79,7 +79,7 @@ TEST_F(VocabularyPanel, EverySectionOpensAndClosesWithinItself) {
 
 TEST_F(VocabularyPanel, ExitAnimatesOnRollOverAndOutAndNothingStopsIt) {
     launch();
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     rt::Clip& exit = clip("voc.exitt");
     EXPECT_TRUE(exit.buttonMode());
     EXPECT_FALSE(exit.isPlaying());
@@ -94,19 +94,19 @@ TEST_F(VocabularyPanel, ExitAnimatesOnRollOverAndOutAndNothingStopsIt) {
 TEST_F(VocabularyPanel, LauncherWhileOpenClosesThroughTheClosingRun) {
     chooseLesson(2);
     launch();
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     ASSERT_EQ(voc().currentFrame(), 42);
     launch();
     tick();
     EXPECT_EQ(voc().currentFrame(), 43);
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     EXPECT_EQ(voc().currentFrame(), 28);
 }
 
 TEST_F(VocabularyPanel, LessonJumpWhileOpenClosesAtOnceOnTheNewLesson) {
     chooseLesson(3);
     launch();
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     ASSERT_EQ(voc().currentFrame(), 70);
 
     chooseLesson(7);
@@ -117,12 +117,12 @@ TEST_F(VocabularyPanel, LessonJumpWhileOpenClosesAtOnceOnTheNewLesson) {
     EXPECT_EQ(voc().currentFrame(), 168);
 
     launch();
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     EXPECT_EQ(voc().currentFrame(), 182);
 
     // Also during the opening run: closed at once.
     click("voc.exitt");
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     launch();
     tick(5);
     chooseLesson(9);
@@ -133,11 +133,11 @@ TEST_F(VocabularyPanel, LessonJumpWhileOpenClosesAtOnceOnTheNewLesson) {
 TEST_F(VocabularyPanel, TheLessonPlayerNeverMovesThePanel) {
     chooseLesson(2);
     // Step the dialogue on past the end of lesson 2 and let it run a while.
-    for (int step = 0; step < 40; ++step) click("nextb");
+    for (int step = 0; step < 40; ++step) click(shell::kNextLineButton);
     tick(600);
     EXPECT_EQ(voc().currentFrame(), 28);
     launch();
-    tickUntilStopped("voc");
+    tickUntilStopped(practice::kVocabularyPanel);
     EXPECT_EQ(voc().currentFrame(), 42);
 }
 

@@ -11,15 +11,15 @@ namespace {
 class AboutPanel : public Run {
 protected:
     void SetUp() override { openHome(); }
-    rt::Clip& panel() { return clip("aboutt"); }
+    rt::Clip& panel() { return clip(shell::kAboutPanel); }
 };
 
 TEST_F(AboutPanel, OpensOverFrames2To16AndStopsOpenOnFrame17) {
     EXPECT_EQ(panel().currentFrame(), 1);
     EXPECT_FALSE(panel().isPlaying());
-    EXPECT_EQ(root().find("aboutt.exitt3"), nullptr);
+    EXPECT_EQ(root().find(shell::kAboutExitPath), nullptr);
 
-    click("about");
+    click(shell::kAboutLauncher);
     EXPECT_EQ(panel().currentFrame(), 2);
     tick(14);
     EXPECT_EQ(panel().currentFrame(), 16);
@@ -27,23 +27,23 @@ TEST_F(AboutPanel, OpensOverFrames2To16AndStopsOpenOnFrame17) {
     tick();
     EXPECT_EQ(panel().currentFrame(), 17);
     EXPECT_FALSE(panel().isPlaying());
-    rt::Clip& exit = clip("aboutt.exitt3");
+    rt::Clip& exit = clip(shell::kAboutExitPath);
     EXPECT_TRUE(exit.buttonMode());
-    EXPECT_NE(root().find("aboutt.exitt2"), nullptr);
+    EXPECT_NE(root().find(shell::kAboutMarkPath), nullptr);
     tick(100);
     EXPECT_EQ(panel().currentFrame(), 17);
 }
 
 TEST_F(AboutPanel, TheExitPlaysTheClosingRunBackToTheRestFrame) {
-    click("about");
+    click(shell::kAboutLauncher);
     tick(15);
     ASSERT_EQ(panel().currentFrame(), 17);
-    click("aboutt.exitt3");
+    click(shell::kAboutExitPath);
     EXPECT_EQ(panel().currentFrame(), 17);  // standing there, the jump runs nothing
     EXPECT_TRUE(panel().isPlaying());
     tick();
     EXPECT_EQ(panel().currentFrame(), 18);
-    EXPECT_EQ(root().find("aboutt.exitt3"), nullptr);
+    EXPECT_EQ(root().find(shell::kAboutExitPath), nullptr);
     tick(panel().totalFrames() - 18);
     EXPECT_EQ(panel().currentFrame(), panel().totalFrames());
     tick();
@@ -62,14 +62,14 @@ TEST_F(AboutPanel, AboutRestartsTheOpeningFromAnyState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         panel().gotoAndStop(1);
-        click("about");
+        click(shell::kAboutLauncher);
         tick(c.ticksAfterOpening);
         if (c.ticksAfterOpening > 15) {
             ASSERT_EQ(panel().currentFrame(), 17);
-            click("aboutt.exitt3");
+            click(shell::kAboutExitPath);
             tick(c.ticksAfterOpening - 15);
         }
-        click("about");
+        click(shell::kAboutLauncher);
         EXPECT_EQ(panel().currentFrame(), 2);
         EXPECT_TRUE(panel().isPlaying());
         tick(15);
@@ -81,19 +81,19 @@ TEST_F(AboutPanel, AboutRestartsTheOpeningFromAnyState) {
 TEST_F(AboutPanel, TheExitHoversPlayItsAnimationAndEachOpeningWiresItOnce) {
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
-        click("about");
+        click(shell::kAboutLauncher);
         tick(15);
-        rt::Clip& exit = clip("aboutt.exitt3");
+        rt::Clip& exit = clip(shell::kAboutExitPath);
         for (rt::EventType type : {rt::EventType::RollOver, rt::EventType::PointerOut, rt::EventType::Click}) {
             EXPECT_EQ(exit.handlerCount(type), 1u);
         }
         EXPECT_FALSE(exit.isPlaying());
-        over("aboutt.exitt3");
+        over(shell::kAboutExitPath);
         EXPECT_TRUE(exit.isPlaying());
         exit.stop();
-        out("aboutt.exitt3");
+        out(shell::kAboutExitPath);
         EXPECT_TRUE(exit.isPlaying());
-        click("aboutt.exitt3");
+        click(shell::kAboutExitPath);
         tick(panel().totalFrames());
         ASSERT_EQ(panel().currentFrame(), 1);
     }

@@ -39,14 +39,14 @@ protected:
 TEST_F(HomeControls, PlayPauseAndStopActOnTheTracksAsTabled) {
     enum class Track { PlaysOn, Untouched, Halted, Rewound };
     struct Case {
-        const char* control;
+        std::string_view control;
         Track first;   // mysound
         Track others;  // mysound2..4
     };
     const Case cases[] = {
-        {"playb", Track::PlaysOn, Track::Untouched},
-        {"puseb", Track::Halted, Track::Halted},
-        {"stopb", Track::Rewound, Track::Rewound},
+        {shell::kPlayButton, Track::PlaysOn, Track::Untouched},
+        {shell::kPauseButton, Track::Halted, Track::Halted},
+        {shell::kStopButton, Track::Rewound, Track::Rewound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -78,9 +78,9 @@ TEST_F(HomeControls, PauseThenPlayOnAnotherTracksLineLeavesThatTrackStopped) {
     clip(lessons::kLinesPath).gotoAndStop(100);  // narrated by mysound2
     ASSERT_TRUE(clip(lessons::kTrackNames[1]).isPlaying());
     clip(lessons::kTrackNames[0]).gotoAndStop(400);
-    click("puseb");
+    click(shell::kPauseButton);
     const int frame2 = clip(lessons::kTrackNames[1]).currentFrame();
-    click("playb");
+    click(shell::kPlayButton);
     tick(10);
     EXPECT_FALSE(clip(lessons::kTrackNames[1]).isPlaying());
     EXPECT_EQ(clip(lessons::kTrackNames[1]).currentFrame(), frame2);
@@ -89,8 +89,8 @@ TEST_F(HomeControls, PauseThenPlayOnAnotherTracksLineLeavesThatTrackStopped) {
 
 TEST_F(HomeControls, StopThenPlayNarratesFromFrameOneToTheFirstCue) {
     clip(lessons::kLinesPath).gotoAndStop(120);
-    click("stopb");
-    click("playb");
+    click(shell::kStopButton);
+    click(shell::kPlayButton);
     tick(153);
     EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 154);
     EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
@@ -102,10 +102,10 @@ TEST_F(HomeControls, StopThenPlayNarratesFromFrameOneToTheFirstCue) {
 
 TEST_F(HomeControls, LineSteppersMoveOneLineAndCancelAPendingAdvance) {
     struct Case {
-        const char* control;
+        std::string_view control;
         int from, to;
     };
-    const Case cases[] = {{"nextb", 36, 37}, {"prevb", 37, 36}, {"nextb", 280, 280}, {"prevb", 1, 1}, {"nextb", 80, 81}};
+    const Case cases[] = {{shell::kNextLineButton, 36, 37}, {shell::kPreviousLineButton, 37, 36}, {shell::kNextLineButton, 280, 280}, {shell::kPreviousLineButton, 1, 1}, {shell::kNextLineButton, 80, 81}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " from " + std::to_string(c.from));
         clip(lessons::kLinesPath).gotoAndStop(c.from);
@@ -122,68 +122,68 @@ TEST_F(HomeControls, StepsAtTheEndsRunNothing) {
     clip(lessons::kLinesPath).gotoAndStop(280);
     tick(20);
     const Playhead narration = at(lessons::kTrackNames[3]);
-    click("nextb");
+    click(shell::kNextLineButton);
     EXPECT_EQ(at(lessons::kTrackNames[3]).frame, narration.frame);
     EXPECT_TRUE(clip(lessons::kTrackNames[3]).isPlaying());
 }
 
 TEST_F(HomeControls, TheClockShowsAndHidesTheDelayControlsByWhatNexttShows) {
-    const std::string_view trio[] = {"nextt", "prevt", lessons::kDelaySettingPath};
+    const std::string_view trio[] = {shell::kNextDelayButton, shell::kPreviousDelayButton, lessons::kDelaySettingPath};
     auto shown = [&] {
         std::vector<bool> v;
         for (std::string_view name : trio) v.push_back(object(name).visible());
         return v;
     };
-    click("clock");
+    click(shell::kClock);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
-    click("clock");
+    click(shell::kClock);
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
     // Only nextt is read: with it hidden and the others shown, all three show.
-    object("prevt").setVisible(true);
+    object(shell::kPreviousDelayButton).setVisible(true);
     object(lessons::kDelaySettingPath).setVisible(true);
-    click("clock");
+    click(shell::kClock);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(HomeControls, DelaySteppersMoveTheSettingAndLeaveARunningDelayAlone) {
-    click("clock");
+    click(shell::kClock);
     rt::Clip& timerr = clip(lessons::kDelaySettingPath);
     timerr.gotoAndStop(2);
     lessons::delayStart(stage(), "t4");
     tick(10);
     const Playhead running = at(lessons::kDelayPath);
-    click("nextt");
+    click(shell::kNextDelayButton);
     EXPECT_EQ(at(lessons::kDelaySettingPath), (Playhead{3, false}));
-    click("prevt");
-    click("prevt");
+    click(shell::kPreviousDelayButton);
+    click(shell::kPreviousDelayButton);
     EXPECT_EQ(at(lessons::kDelaySettingPath), (Playhead{1, false}));
-    click("prevt");
+    click(shell::kPreviousDelayButton);
     EXPECT_EQ(timerr.currentFrame(), 1);
     // The same delay runs on with the length it started with.
     tick(5);
     EXPECT_EQ(at(lessons::kDelayPath), (Playhead{running.frame + 5, true}));
 
     timerr.gotoAndStop(timerr.totalFrames());
-    click("nextt");
+    click(shell::kNextDelayButton);
     EXPECT_EQ(timerr.currentFrame(), timerr.totalFrames());
 }
 
 TEST_F(HomeControls, PictureSteppersPageLessonmovieAndTouchNothingElse) {
-    rt::Clip& pages = clip("lessonmovie");
+    rt::Clip& pages = clip(shell::kLessonPagesPath);
     clip(lessons::kLinesPath).gotoAndStop(50);
     lessons::delayStart(stage(), "t4");
     tick(3);
     const Playhead narration = at(lessons::kTrackNames[0]), delayBefore = at(lessons::kDelayPath), lines = at(lessons::kLinesPath);
     ASSERT_EQ(pages.currentFrame(), 1);
-    click("pervl");
-    EXPECT_EQ(at("lessonmovie"), (Playhead{1, false}));
-    click("nextl");
-    click("nextl");
-    EXPECT_EQ(at("lessonmovie"), (Playhead{3, false}));
-    click("pervl");
+    click(shell::kPreviousPageButton);
+    EXPECT_EQ(at(shell::kLessonPagesPath), (Playhead{1, false}));
+    click(shell::kNextPageButton);
+    click(shell::kNextPageButton);
+    EXPECT_EQ(at(shell::kLessonPagesPath), (Playhead{3, false}));
+    click(shell::kPreviousPageButton);
     EXPECT_EQ(pages.currentFrame(), 2);
     pages.gotoAndStop(pages.totalFrames());
-    click("nextl");
+    click(shell::kNextPageButton);
     EXPECT_EQ(pages.currentFrame(), pages.totalFrames());
     EXPECT_EQ(at(lessons::kTrackNames[0]), narration);
     EXPECT_EQ(at(lessons::kDelayPath), delayBefore);
@@ -194,12 +194,12 @@ TEST_F(HomeControls, PictureSteppersPageLessonmovieAndTouchNothingElse) {
 // stands and cancels the pending advance.
 TEST_F(HomeControls, LaunchersOpenTheirTargetHaltNarrationAndResetTheDelay) {
     struct Case {
-        const char* control;
-        const char* target;
+        std::string_view control;
+        std::string_view target;
         int openingFrame;  // 0: plays on from where it stands
     };
     const Case cases[] = {
-        {"a1", "grammar.grammer", 2}, {"quizee", "quizehome", 2}, {"vocabulary", "voc", 0}, {"record", "Recordd", 2}};
+        {shell::kGrammarLauncher, grammar::kSectionPath, 2}, {shell::kQuizLauncher, practice::kQuizPanel, 2}, {shell::kVocabularyLauncher, practice::kVocabularyPanel, 0}, {shell::kRecorderLauncher, practice::kRecorderPanel, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         course_.reset();
@@ -231,8 +231,8 @@ TEST_F(HomeControls, TheAboutLauncherHaltsNothing) {
     std::vector<Playhead> before;
     for (std::string_view t : kTracks) before.push_back(at(t));
     const Playhead delayBefore = at(lessons::kDelayPath);
-    click("about");
-    EXPECT_EQ(at("aboutt"), (Playhead{2, true}));
+    click(shell::kAboutLauncher);
+    EXPECT_EQ(at(shell::kAboutPanel), (Playhead{2, true}));
     for (std::size_t i = 0; i < kTracks.size(); ++i) EXPECT_EQ(at(kTracks[i]), before[i]) << kTracks[i];
     EXPECT_EQ(at(lessons::kDelayPath), delayBefore);
 }
@@ -248,18 +248,18 @@ TEST_F(HomeControls, TheRecorderAsksForTheMicrophoneOnlyWhenNotGranted) {
         SCOPED_TRACE(static_cast<int>(c.permission));
         headless_.microphone.setPermission(c.permission);
         const int before = headless_.microphone.requests;
-        click("record");
+        click(shell::kRecorderLauncher);
         EXPECT_EQ(headless_.microphone.requests - before, c.requests);
         // The panel opens at once, whatever the answer will be.
-        EXPECT_EQ(clip("Recordd").currentFrame(), 2);
-        clip("Recordd").gotoAndStop(1);
+        EXPECT_EQ(clip(practice::kRecorderPanel).currentFrame(), 2);
+        clip(practice::kRecorderPanel).gotoAndStop(1);
     }
 }
 
 TEST_F(HomeControls, TheWebLinksOpenTheirAddressesInTheBrowser) {
-    click("facebook");
-    click("website");
-    click("facebook");
+    click(shell::kSocialPageButton);
+    click(shell::kWebsiteButton);
+    click(shell::kSocialPageButton);
     EXPECT_EQ(headless_.web.opened,
               (std::vector<std::string>{"https://social.example.org/gradedcourse", "https://www.example.org/gradedcourse",
                                         "https://social.example.org/gradedcourse"}));
@@ -270,16 +270,16 @@ TEST_F(HomeControls, AnAddressThatIsNotAWebPageIsNeverHandedToTheOpener) {
     open({"file:///etc/passwd", "javascript:alert(1)"});
     ASSERT_FALSE(HasFatalFailure());
     tick(kHomeFrame - 1);
-    click("facebook");
-    click("website");
+    click(shell::kSocialPageButton);
+    click(shell::kWebsiteButton);
     EXPECT_TRUE(headless_.web.opened.empty());
 }
 
 TEST_F(HomeControls, ExitEndsTheRunAtOnceFromAnyState) {
-    click("about");
-    click("quizee");
+    click(shell::kAboutLauncher);
+    click(shell::kQuizLauncher);
     clip(lessons::kLinesPath).gotoAndStop(90);
-    click("exitb");
+    click(shell::kExitButton);
     EXPECT_TRUE(stage().exited());
     EXPECT_EQ(stage().exitCode(), 0);
     EXPECT_TRUE(headless_.platform.exited);
@@ -287,12 +287,12 @@ TEST_F(HomeControls, ExitEndsTheRunAtOnceFromAnyState) {
 }
 
 TEST_F(HomeControls, TheGrammarLauncherPlaysItsHoverOnRollOverAndOut) {
-    rt::Clip& launcher = clip("a1");
+    rt::Clip& launcher = clip(shell::kGrammarLauncher);
     EXPECT_FALSE(launcher.isPlaying());
-    over("a1");
+    over(shell::kGrammarLauncher);
     EXPECT_TRUE(launcher.isPlaying());
     launcher.stop();
-    out("a1");
+    out(shell::kGrammarLauncher);
     EXPECT_TRUE(launcher.isPlaying());
     tick(100);
     EXPECT_TRUE(launcher.isPlaying());  // nothing stops it

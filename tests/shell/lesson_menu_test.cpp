@@ -42,7 +42,7 @@ TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
         clip(lessons::kLinesPath).gotoAndStop(50);
         const int playFrom[] = {160, 176, 257, 340};  // just past each first cue
         for (std::size_t i = 0; i < kTracks.size(); ++i) clip(kTracks[i]).gotoAndPlay(playFrom[i]);
-        clip("voc").gotoAndStop(1);
+        clip(practice::kVocabularyPanel).gotoAndStop(1);
         lessons::delayStart(stage(), "t1");
 
         clickLesson(row.lesson);
@@ -50,9 +50,9 @@ TEST_F(LessonMenu, EachLessonButtonMovesEveryPerLessonClipToItsLesson) {
         EXPECT_FALSE(clip(lessons::kLinesPath).isPlaying());
         EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), row.lesson);
         EXPECT_FALSE(clip(lessons::kTitlePath).isPlaying());
-        EXPECT_EQ(labelOf("voc"), row.vocLabel);
-        EXPECT_FALSE(clip("voc").isPlaying());
-        EXPECT_EQ(labelOf("conver1"), row.converLabel);
+        EXPECT_EQ(labelOf(practice::kVocabularyPanel), row.vocLabel);
+        EXPECT_FALSE(clip(practice::kVocabularyPanel).isPlaying());
+        EXPECT_EQ(labelOf(shell::kLessonSummaryPath), row.converLabel);
         EXPECT_EQ(delay().currentFrame(), 1);
         EXPECT_FALSE(delay().isPlaying());
         for (int t = 0; t < 4; ++t) {
@@ -79,12 +79,12 @@ TEST_F(LessonMenu, LessonOneWhileOnLineOneReplaysItsNarrationFromFrame3) {
     clip(lessons::kLinesPath).gotoAndStop(1);  // the lines have run on during the intro
     ASSERT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
     clip(lessons::kTrackNames[1]).gotoAndPlay(300);
-    clip("conver1").gotoAndStop("L6");
+    clip(shell::kLessonSummaryPath).gotoAndStop("L6");
     clickLesson(1);
     EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), 3);
     EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
     EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 1);
-    EXPECT_EQ(labelOf("conver1"), "L1");
+    EXPECT_EQ(labelOf(shell::kLessonSummaryPath), "L1");
     EXPECT_FALSE(clip(lessons::kTrackNames[1]).isPlaying());
 }
 
@@ -102,14 +102,14 @@ TEST_F(LessonMenu, TheLessonAlreadyShowingKeepsItsNarrationAndResetsTheRest) {
     tick(20);
     const int narrated = clip(lessons::kTrackNames[0]).currentFrame();
     clip(lessons::kTitlePath).gotoAndStop(1);
-    clip("conver1").gotoAndStop("l9");
-    clip("voc").gotoAndStop("textls7");
+    clip(shell::kLessonSummaryPath).gotoAndStop("l9");
+    clip(practice::kVocabularyPanel).gotoAndStop("textls7");
     clickLesson(2);
     EXPECT_EQ(clip(lessons::kTrackNames[0]).currentFrame(), narrated);
     EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
-    EXPECT_EQ(labelOf("voc"), "textls2");
-    EXPECT_EQ(labelOf("conver1"), "L2");
+    EXPECT_EQ(labelOf(practice::kVocabularyPanel), "textls2");
+    EXPECT_EQ(labelOf(shell::kLessonSummaryPath), "L2");
 }
 
 TEST_F(LessonMenu, LessontitelKeepsConver1InStepOnFrames2To10) {
@@ -117,27 +117,27 @@ TEST_F(LessonMenu, LessontitelKeepsConver1InStepOnFrames2To10) {
     for (int frame = 1; frame <= 10; ++frame) {
         SCOPED_TRACE(frame);
         clip(lessons::kTitlePath).gotoAndStop(frame == 5 ? 6 : 5);
-        const std::string before = labelOf("conver1");
+        const std::string before = labelOf(shell::kLessonSummaryPath);
         clip(lessons::kTitlePath).gotoAndPlay(frame);
         EXPECT_FALSE(clip(lessons::kTitlePath).isPlaying());
-        EXPECT_EQ(labelOf("conver1"), frame == 1 ? before : std::string(labels[frame - 1]));
+        EXPECT_EQ(labelOf(shell::kLessonSummaryPath), frame == 1 ? before : std::string(labels[frame - 1]));
     }
 }
 
 TEST_F(LessonMenu, SteppingBackIntoLessonOneLeavesConver1WhereItWas) {
     clickLesson(2);
-    click("prevb");
+    click(shell::kPreviousLineButton);
     EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 36);
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 1);
-    EXPECT_EQ(labelOf("conver1"), "L2");
-    click("nextb");
-    click("nextb");
+    EXPECT_EQ(labelOf(shell::kLessonSummaryPath), "L2");
+    click(shell::kNextLineButton);
+    click(shell::kNextLineButton);
     EXPECT_EQ(clip(lessons::kTitlePath).currentFrame(), 2);
-    EXPECT_EQ(labelOf("conver1"), "L2");
+    EXPECT_EQ(labelOf(shell::kLessonSummaryPath), "L2");
 }
 
 TEST_F(LessonMenu, TheMenuRestsOnFrame1AndItsButtonsHover) {
-    rt::Clip& menu = clip("lessonmenu");
+    rt::Clip& menu = clip(shell::kLessonMenu);
     EXPECT_EQ(menu.currentFrame(), 1);
     EXPECT_FALSE(menu.isPlaying());
     for (int lesson = 1; lesson <= 10; ++lesson) {

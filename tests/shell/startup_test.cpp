@@ -28,13 +28,13 @@ TEST_F(Startup, SetUpPutsTheDeviceAndTheFirstControlsInPlace) {
     EXPECT_TRUE(headless_.platform.scaleSet);
     EXPECT_EQ(headless_.platform.scaleMode, rt::StageScaleMode::ExactFit);
 
-    for (std::string_view hidden : test_support::Names{"nextt", "prevt", lessons::kDelaySettingPath, "orangecolor", "bluecolor", "witecolor"}) {
+    for (std::string_view hidden : test_support::Names{shell::kNextDelayButton, shell::kPreviousDelayButton, lessons::kDelaySettingPath, shell::kOrangeSwatch, shell::kBlueSwatch, shell::kWhiteSwatch}) {
         SCOPED_TRACE(hidden);
         EXPECT_FALSE(object(hidden).visible());
     }
-    EXPECT_TRUE(object("a1").buttonMode());
-    for (std::string_view wired : test_support::Names{"a1", "facebook", "about", "playb", "stopb", "puseb", "nextb", "prevb", "clock", "pervl",
-                              "nextl", "exitb", "orangecolor", "bluecolor", "witecolor", "color"}) {
+    EXPECT_TRUE(object(shell::kGrammarLauncher).buttonMode());
+    for (std::string_view wired : test_support::Names{shell::kGrammarLauncher, shell::kSocialPageButton, shell::kAboutLauncher, shell::kPlayButton, shell::kStopButton, shell::kPauseButton, shell::kNextLineButton, shell::kPreviousLineButton, shell::kClock, shell::kPreviousPageButton,
+                              shell::kNextPageButton, shell::kExitButton, shell::kOrangeSwatch, shell::kBlueSwatch, shell::kWhiteSwatch, shell::kPaletteButton}) {
         SCOPED_TRACE(wired);
         EXPECT_EQ(object(wired).handlerCount(rt::EventType::Click), 1u);
     }
@@ -52,7 +52,7 @@ TEST_F(Startup, TheIntroTakes202TicksAndTheRootRestsOnTheHomeFrame) {
     EXPECT_FALSE(root().isPlaying());
 
     // Nothing the learner does moves it again.
-    for (std::string_view control : test_support::Names{"playb", "nextb", "prevb", "stopb", "about", "lessonmenu.lesson4", "a1", "quizee"}) {
+    for (std::string_view control : test_support::Names{shell::kPlayButton, shell::kNextLineButton, shell::kPreviousLineButton, shell::kStopButton, shell::kAboutLauncher, "lessonmenu.lesson4", shell::kGrammarLauncher, shell::kQuizLauncher}) {
         click(control);
         tick(40);
     }
@@ -64,16 +64,19 @@ TEST_F(Startup, TheIntroTakes202TicksAndTheRootRestsOnTheHomeFrame) {
 // earlier does nothing.
 TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
     struct Case {
-        std::vector<const char*> controls;
+        std::vector<std::string_view> controls;
         int wiringFrame;
     };
-    const Case cases[] = {{{"quizee"}, 4},  {{"s1a"}, 12}, {{"vocabulary"}, 37},
-                          {{"record"}, 43}, {{"nextt", "prevt"}, 83}};
+    const Case cases[] = {{{shell::kQuizLauncher}, shell::kQuizLauncherFrame},
+                          {{shell::kTextToggle}, shell::kTextToggleFrame},
+                          {{shell::kVocabularyLauncher}, shell::kVocabularyLauncherFrame},
+                          {{shell::kRecorderLauncher}, shell::kRecorderLauncherFrame},
+                          {{shell::kNextDelayButton, shell::kPreviousDelayButton}, shell::kSteppersFrame}};
     open();
     ASSERT_FALSE(HasFatalFailure());
     headless_.microphone.setPermission(rt::MicPermission::Unknown);
-    click("clock");  // shows nextt and prevt during the intro
-    ASSERT_TRUE(object("nextt").visible());
+    click(shell::kClock);  // shows nextt and prevt during the intro
+    ASSERT_TRUE(object(shell::kNextDelayButton).visible());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wiringFrame);
@@ -85,16 +88,16 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
             rt::DisplayObject* early = root().find(control);
             if (!early) continue;
             EXPECT_EQ(early->handlerCount(rt::EventType::Click), 0u);
-            const int quizFrame = clip("quizehome").currentFrame();
+            const int quizFrame = clip(practice::kQuizPanel).currentFrame();
             const int timerFrame = clip(lessons::kDelaySettingPath).currentFrame();
             const int requests = headless_.microphone.requests;
-            const bool vocPlaying = clip("voc").isPlaying();
+            const bool vocPlaying = clip(practice::kVocabularyPanel).isPlaying();
             const bool textShown = !root().find(lessons::kLinesPath) || object(lessons::kLinesPath).visible();
             click(control);
-            EXPECT_EQ(clip("quizehome").currentFrame(), quizFrame);
+            EXPECT_EQ(clip(practice::kQuizPanel).currentFrame(), quizFrame);
             EXPECT_EQ(clip(lessons::kDelaySettingPath).currentFrame(), timerFrame);
             EXPECT_EQ(headless_.microphone.requests, requests);
-            EXPECT_EQ(clip("voc").isPlaying(), vocPlaying);
+            EXPECT_EQ(clip(practice::kVocabularyPanel).isPlaying(), vocPlaying);
             EXPECT_EQ(!root().find(lessons::kLinesPath) || object(lessons::kLinesPath).visible(), textShown);
         }
         tick();
@@ -102,9 +105,9 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
     }
     // The website link stands only from the home frame, and answers there.
     tickToRootFrame(kHomeFrame - 1);
-    EXPECT_EQ(root().find("website"), nullptr);
+    EXPECT_EQ(root().find(shell::kWebsiteButton), nullptr);
     tick();
-    click("website");
+    click(shell::kWebsiteButton);
     EXPECT_EQ(headless_.web.opened, std::vector<std::string>{"https://www.example.org/gradedcourse"});
 }
 
@@ -113,15 +116,15 @@ TEST_F(Startup, ATapBeforeItsWiringFrameDoesNothing) {
 // section or panel it opened stays open, through the home frame and beyond.
 TEST_F(Startup, ALauncherPressedDuringTheIntroSilencesTheLessonNarration) {
     struct Case {
-        const char* launcher;
+        std::string_view launcher;
         int wiringFrame;
-        const char* opened;  // the clip that stands open afterwards
+        std::string_view opened;  // the clip that stands open afterwards
         int openFrame;
     };
-    const Case cases[] = {{"a1", 1, "grammar.grammer", 365},
-                          {"quizee", 4, "quizehome", 15},
-                          {"vocabulary", 37, "voc", 15},
-                          {"record", 43, "Recordd", 18}};
+    const Case cases[] = {{shell::kGrammarLauncher, shell::kSetUpFrame, grammar::kSectionPath, 365},
+                          {shell::kQuizLauncher, shell::kQuizLauncherFrame, practice::kQuizPanel, 15},
+                          {shell::kVocabularyLauncher, shell::kVocabularyLauncherFrame, practice::kVocabularyPanel, 15},
+                          {shell::kRecorderLauncher, shell::kRecorderLauncherFrame, practice::kRecorderPanel, 18}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.launcher);
         open();
@@ -144,7 +147,7 @@ TEST_F(Startup, ALauncherPressedDuringTheIntroSilencesTheLessonNarration) {
 TEST_F(Startup, HiddenControlsStayHiddenToTheHomeFrameUnlessUsed) {
     openHome();
     ASSERT_FALSE(HasFatalFailure());
-    for (std::string_view hidden : test_support::Names{"nextt", "prevt", lessons::kDelaySettingPath, "orangecolor", "bluecolor", "witecolor"}) {
+    for (std::string_view hidden : test_support::Names{shell::kNextDelayButton, shell::kPreviousDelayButton, lessons::kDelaySettingPath, shell::kOrangeSwatch, shell::kBlueSwatch, shell::kWhiteSwatch}) {
         SCOPED_TRACE(hidden);
         EXPECT_FALSE(object(hidden).visible());
     }
@@ -153,16 +156,20 @@ TEST_F(Startup, HiddenControlsStayHiddenToTheHomeFrameUnlessUsed) {
 // The back key is swallowed on every screen and nothing else happens.
 TEST_F(Startup, TheBackKeyIsCancelledOnEveryScreenAndChangesNothing) {
     struct Screen {
-        const char* name;
-        const char* open;  // the control that opens it at the home frame; null for none
+        std::string_view name;
+        std::string_view open;  // the control that opens it at the home frame; empty for none
         int introTicks;    // ticks from launch when not at home
     };
     const Screen screens[] = {
-        {"intro", nullptr, 60},       {"home", nullptr, kHomeFrame - 1}, {"about", "about", kHomeFrame - 1},
-        {"quiz", "quizee", kHomeFrame - 1}, {"grammar", "a1", kHomeFrame - 1}, {"vocabulary", "vocabulary", kHomeFrame - 1},
-        {"recorder", "record", kHomeFrame - 1},
+        {"intro", "", 60},
+        {"home", "", kHomeFrame - 1},
+        {"about", shell::kAboutLauncher, kHomeFrame - 1},
+        {"quiz", shell::kQuizLauncher, kHomeFrame - 1},
+        {"grammar", shell::kGrammarLauncher, kHomeFrame - 1},
+        {"vocabulary", shell::kVocabularyLauncher, kHomeFrame - 1},
+        {"recorder", shell::kRecorderLauncher, kHomeFrame - 1},
     };
-    const std::string_view watched[] = {"", lessons::kLinesPath, lessons::kTrackNames[0], "aboutt", "quizehome", "voc", "Recordd", "grammar.grammer", lessons::kDelaySettingPath};
+    const std::string_view watched[] = {"", lessons::kLinesPath, lessons::kTrackNames[0], shell::kAboutPanel, practice::kQuizPanel, practice::kVocabularyPanel, practice::kRecorderPanel, grammar::kSectionPath, lessons::kDelaySettingPath};
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         course_.reset();
@@ -170,7 +177,7 @@ TEST_F(Startup, TheBackKeyIsCancelledOnEveryScreenAndChangesNothing) {
         open();
         ASSERT_FALSE(HasFatalFailure());
         tick(screen.introTicks);
-        if (screen.open) {
+        if (!screen.open.empty()) {
             click(screen.open);
             tick(30);
         }
@@ -235,7 +242,7 @@ rt::SymbolDef clipSymbol(const std::string& name, int frames, std::vector<rt::Pl
     return symbol;
 }
 
-rt::Placement placed(const std::string& name, const std::string& symbol, int last) {
+rt::Placement placed(std::string_view name, const std::string& symbol, int last) {
     rt::Placement p;
     p.instanceName = name;
     p.symbol = symbol;
@@ -246,7 +253,7 @@ rt::Placement placed(const std::string& name, const std::string& symbol, int las
 
 TEST(StartupLifecycle, AMissingBackgroundSoundSilencesTheHandlerFromThatPieceOn) {
     struct Case {
-        const char* name;
+        std::string_view name;
         bool background, low, high;
         bool lowStopped, highStopped;  // after a deactivate
     };
@@ -263,13 +270,13 @@ TEST(StartupLifecycle, AMissingBackgroundSoundSilencesTheHandlerFromThatPieceOn)
         rt::Library library;
         library.rootSymbol = "main";
         std::vector<rt::Placement> inside, onRoot;
-        (c.low ? inside : onRoot).push_back(placed(c.low ? "soundown" : "lowElsewhere", "loop", 1));
-        (c.high ? inside : onRoot).push_back(placed(c.high ? "soundup" : "highElsewhere", "loop", 1));
+        (c.low ? inside : onRoot).push_back(placed(c.low ? shell::kBackgroundLayerDown : "lowElsewhere", "loop", 1));
+        (c.high ? inside : onRoot).push_back(placed(c.high ? shell::kBackgroundLayerUp : "highElsewhere", "loop", 1));
         library.symbols["loop"] = clipSymbol("loop", 10);
         library.symbols["background"] = clipSymbol("background", 1, inside);
-        onRoot.push_back(placed(c.background ? "soundbackground" : "elsewhere", "background", 2));
+        onRoot.push_back(placed(c.background ? shell::kBackgroundSoundPath : "elsewhere", "background", 2));
         rt::SymbolDef root = clipSymbol("main", 2, onRoot);
-        std::get<rt::ClipDef>(root.body).actions[1] = rt::FrameAction{"shell.setup", {}};
+        std::get<rt::ClipDef>(root.body).actions[1] = rt::FrameAction{std::string(shell::kSetUpAction), {}};
         library.symbols["main"] = root;
 
         rt::ActionRegistry actions;
@@ -279,12 +286,12 @@ TEST(StartupLifecycle, AMissingBackgroundSoundSilencesTheHandlerFromThatPieceOn)
         rt::Stage stage(library, actions, headless.services());
         stage.start();
 
-        auto loopAt = [&](bool inBackground, const char* name, const char* elsewhere) -> rt::Clip& {
-            const std::string holder = c.background ? "soundbackground" : "elsewhere";
-            return *stage.root().findClip(inBackground ? holder + "." + name : std::string(elsewhere));
+        auto loopAt = [&](bool inBackground, std::string_view name, std::string_view elsewhere) -> rt::Clip& {
+            const std::string_view holder = c.background ? shell::kBackgroundSoundPath : "elsewhere";
+            return *stage.root().findClip(inBackground ? rt::childPath(holder, name) : std::string(elsewhere));
         };
-        rt::Clip& low = loopAt(c.low, "soundown", "lowElsewhere");
-        rt::Clip& high = loopAt(c.high, "soundup", "highElsewhere");
+        rt::Clip& low = loopAt(c.low, shell::kBackgroundLayerDown, "lowElsewhere");
+        rt::Clip& high = loopAt(c.high, shell::kBackgroundLayerUp, "highElsewhere");
         ASSERT_TRUE(low.isPlaying());
         ASSERT_TRUE(high.isPlaying());
 

@@ -23,44 +23,44 @@ protected:
 };
 
 TEST_F(TextSettings, ThePaletteShowsAndHidesTheThreeSwatchesAsOne) {
-    const std::string_view swatches[] = {"orangecolor", "bluecolor", "witecolor"};
+    const std::string_view swatches[] = {shell::kOrangeSwatch, shell::kBlueSwatch, shell::kWhiteSwatch};
     auto shown = [&] {
         std::vector<bool> v;
         for (std::string_view s : swatches) v.push_back(object(s).visible());
         return v;
     };
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
-    click("color");
+    click(shell::kPaletteButton);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
-    click("orangecolor");  // a pick leaves the palette open
+    click(shell::kOrangeSwatch);  // a pick leaves the palette open
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
-    click("color");
+    click(shell::kPaletteButton);
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
     // Only orangecolor is read.
-    object("bluecolor").setVisible(true);
-    click("color");
+    object(shell::kBlueSwatch).setVisible(true);
+    click(shell::kPaletteButton);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(TextSettings, EachPickReplacesAllEightNumbers) {
     struct Case {
-        const char* first;
-        const char* second;
+        std::string_view first;
+        std::string_view second;
         std::array<double, 8> expected;
     };
     const Case cases[] = {
-        {nullptr, "orangecolor", {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
-        {nullptr, "bluecolor", {16711680, 1, 1, 1, 0, 0, 0, 0}},
-        {nullptr, "witecolor", {10, 10, 10, 1, 0, 0, 0, 0}},
-        {"orangecolor", "witecolor", {10, 10, 10, 1, 0, 0, 0, 0}},
-        {"witecolor", "orangecolor", {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
-        {"bluecolor", "bluecolor", {16711680, 1, 1, 1, 0, 0, 0, 0}},
+        {"", shell::kOrangeSwatch, {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
+        {"", shell::kBlueSwatch, {16711680, 1, 1, 1, 0, 0, 0, 0}},
+        {"", shell::kWhiteSwatch, {10, 10, 10, 1, 0, 0, 0, 0}},
+        {shell::kOrangeSwatch, shell::kWhiteSwatch, {10, 10, 10, 1, 0, 0, 0, 0}},
+        {shell::kWhiteSwatch, shell::kOrangeSwatch, {0.996, 0.478, 0.082, 1, 0, 0, 0, 0}},
+        {shell::kBlueSwatch, shell::kBlueSwatch, {16711680, 1, 1, 1, 0, 0, 0, 0}},
     };
     EXPECT_TRUE(textColor().isIdentity());
-    click("color");
+    click(shell::kPaletteButton);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.first ? c.first : "-") + " then " + c.second);
-        if (c.first) click(c.first);
+        SCOPED_TRACE(std::string(c.first.empty() ? "-" : c.first) + " then " + std::string(c.second));
+        if (!c.first.empty()) click(c.first);
         click(c.second);
         EXPECT_EQ(textColor().numbers(), c.expected);
     }
@@ -74,22 +74,22 @@ TEST_F(TextSettings, TheBlueRowDrivesAnyRedToFullAndLeavesNoRedAtNone) {
 
 TEST_F(TextSettings, HiddenTextGoesOnAdvancingAndNarratingAndKeepsItsColour) {
     clip(lessons::kLinesPath).gotoAndStop(1);  // the lines have run on during the intro
-    click("color");
-    click("witecolor");
-    click("s1a");
+    click(shell::kPaletteButton);
+    click(shell::kWhiteSwatch);
+    click(shell::kTextToggle);
     EXPECT_FALSE(object(lessons::kLinesPath).visible());
-    click("nextb");
+    click(shell::kNextLineButton);
     EXPECT_EQ(clip(lessons::kLinesPath).currentFrame(), 2);
     EXPECT_EQ(labelOf(lessons::kTrackNames[0]), "s2");
     EXPECT_TRUE(clip(lessons::kTrackNames[0]).isPlaying());
     EXPECT_EQ(labelOf(lessons::kSpeakersPath), "l1man2");
-    click("s1a");
+    click(shell::kTextToggle);
     EXPECT_TRUE(object(lessons::kLinesPath).visible());
     EXPECT_EQ(textColor().numbers(), shell::kWhiteRow.numbers());
 }
 
 TEST_F(TextSettings, OnlyThumbDragsSetTheVolumeAndTheyApplyTheValueUnchanged) {
-    auto* transform = std::any_cast<shell::VolumeTransform>(&clip("volumecontrol").state());
+    auto* transform = std::any_cast<shell::VolumeTransform>(&clip(shell::kVolumeControl).state());
     ASSERT_NE(transform, nullptr);
     // Before the first drag the volume is the platform's, whatever the slider shows.
     slider().setValue(0.3);

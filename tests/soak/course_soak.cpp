@@ -54,7 +54,10 @@
 #include <vector>
 
 #include "app/course.h"
+#include "grammar/names.h"
 #include "lessons/names.h"
+#include "practice/names.h"
+#include "shell/names.h"
 #include "runtime/frame.h"
 #include "runtime/button.h"
 #include "runtime/clip.h"
@@ -74,22 +77,22 @@ namespace fs = std::filesystem;
 
 constexpr int kHomeFrame = 203;
 constexpr std::array<int, 4> kDelayEndFrames = {25, 97, 215, 385};
-constexpr std::string_view kExitPath = "exitb";
+constexpr std::string_view kExitPath = shell::kExitButton;
 
 // A panel or section: how it is opened, what stands still once it is open,
 // and the control that closes it.
 struct Panel {
     const char* name;
-    const char* launcher;
-    const char* clip;  // stops when the panel is open and again when closed
-    const char* exit;
+    std::string_view launcher;
+    std::string_view clip;  // stops when the panel is open and again when closed
+    std::string_view exit;
 };
 constexpr std::array<Panel, 5> kPanels{{
-    {"about panel", "about", "aboutt", "aboutt.exitt3"},
-    {"vocabulary panel", "vocabulary", "voc", "voc.exitt"},
-    {"quiz", "quizee", "quizehome", "quizehome.exitt3"},
-    {"voice recorder", "record", "Recordd", "Recordd.exitt2"},
-    {"grammar section", "a1", "grammar.grammer", "grammar.grammer.exitholder.exitg"},
+    {"about panel", shell::kAboutLauncher, shell::kAboutPanel, shell::kAboutExitPath},
+    {"vocabulary panel", shell::kVocabularyLauncher, practice::kVocabularyPanel, "voc.exitt"},
+    {"quiz", shell::kQuizLauncher, practice::kQuizPanel, "quizehome.exitt3"},
+    {"voice recorder", shell::kRecorderLauncher, practice::kRecorderPanel, "Recordd.exitt2"},
+    {"grammar section", shell::kGrammarLauncher, grammar::kSectionPath, grammar::kExitPath},
 }};
 
 // How long a panel may take to open or close, in ticks.
@@ -584,7 +587,7 @@ private:
     // --- the full cycle ----------------------------------------------------------
 
     // Ticks until the clip stands still; false when it does not in time.
-    bool settle(const char* path) {
+    bool settle(std::string_view path) {
         for (int i = 0; i < kSettleTicks && !exited() && failures_ == 0; ++i) {
             rt::Clip* clip = root().findClip(path);
             if (!clip || !clip->isPlaying()) return true;
@@ -595,13 +598,13 @@ private:
     }
 
     // A control that takes input now and has its click wired.
-    bool live(const char* path) {
+    bool live(std::string_view path) {
         rt::DisplayObject* object = root().find(path);
         return object && stage().canTakeInput(*object) && object->hasHandlers(rt::EventType::Click);
     }
 
     // Ticks until the control is live; false when it is not in time.
-    bool becomesLive(const char* path) {
+    bool becomesLive(std::string_view path) {
         for (int i = 0; i < kSettleTicks && !exited() && failures_ == 0; ++i) {
             if (live(path)) return true;
             tickOnce();
@@ -609,12 +612,12 @@ private:
         return false;
     }
 
-    void click(const char* path) {
+    void click(std::string_view path) {
         if (rt::DisplayObject* object = root().find(path)) stage().clickObject(*object);
-        afterEvent(std::string("cycle click ") + path);
+        afterEvent("cycle click " + std::string(path));
     }
 
-    int frameOf(const char* path) {
+    int frameOf(std::string_view path) {
         rt::Clip* clip = root().findClip(path);
         return clip ? clip->currentFrame() : 0;
     }

@@ -7,7 +7,7 @@
 #include "runtime/device/device_services.h"
 #include "runtime/device/frame_clock.h"
 #include "runtime/device/input_router.h"
-#include "runtime/device/scene_digest.h"
+#include "runtime/device/scene_changes.h"
 #include "runtime/device/steady_clock.h"
 #include "runtime/frame.h"
 #include "runtime/stage.h"
@@ -28,7 +28,7 @@ struct Loop {
     std::function<double()> now;
     bool redraw = true;
     bool closed = false;
-    std::uint64_t drawnDigest = 0;
+    std::vector<SceneLeaf> drawn;  // what the window shows
 
     Loop(Stage& s, DeviceServices& d, Window& w, const LoopOptions& o)
         : stage(s),
@@ -124,6 +124,22 @@ struct Loop {
         bool ended() const override { return loop.closed; }
     };
 
+    // The whole stage when the window needs it; otherwise only the region
+    // that changed since the last drawing, and nothing when nothing did.
+    void draw() {
+        std::vector<SceneLeaf> leaves = sceneLeaves(stage);
+        const Library& library = stage.library();
+        Rect whole{0, 0, library.stageWidth, library.stageHeight};
+        if (redraw) {
+            window.present(renderer, stage);
+        } else {
+            Rect region = changedRegion(drawn, leaves, whole);
+            if (!region.empty()) window.presentRegion(renderer, stage, region);
+        }
+        drawn = std::move(leaves);
+        redraw = false;
+    }
+
     // Until the next tick on which something can change, the next refill of
     // the sound output, or an event.
     void sleep() {
@@ -149,12 +165,7 @@ struct Loop {
             double x, y, w, h;
             bool typing = router.focusedBox(x, y, w, h);
             window.setTextInput(typing, int(x), int(y), int(std::ceil(w)), int(std::ceil(h)));
-            if (frame.changed || redraw) {
-                std::uint64_t digest = sceneDigest(stage);
-                if (redraw || digest != drawnDigest) window.present(renderer, stage);
-                drawnDigest = digest;
-                redraw = false;
-            }
+            if (frame.changed || redraw) draw();
             sleep();
         }
         return stage.exited() ? stage.exitCode() : 0;

@@ -10,8 +10,9 @@
 //     the microphone handing over what it captured.
 //
 // After the frame, it is drawn only when something visible changed (or the
-// window needs it): a stage standing still costs no drawing, and neither do
-// clips that move frames without showing anything new.
+// window needs it), and then only the region that changed (scene_changes.h):
+// a stage standing still costs no drawing, and neither do clips that move
+// frames without showing anything new.
 //
 // Then the loop sleeps: until the next tick on which the stage can change by
 // itself (Stage::ticksUntilChange), the sound output's next refill, or the

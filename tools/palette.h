@@ -27,6 +27,9 @@ struct Face {
     rt::Rgba up, over, down;
 };
 
+// A control on the bottom bar.
+inline constexpr Face kBarFace{draw::rgb(0x3a6aa8), draw::rgb(0x4f84cc), draw::rgb(0x17365f)};
+
 // A control that stands on a card.
 inline constexpr Face kCardFace{draw::rgb(0x2f5d9b), draw::rgb(0x3f75c2), draw::rgb(0x1e406f)};
 // The launcher tiles, each with its white caption and icon.

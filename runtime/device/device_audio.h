@@ -41,6 +41,7 @@ public:
     void setVolume(double volume) override { mixer_.setVolume(volume); }
     double volume() const override { return mixer_.volume(); }
     void setFrameRate(double framesPerSecond) override { mixer_.setFrameRate(framesPerSecond); }
+    void setSpeed(double fraction) override { mixer_.setSpeed(fraction); }
     void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override { mixer_.updateFrameSounds(playing); }
     ChannelId startGenerated(SampleFeeder feeder) override { return mixer_.startGenerated(std::move(feeder)); }
     void stopChannel(ChannelId channel) override { mixer_.stopChannel(channel); }

@@ -24,7 +24,15 @@ int FrameClock::advance(double wallSeconds, std::optional<double> audioSeconds) 
         anchor(want, now);
         return 0;
     }
-    double elapsed = (now - anchorTime_) * fps_;
+    if (speed_ != anchoredSpeed_) {
+        // The same clock at another pace: the part of a frame already gone
+        // by is kept, so that the ticks stay in step with the sound.
+        double gone = (now - anchorTime_) * fps_ * anchoredSpeed_ - static_cast<double>(ticks_ - anchorTick_);
+        gone = std::max(0.0, gone);
+        anchoredSpeed_ = speed_;
+        anchor(source_, now - gone / (fps_ * speed_));
+    }
+    double elapsed = (now - anchorTime_) * fps_ * anchoredSpeed_;
     auto target = anchorTick_ + static_cast<std::uint64_t>(std::max(0.0, std::floor(elapsed + 1e-9)));
     if (target <= ticks_) return 0;
     std::uint64_t due = target - ticks_;
@@ -40,6 +48,10 @@ int FrameClock::advance(double wallSeconds, std::optional<double> audioSeconds) 
     return static_cast<int>(due);
 }
 
+void FrameClock::setSpeed(double fraction) {
+    if (fraction > 0) speed_ = fraction;
+}
+
 double FrameClock::secondsToNextTick(double wallSeconds) const { return secondsToTick(wallSeconds, 1); }
 
 double FrameClock::secondsToTick(double wallSeconds, std::uint64_t ticks) const {
@@ -47,9 +59,10 @@ double FrameClock::secondsToTick(double wallSeconds, std::uint64_t ticks) const 
     // last reading at the pace of the wall clock (the audio clock keeps
     // nearly that pace; the next call corrects what it does not).
     ticks = std::max<std::uint64_t>(ticks, 1);
-    double next = anchorTime_ + static_cast<double>(ticks_ + ticks - anchorTick_) / fps_;
+    double rate = fps_ * anchoredSpeed_;
+    double next = anchorTime_ + static_cast<double>(ticks_ + ticks - anchorTick_) / rate;
     double now = lastSourceTime_ + (wallSeconds - lastWallTime_);
-    return std::clamp(next - now, 0.0, static_cast<double>(ticks) / fps_);
+    return std::clamp(next - now, 0.0, static_cast<double>(ticks) / rate);
 }
 
 }  // namespace rt::device

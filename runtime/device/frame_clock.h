@@ -9,6 +9,11 @@
 //
 // Both clocks are given in seconds by the caller, so tests drive them with
 // fake clocks.
+//
+// At a slower speed (slow listening) the ticks come at that fraction of the
+// frame rate, from either clock: the frame-bound sounds are stretched by the
+// same fraction, so following the audio clock still keeps them in step. A
+// change of speed re-anchors the count like a change of source.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +27,9 @@ public:
     // Ticks to run now. `audioSeconds` is the audio clock while a frame-bound
     // sound plays on a running output, and empty otherwise.
     int advance(double wallSeconds, std::optional<double> audioSeconds);
+    // The pace, as a fraction of the frame rate; takes effect at the next
+    // advance().
+    void setSpeed(double fraction);
     // Wall time until the next tick is due, for the main loop to sleep.
     double secondsToNextTick(double wallSeconds) const;
     // Wall time until `ticks` more ticks are due (1: the next one).
@@ -45,6 +53,7 @@ private:
     void anchor(Source source, double now);
 
     double fps_;
+    double speed_ = 1, anchoredSpeed_ = 1;
     Source source_ = Source::None;
     double anchorTime_ = 0;
     std::uint64_t anchorTick_ = 0;

@@ -105,6 +105,7 @@ struct Loop {
         explicit Host(Loop& l) : loop(l) {}
         std::uint64_t ticksDue() override {
             now = loop.now();
+            loop.clock.setSpeed(loop.stage.speed());
             auto due = static_cast<std::uint64_t>(loop.clock.advance(now, loop.services.audio.clockSeconds(now)));
             if (loop.options.quitAfterTicks) {
                 std::uint64_t done = loop.stage.tickCount();

@@ -9,16 +9,35 @@ namespace rt::device {
 
 namespace {
 constexpr std::size_t kIdleSourcesKept = 8;
-}
+// The most frames a device asks for at once that render() stretches without
+// growing its buffers (a larger request is served in pieces).
+constexpr std::size_t kStretchBlock = 4096;
+// How much of a sound is fed to its stretcher at a time.
+constexpr std::size_t kStretchFeed = 512;
+}  // namespace
 
 Mixer::Mixer(SoundOpener opener, Diagnostics* diagnostics) : opener_(std::move(opener)), diagnostics_(diagnostics) {
     scratch_.resize(std::max(kStreamAhead, kStreamChunk) * 2);
+    stretchIn_.resize(kStretchFeed * 2);
+    stretchOut_.resize(kStretchBlock * 2);
 }
 
 Mixer::~Mixer() = default;
 
 void Mixer::setFrameRate(double framesPerSecond) {
     if (framesPerSecond > 0) frameRate_ = framesPerSecond;
+}
+
+void Mixer::setSpeed(double fraction) {
+    if (!(fraction > 0)) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (fraction == speed_) return;
+    speed_ = fraction;
+    if (stretching_) return;
+    // The first change: every sound from now on is stretched, the ones
+    // playing now from the frame they stand on, without a break.
+    stretching_ = true;
+    for (auto& [clip, track] : tracks_) track.stretch = std::make_unique<TimeStretch>();
 }
 
 void Mixer::setVolume(double volume) {
@@ -95,8 +114,13 @@ void Mixer::restart(std::uint64_t clipId, Source& source, std::int64_t position)
         track.active = true;
         track.fifo.clear();
         track.position = position;
+        track.positionPart = 0;
         track.deficit = 0;
         track.streamEnded = source.stream == nullptr;
+        if (stretching_) {
+            if (!track.stretch) track.stretch = std::make_unique<TimeStretch>();
+            track.stretch->clear();
+        }
     }
     if (!source.stream) return;
     source.stream->seek(position);
@@ -240,6 +264,11 @@ void Mixer::render(float* out, std::size_t frames) {
         const float gain = volume_;
         for (auto& [clip, track] : tracks_) {
             if (!track.active) continue;
+            if (track.stretch) {
+                for (std::size_t done = 0; done < frames; done += kStretchBlock)
+                    renderStretched(track, out + 2 * done, std::min(kStretchBlock, frames - done), gain);
+                continue;
+            }
             std::size_t n = track.fifo.mixInto(out, frames, gain);
             if (n < frames && !track.streamEnded) track.deficit += frames - n;
             track.position += static_cast<std::int64_t>(frames);
@@ -248,6 +277,30 @@ void Mixer::render(float* out, std::size_t frames) {
     }
     for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     rendered_.fetch_add(frames, std::memory_order_acq_rel);
+}
+
+// Audio thread, under lock_. The stretcher is fed the sound as it needs it;
+// the sound's position moves by the speed for each frame played, which is
+// what the stretched sound holds, so the playhead and the sound keep step.
+void Mixer::renderStretched(Track& track, float* out, std::size_t frames, float gain) {
+    TimeStretch& stretch = *track.stretch;
+    stretch.setTempo(speed_);
+    while (stretch.ready() < frames) {
+        std::size_t n = track.fifo.pop(stretchIn_.data(), kStretchFeed);
+        if (n == 0) break;
+        stretch.put(stretchIn_.data(), n);
+    }
+    std::size_t got = stretch.take(stretchOut_.data(), frames);
+    for (std::size_t i = 0; i < got; ++i) {
+        out[2 * i] += stretchOut_[2 * i] * gain;
+        out[2 * i + 1] += stretchOut_[2 * i + 1] * gain;
+    }
+    double moved = track.positionPart + static_cast<double>(frames) * speed_;
+    double whole = std::floor(moved);
+    track.positionPart = moved - whole;
+    track.position += static_cast<std::int64_t>(whole);
+    if (got < frames && !track.streamEnded)
+        track.deficit += static_cast<std::uint64_t>(std::llround(static_cast<double>(frames - got) * speed_));
 }
 
 std::int64_t Mixer::soundPosition(std::uint64_t clipId) const {

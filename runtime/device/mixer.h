@@ -17,6 +17,18 @@
 // round. Only a sound that has fallen behind its playhead by more than a few
 // frames, or run ahead by more than a second (more than the main loop's
 // catching up would mend), is moved to the playhead's point.
+//
+// Slow listening: at a speed below 1 the frame clock runs at that fraction,
+// and each frame-bound sound is time-stretched to the same fraction with its
+// pitch kept (TimeStretch), on the audio thread as it plays, so that a change
+// of speed is heard within one device buffer. A sound's position counts in
+// its own frames (1/44,100 s of the recording), whatever the speed: it moves
+// by the speed for every frame played. Until the speed is first changed the
+// sounds are copied as they are; from then on every frame-bound sound goes
+// through a stretcher, 1x included, so that no sound switches between the
+// two in the middle, except at that first change (the stretched sound goes on
+// from the very frame the plain one reached).
+// Generated sound (the recorder's takes) is never stretched.
 
 #include <atomic>
 #include <cstdint>
@@ -32,6 +44,7 @@
 #include "runtime/diagnostics.h"
 #include "runtime/device/sample_fifo.h"
 #include "runtime/device/sound_stream.h"
+#include "runtime/device/time_stretch.h"
 #include "runtime/platform_event.h"
 
 namespace rt::device {
@@ -45,6 +58,8 @@ public:
 
     // --- main thread -------------------------------------------------------
     void setFrameRate(double framesPerSecond);
+    // The pace of the frame clock, as a fraction of normal (1, 0.85, 0.7).
+    void setSpeed(double fraction);
     void setVolume(double volume);
     double volume() const;
     void updateFrameSounds(const std::vector<FrameSoundPlay>& playing);
@@ -88,9 +103,12 @@ private:
         SampleFifo fifo{kStreamAhead + kStreamChunk};
         bool active = false;
         bool streamEnded = false;
-        std::int64_t position = 0;  // output frames from the sound's start
-        std::uint64_t deficit = 0;  // frames render() missed; dropped by pump()
+        std::int64_t position = 0;  // the sound's own frames from its start
+        double positionPart = 0;    // the fraction of a frame not yet counted
+        std::uint64_t deficit = 0;  // the sound's frames render() missed; dropped by pump()
+        std::unique_ptr<TimeStretch> stretch;  // from the first change of speed on
     };
+    void renderStretched(Track& track, float* out, std::size_t frames, float gain);
     struct Generated {
         SampleFifo fifo{kGeneratedAhead + 8192};
         bool dry = false;
@@ -114,6 +132,9 @@ private:
     SoundOpener opener_;
     Diagnostics* diagnostics_;
     double frameRate_ = 60;
+    double speed_ = 1;             // under lock_
+    bool stretching_ = false;      // under lock_: the speed has been changed once
+    std::vector<float> stretchIn_, stretchOut_;  // render()'s own
 
     mutable std::mutex lock_;
     float volume_ = 1;

@@ -68,13 +68,30 @@ TEST(AudioClock, SmoothsBetweenBuffersAndNeverGoesBack) {
 // One simulated run of the main loop and the audio device for ten minutes:
 // the playhead of a clip whose sound spans the whole time, and where that
 // sound is heard. Returns the largest gap in frames and the seeks made.
+// `largestStretchGap` is measured on the sound itself: each sample of the
+// ramp tells which frame of the recording it is, so the frame heard at the
+// end of a buffer is read from the buffer, stretched or not.
 struct DriftRun {
     double largestGap = 0;
+    double largestStretchGap = 0;
     std::uint64_t seeks = 0;
     std::uint64_t ticks = 0;
 };
 
-DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed) {
+// From wall second `at` on, the stage runs at `speed`.
+struct SpeedChange {
+    double at, speed;
+};
+
+// The recording frame a ramp sample stands for, the one of its 2^20-frame
+// turns nearest to `near`.
+double rampFrame(float sample, double near) {
+    const double turn = 1 << 20;
+    double within = static_cast<double>(sample) * (1 << 21);
+    return within + turn * std::round((near - within) / turn);
+}
+
+DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed, std::vector<SpeedChange> speeds = {}) {
     constexpr double fps = 60;
     constexpr std::size_t kBuffer = 512;
     Mixer mixer([](const std::string&) -> rt::Result<std::unique_ptr<rt::device::SoundSource>> {
@@ -93,11 +110,18 @@ DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed) {
     int playhead = 0;
     double wall = 1.0;
     std::uint64_t deviceTaken = 0;
+    double speed = 1;
     mixer.updateFrameSounds({{7, &sound, playhead, false}});
-    while (playhead < 36000) {
+    while (wall < 601) {
         // The main loop wakes a few milliseconds apart, irregularly, and now
         // and then stalls on a heavy frame.
         wall += 0.004 + jitter(random) + (random() % 500 == 0 ? 0.05 : 0.0);
+        while (!speeds.empty() && speeds.front().at <= wall - 1) {
+            speed = speeds.front().speed;  // as the stage passes it on: sound and clock together
+            speeds.erase(speeds.begin());
+            mixer.setSpeed(speed);
+            clock.setSpeed(speed);
+        }
         // The card takes a buffer whenever its own clock says so.
         while (static_cast<double>(deviceTaken + kBuffer) <= (wall - 1.0) * 44100 * cardSpeed) {
             mixer.render(buffer.data(), kBuffer);
@@ -115,8 +139,20 @@ DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed) {
         // Where the sound is heard: what the mixer handed out, less what the
         // card holds but has not played yet.
         double inFlight = static_cast<double>(mixer.framesRendered()) - audio.frames(wall);
-        double heard = (static_cast<double>(mixer.soundPosition(7)) - inFlight) * fps / 44100;
+        double position = static_cast<double>(mixer.soundPosition(7));
+        double heard = (position - inFlight * speed) * fps / 44100;
         run.largestGap = std::max(run.largestGap, std::abs(heard - playhead));
+        // The frames the last buffer played, as the sound itself says, on
+        // average over the buffer: a stretcher blends neighbouring pieces of
+        // the recording, a few milliseconds apart. Away from the ramp's
+        // turns, which it blends too.
+        double inTurn = std::fmod(position, 1 << 20) / (1 << 20);
+        if (deviceTaken > 0 && inTurn > 0.1 && inTurn < 0.9) {
+            double sum = 0;
+            for (std::size_t i = 0; i < kBuffer; ++i) sum += rampFrame(buffer[2 * i], position);
+            double played = sum / kBuffer, meant = position - speed * kBuffer / 2;
+            run.largestStretchGap = std::max(run.largestStretchGap, std::abs(played - meant) * fps / 44100);
+        }
     }
     run.seeks = mixer.seeks();
     run.ticks = clock.ticks();
@@ -133,6 +169,30 @@ TEST(Drift, TenMinutesOfNarrationStayWithinOneFrameOfThePlayhead) {
         DriftRun run = runTenMinutes(c.cardSpeed, true, c.seed);
         EXPECT_LE(run.largestGap, 1.0);
         EXPECT_EQ(run.seeks, 1u) << "played without a correction";
+    }
+}
+
+// Slow listening: the same ten minutes at a slower speed, and with the speed
+// changed while the sound plays. The sound is stretched, the ticks come at
+// the fraction, and the two stay together.
+TEST(Drift, AtEverySpeedTheStretchedSoundStaysWithinOneFrame) {
+    struct Case {
+        const char* what;
+        std::vector<SpeedChange> speeds;
+        double ticks;  // about as many ticks in the ten minutes
+    };
+    const Case cases[] = {
+        {"0.7x", {{0, 0.7}}, 36000 * 0.7},
+        {"0.85x", {{0, 0.85}}, 36000 * 0.85},
+        {"changed while playing", {{100, 0.7}, {250, 0.85}, {400, 1}, {500, 0.7}}, 6000 + 9000 * 0.7 + 9000 * 0.85 + 6000 + 6000 * 0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DriftRun run = runTenMinutes(1.0002, true, 5, c.speeds);
+        EXPECT_LE(run.largestGap, 1.0);
+        EXPECT_LE(run.largestStretchGap, 1.0);
+        EXPECT_EQ(run.seeks, 1u) << "played without a correction";
+        EXPECT_NEAR(static_cast<double>(run.ticks), c.ticks * 1.0002, 30);
     }
 }
 

@@ -23,6 +23,8 @@ rt::device::SoundOpener fakeOpener() {
         if (file == "ramp") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, kTenMinutes + 44100));
         if (file == "ramp22k") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(22050, 44100));
         if (file == "quarter") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, 441000, 0.25f));
+        if (file == "tone440") return std::unique_ptr<rt::device::SoundSource>(new devtest::ToneSource(440, 30));
+        if (file == "tone220") return std::unique_ptr<rt::device::SoundSource>(new devtest::ToneSource(220, 30));
         if (file == "short") return std::unique_ptr<rt::device::SoundSource>(new devtest::RampSource(44100, 100, 0.5f));
         return rt::Error{"sound file " + file + ": cannot open"};
     };
@@ -233,6 +235,69 @@ TEST_F(MixerFixture, GeneratedSoundIsUnderTheVolumeToo) {
     mixer.startGenerated([&](std::vector<float>& b) { take.feed(b); });
     auto out = pull(4096);
     for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+// Slow listening keeps the voice's pitch: a tone stretched to 0.7x is still
+// the same tone, and lasts 1/0.7 times as long.
+TEST_F(MixerFixture, AStretchedToneKeepsItsPitch) {
+    for (double speed : {0.7, 0.85}) {
+        SCOPED_TRACE(testing::Message() << speed << "x");
+        Mixer stretched{fakeOpener()};
+        stretched.setFrameRate(60);
+        stretched.setSpeed(speed);
+        SoundDef tone{"tone440", 1, 1800};
+        stretched.updateFrameSounds({play(1, tone, 0, false)});
+        std::vector<float> out(44100 * 2);
+        for (int block = 0; block < 40; ++block) {  // past the stretcher's start
+            stretched.pump(events);
+            stretched.render(out.data(), 1024);
+        }
+        stretched.pump(events);
+        std::vector<float> second;
+        for (int block = 0; block < 43; ++block) {
+            stretched.pump(events);
+            stretched.render(out.data(), 1024);
+            second.insert(second.end(), out.begin(), out.begin() + 2048);
+        }
+        // The dominant frequency, by the upward zero crossings over a second.
+        int crossings = 0;
+        for (std::size_t i = 2; i < second.size(); i += 2)
+            if (second[i - 2] < 0 && second[i] >= 0) ++crossings;
+        double seconds = static_cast<double>(second.size() / 2) / 44100;
+        EXPECT_NEAR(crossings / seconds, 440, 4);
+        // 83 blocks of output hold `speed` times as much of the sound.
+        EXPECT_NEAR(static_cast<double>(stretched.soundPosition(1)), 83 * 1024 * speed, 2);
+    }
+}
+
+// A change of speed while a sound plays is heard at once and makes no click:
+// the wave of a low tone never jumps from one sample to the next.
+TEST_F(MixerFixture, AChangeOfSpeedMidSoundIsSmoothAndImmediate) {
+    mixer.setFrameRate(60);
+    SoundDef tone{"tone220", 1, 1800};
+    mixer.updateFrameSounds({play(1, tone, 0, false)});
+    const double smoothest = 2 * 3.141592653589793 * 220 / 44100 * 0.5;  // the steepest step of the tone itself
+    double largestStep = 0;
+    float previous = 0;
+    bool first = true;
+    const std::vector<double> speeds{1.0, 0.7, 0.85, 1.0, 0.7};
+    std::vector<double> positions;
+    for (double speed : speeds) {
+        mixer.setSpeed(speed);
+        std::int64_t before = mixer.soundPosition(1);
+        for (int block = 0; block < 20; ++block) {
+            auto out = pull(512);
+            for (std::size_t i = 0; i < 512; ++i) {
+                if (!first) largestStep = std::max(largestStep, static_cast<double>(std::abs(out[2 * i] - previous)));
+                previous = out[2 * i];
+                first = false;
+            }
+        }
+        positions.push_back(static_cast<double>(mixer.soundPosition(1) - before) / (20 * 512));
+    }
+    EXPECT_LT(largestStep, 3 * smoothest);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        EXPECT_NEAR(positions[i], speeds[i], 1e-3) << "the new pace from the next buffer";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/course.h"
 #include "runtime/device/frame_clock.h"
+#include "runtime/device/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/web/canvas_renderer.h"
 #include "runtime/web/web_events.h"
@@ -22,6 +24,7 @@ struct LiveCourse {
     WebServices services;
     std::unique_ptr<app::Course> course;
     std::optional<device::FrameClock> clock;
+    std::optional<std::uint64_t> drawnDigest;  // of the frame last drawn
 };
 
 // The page's frame: the ticks its clock says are due. The events the page's
@@ -40,6 +43,7 @@ private:
 
 std::unique_ptr<LiveCourse> live;
 std::string lastMessage;
+std::uint64_t lastTicks = 0;
 
 }  // namespace
 
@@ -99,18 +103,26 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
     if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
     rt::web::PageFrame host(*live->clock, wall, audioClock);
     rt::FrameReport report = rt::runFrame(stage, host);
+    rt::web::lastTicks = report.ticksRun;
     if (stage.exited() || live->services.platform.exited) return 2;
-    if (report.changed || redraw) {
-        rt::web::drawStage(stage, width, height);
-        return 1;
-    }
-    return 0;
+    // A clip moving a frame marks the stage changed even when nothing shown
+    // moved (a narration track): the digest says whether a drawing would
+    // differ from the last one.
+    if (!report.changed && !redraw) return 0;
+    std::uint64_t digest = rt::device::sceneDigest(stage);
+    if (!redraw && live->drawnDigest == digest) return 0;
+    live->drawnDigest = digest;
+    rt::web::drawStage(stage, width, height);
+    return 1;
 }
 
 // Handles the queued events now (inside a tap, see the page).
 EMSCRIPTEN_KEEPALIVE void course_process_events() {
     if (live) live->course->stage().processEvents();
 }
+
+// How many ticks the last frame ran (the page counts the late ones).
+EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 
 // The page's audio asks a generated sound for its next block.
 EMSCRIPTEN_KEEPALIVE int course_feed(double channel) {

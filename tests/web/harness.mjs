@@ -6,54 +6,19 @@
 
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { serve as serveFolder } from "../../web/serve.mjs";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const buildDir = process.env.COURSE_BUILD_DIR || path.join(root, "build");
 export const siteDir = process.env.COURSE_WEB_SITE || path.join(buildDir, "web");
 
-const kTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".json": "application/json",
-  ".webmanifest": "application/manifest+json",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".ogg": "audio/ogg",
-};
-
-// Serves `dir` on 127.0.0.1 at a free port (or `port`). Only files inside it.
+// The site on 127.0.0.1 at a free port.
 export function serve(dir = siteDir, port = 0, host = "127.0.0.1") {
-  const base = path.resolve(dir);
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    if (name.endsWith("/")) name += "index.html";
-    const file = path.resolve(base, "." + name);
-    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404, { "content-type": "text/plain" });
-      response.end("not found\n");
-      return;
-    }
-    response.writeHead(200, {
-      "content-type": kTypes[path.extname(file)] || "application/octet-stream",
-      "cache-control": "no-cache",
-    });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve, reject) => {
-    server.once("error", reject);
-    server.listen(port, host, () => {
-      const { port: chosen } = server.address();
-      resolve({ server, url: `http://${host === "::1" ? "[::1]" : host}:${chosen}/`, close: () => new Promise((r) => server.close(r)) });
-    });
-  });
+  return serveFolder(dir, port, host);
 }
 
 export function findChromium() {

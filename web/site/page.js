@@ -137,6 +137,19 @@
       }
       this.current = null;
     },
+    // The lines of a text as laid out in its box, kept: measuring is the
+    // dearest part of drawing text, and most texts never change.
+    layouts: new Map(),
+    layout(g, text, width, multiline) {
+      const key = `${g.font}|${width}|${multiline}|${text}`;
+      let lines = this.layouts.get(key);
+      if (!lines) {
+        if (this.layouts.size > 2048) this.layouts.clear();
+        lines = multiline ? wrap(g, text, width) : [text.replace(/\n/g, " ")];
+        this.layouts.set(key, lines);
+      }
+      return lines;
+    },
     bitmap(file, w, h) {
       let entry = this.bitmaps.get(file);
       if (!entry) {
@@ -178,7 +191,7 @@
       const descent = metrics.fontBoundingBoxDescent ?? size * 0.24;
       const lineHeight = ascent + descent;
       const inner = Math.max(1, w - 2 * kTextInset);
-      const lines = multiline ? wrap(g, text, inner) : [text.replace(/\n/g, " ")];
+      const lines = this.layout(g, text, inner, multiline);
       let y = multiline ? kTextInset : (h - lineHeight) / 2;
       const caretIndex = characterIndex(text, caret), anchorIndex = characterIndex(text, anchor);
       let start = 0;
@@ -542,6 +555,7 @@
     redraw: true,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
+    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
     wantFullScreen() {
       // Asked for on the start screen's tap (a browser allows it only then).
     },
@@ -587,6 +601,8 @@
       canvas.width = width;
       canvas.height = height;
       page.redraw = true;
+      // A resized canvas is blank; in ?test nothing else would draw it again.
+      if (testMode && Module) Module._course_draw(width, height);
     }
   }
 
@@ -683,7 +699,16 @@
     audio.pump();
     const audioTime = audio.running() ? audio.ctx.currentTime : -1;
     const drawn = Module._course_frame(now / 1000, audioTime, canvas.width, canvas.height, page.redraw ? 1 : 0);
+    // A frame that ran three ticks or more came over a frame late for at
+    // least one of them: the ticks beyond two count as late.
+    const ticks = Module._course_frame_ticks();
+    const stats = page.frameStats;
+    stats.frames += 1;
+    stats.ticks += ticks;
+    stats.lateTicks += Math.max(0, ticks - 2);
+    stats.mostTicks = Math.max(stats.mostTicks, ticks);
     if (drawn === 1) {
+      stats.draws += 1;
       page.redraw = false;
       if (!page.firstFrame) {
         page.firstFrame = performance.now();

@@ -697,19 +697,33 @@ void drawHairFront(Canvas& c, const Head& k, const PortraitLook& look, std::uint
                    std::nullopt, *look.temples, 3.2);
 }
 
-void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, std::uint32_t h32) {
-    const double cx = k.cx, T = k.top, L = k.left(), R = k.right(), w = k.w, h = k.h;
-    const Rgba skin = look.skin, skinShade = darker(look.skin, 0.14), line = darker(look.skin, 0.42);
+// What the steps of a face are drawn from: the head's measures, the look,
+// and the skin's tones and line colour.
+struct FaceScene {
+    Canvas& c;
+    const Head& k;
+    const PortraitLook& look;
+    bool woman;
+    std::uint32_t h32;
+    double cx, T, L, R, w, h;
+    Rgba skin, skinShade, line;
+    Rgba beard;  // the moustache's colour, or the hair's
+};
 
-    // Ears, then the head over them.
+// Ears, then the head over them.
+void drawHead(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     for (double side : {-1.0, 1.0}) {
         const double x = side < 0 ? L + 1 : R - 1;
         c.ellipse(x, k.eyeY() + 5, 7.5, 12.5, skin);
         c.ellipse(x + side * 1.5, k.eyeY() + 5, 3.5, 7, skinShade);
     }
     c.path(facePath(c, k), skin);
+}
 
-    // Marks of the face.
+// Marks of the face.
+void drawFaceMarks(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.wrinkles) {
         for (double dy : {0.26, 0.31})
             c.path(Path(c).M(cx - 0.16 * w, T + dy * h).Q(cx, T + (dy - 0.02) * h, cx + 0.16 * w, T + dy * h).str(),
@@ -738,9 +752,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
                                                {-0.05, 0.6},  {0.05, 0.6}};
         for (const auto& s : kSpots) c.ellipse(cx + s[0] * w, T + s[1] * h, 1.3, 1.3, withAlpha({176, 100, 60, 255}, 200));
     }
+}
 
-    // Stubble and beards lie on the skin, under the mouth and nose.
-    const Rgba beard = look.moustacheColour.value_or(look.hair);
+// Stubble and beards lie on the skin, under the mouth and nose.
+void drawBeard(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.beard != PortraitLook::Beard::None) {
         const bool full = look.beard != PortraitLook::Beard::Stubble;
         const double drop = look.beard == PortraitLook::Beard::Big ? 24 : look.beard == PortraitLook::Beard::Stubble ? 0 : 4;
@@ -762,8 +778,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
             c.ellipse(cx, k.mouthY() + 1.5, 0.13 * w, 4.6, withAlpha(beard, 70));
         }
     }
+}
 
-    // Eyes and brows.
+// Eyes and brows.
+void drawEyes(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     static constexpr Rgba kIrises[] = {{92, 60, 36, 255}, {70, 110, 150, 255}, {86, 120, 80, 255}, {120, 100, 60, 255}};
     const bool darkSkin = look.skin.r < 170;
     const Rgba iris = darkSkin ? Rgba{66, 42, 28, 255} : kIrises[(h32 >> 9) % 4];
@@ -787,14 +806,20 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
                                                                     cx + side * 0.19 * w, k.mouthY() + 4).str(),
                    std::nullopt, withAlpha(line, 150), 1.2);
     }
+}
 
-    // Nose.
+// Nose.
+void drawNose(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double ny = k.noseY();
     c.path(Path(c).M(cx - 1, k.eyeY() + 5).Q(cx - 6, ny - 3, cx - 5, ny).Q(cx, ny + 3.5, cx + 5, ny).str(), std::nullopt,
            line, 1.7);
     if (look.sunburnt) c.ellipse(cx, ny - 4, 8, 4, withAlpha({226, 104, 90, 255}, 75));
+}
 
-    // Mouth.
+// Mouth.
+void drawMouth(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double my = k.mouthY(), half = 0.13 * w;
     const Rgba lips = woman ? Rgba{190, 84, 96, 255} : darker(mix(look.skin, {180, 70, 70, 255}, 0.45), 0.15);
     if (look.bigSmile) {
@@ -808,8 +833,12 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
         if (woman) c.path(Path(c).M(cx - half * 0.6, my - 0.6).Q(cx, my - 2.6, cx + half * 0.6, my - 0.6).str(),
                           std::nullopt, withAlpha(lips, 170), 1.6);
     }
+}
 
-    // A moustache over the mouth.
+// A moustache over the mouth.
+void drawMoustache(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
+    const double my = k.mouthY();
     if (look.moustache || look.beard == PortraitLook::Beard::Neat || look.beard == PortraitLook::Beard::Big ||
         look.beard == PortraitLook::Beard::Short) {
         const double width = look.thickMoustache ? 0.2 : 0.16, droop = look.thickMoustache ? 4 : 0;
@@ -821,8 +850,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
             .Z();
         c.path(m.str(), beard);
     }
+}
 
-    // Glasses.
+// Glasses.
+void drawGlasses(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.glasses) {
         const double rx = look.smallGlasses ? 8.5 : 11.5, ry = look.smallGlasses ? 7.5 : 9.5;
         const double frame = look.roundGlasses ? 2.4 : 3.6;
@@ -837,8 +869,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
         c.path(Path(c).M(cx - inner, k.eyeY() - 1).Q(cx, k.eyeY() - 5, cx + inner, k.eyeY() - 1).str(), std::nullopt,
                *look.glasses, 2);
     }
+}
 
-    // Earrings, under the lobes.
+// Earrings, under the lobes.
+void drawEarrings(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double lobeY = k.eyeY() + 16;
     switch (look.earrings) {
         case PortraitLook::Earrings::Studs:
@@ -857,6 +892,17 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
     }
 }
 
+// The face drawn in its steps, each over the ones before.
+void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, std::uint32_t h32) {
+    const FaceScene scene{c,          k,         look,      woman,     h32,
+                          k.cx,       k.top,     k.left(),  k.right(), k.w,
+                          k.h,        look.skin, darker(look.skin, 0.14), darker(look.skin, 0.42),
+                          look.moustacheColour.value_or(look.hair)};
+    for (void (*step)(const FaceScene&) : {drawHead, drawFaceMarks, drawBeard, drawEyes, drawNose, drawMouth,
+                                           drawMoustache, drawGlasses, drawEarrings})
+        step(scene);
+}
+
 // Horizontal stripes over the area between two lines that meet below
 // (a V opening): from y0 to y1, the edges at x = cx -/+ half(y).
 void stripesInV(Canvas& c, double cx, double y0, double y1, double topHalf, Rgba colour) {
@@ -866,15 +912,22 @@ void stripesInV(Canvas& c, double cx, double y0, double y1, double topHalf, Rgba
     }
 }
 
-void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
-    const double cx = k.cx;
-    const Clothing& outer = look.outer;
-    const Rgba cloth = outer.colour, clothShade = darker(outer.colour, 0.22);
-    const Rgba skin = look.skin;
-    const double neckTop = k.top + 0.72 * k.h, neckHalf = 0.17 * k.w;
-    const double shoulderY = 172;
+// What the steps of a body are drawn from: where the neck and shoulders
+// lie, and the clothes' colours.
+struct BodyScene {
+    Canvas& c;
+    const Head& k;
+    const PortraitLook& look;
+    double cx;
+    const Clothing& outer;
+    Rgba cloth, clothShade, skin;
+    double neckTop, neckHalf, shoulderY;
+};
 
-    // A waistcoat or an apron is worn over a shirt: the shirt makes the body.
+// The torso in the colour of what makes the body (a shirt under a waistcoat
+// or an apron), its pattern and the shoulder seams.
+void drawTorso(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     const bool overShirt = outer.kind == Garment::Waistcoat || outer.kind == Garment::Apron;
     const Clothing body = overShirt && look.under.kind != Garment::None ? look.under : outer;
     Path torso(c);
@@ -893,16 +946,22 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     // Shoulder seams where the arms begin.
     c.path(Path(c).M(40, 220).Q(42, 200, 56, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
     c.path(Path(c).M(200, 220).Q(198, 200, 184, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
+}
 
-    // A hood lies behind the neck.
+// A hood lies behind the neck.
+void drawHood(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     if (outer.kind == Garment::Hoodie) {
         Path hood(c);
         hood.M(cx - 46, shoulderY + 8).C(cx - 44, shoulderY - 20, cx + 44, shoulderY - 20, cx + 46, shoulderY + 8)
             .C(cx + 30, shoulderY + 2, cx - 30, shoulderY + 2, cx - 46, shoulderY + 8).Z();
         c.path(hood.str(), clothShade);
     }
+}
 
-    // The neck, down into the neckline.
+// The neck, down into the neckline.
+void drawNeck(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     Path neck(c);
     neck.M(cx - neckHalf, neckTop).L(cx - neckHalf - 1, shoulderY + 6).Q(cx, shoulderY + 22, cx + neckHalf + 1, shoulderY + 6)
         .L(cx + neckHalf, neckTop).Z();
@@ -910,7 +969,12 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     c.path(Path(c).M(cx - neckHalf, neckTop + 6).Q(cx, neckTop + 16, cx + neckHalf, neckTop + 6).L(cx + neckHalf, neckTop)
                .L(cx - neckHalf, neckTop).Z().str(),
            withAlpha(darker(skin, 0.25), 90));
+}
 
+// The neckline and the front of the clothes: collars, ties, lapels and
+// fastenings, by the outer garment.
+void drawClothesFront(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     const Rgba under = look.under.kind != Garment::None ? look.under.colour : Rgba{244, 244, 242, 255};
     const auto shirtCollar = [&](Rgba colour, bool open) {
         for (double side : {-1.0, 1.0}) {
@@ -1052,8 +1116,11 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
             break;
         }
     }
+}
 
-    // What is worn with the clothes.
+// What is worn with the clothes.
+void drawWornWith(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     if (look.scarf) {
         const Rgba scarf = *look.scarf;
         c.path(Path(c).M(cx - neckHalf - 12, shoulderY - 2).C(cx - 20, shoulderY + 16, cx + 20, shoulderY + 16, cx + neckHalf + 12, shoulderY - 2)
@@ -1084,6 +1151,13 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
         // An airline's wings.
         c.path(Path(c).M(cx + 40, 196).L(cx + 56, 194).L(cx + 48, 199).Z().str(), Rgba{214, 176, 70, 255});
     }
+}
+
+// The body drawn in its steps, each over the ones before.
+void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
+    const BodyScene scene{c,           k,         look, k.cx, look.outer, look.outer.colour, darker(look.outer.colour, 0.22),
+                          look.skin,   k.top + 0.72 * k.h, 0.17 * k.w, 172};
+    for (void (*step)(const BodyScene&) : {drawTorso, drawHood, drawNeck, drawClothesFront, drawWornWith}) step(scene);
 }
 
 }  // namespace

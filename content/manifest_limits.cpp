@@ -86,11 +86,14 @@ public:
                 continue;
             }
             measures_[symbol] = combine(*symbol, out);
+            order_.push_back(symbol);
             stack.pop_back();
         }
     }
 
     const Measure& of(const rt::SymbolDef& symbol) { return measures_[&symbol]; }
+    // The symbols measured, children before parents.
+    const std::vector<const rt::SymbolDef*>& order() const { return order_; }
 
 private:
     Measure combine(const rt::SymbolDef& symbol, const std::vector<Edge>& out) {
@@ -132,6 +135,7 @@ private:
     const rt::Library& library_;
     std::unordered_map<const rt::SymbolDef*, std::vector<Edge>> edges_;
     std::unordered_map<const rt::SymbolDef*, Measure> measures_;
+    std::vector<const rt::SymbolDef*> order_;
 };
 
 std::string countText(double n) { return n < 1e15 ? numberText(n) : "more than " + numberText(1e15); }
@@ -175,6 +179,18 @@ void ManifestLoader::checkTreeLimits() {
         fault("symbol " + quote(at->name) + ": ",
               "up to " + countText(tree.of(*at).instances) + " instances on stage at once, beyond the limit of " +
                   numberText(limits::kInstances));
+    }
+
+    // Frames: each clip the root reaches keeps a plan of all its frames.
+    long long frames = 0;
+    for (const rt::SymbolDef* symbol : tree.order()) {
+        if (symbol->kind != rt::SymbolKind::Clip) continue;
+        frames += symbol->clip().frameCount;
+        if (frames > limits::kAllFrames) {
+            fault("symbol " + quote(symbol->name) + ": ", "the clips' frames pass the limit of " +
+                                                          std::to_string(limits::kAllFrames) + " in all here");
+            break;
+        }
     }
 
     // Magnification: down the most magnified way to the placement that

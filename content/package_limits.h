@@ -19,6 +19,11 @@ inline constexpr std::size_t kManifestBytes = 16u << 20;
 // JSON nesting in the manifest. The format itself needs 6 levels.
 inline constexpr int kJsonDepth = 64;
 
+// Frames in all the clips the root reaches, together: the runtime works
+// out each clip's frames once, about 40 bytes a frame. Default course:
+// 178,646.
+inline constexpr long long kAllFrames = 4'000'000;
+
 // Instances inside instances, the root counting as level 1, through
 // children and button looks. The runtime's walks of the instance tree
 // recurse once per level, so this bounds their stack. Default course: 8.

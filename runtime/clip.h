@@ -101,7 +101,10 @@ private:
     // actions run before returning; with Run::Deferred (the tick) they are
     // marked pending for the tick's action phase.
     void enterFrame(int frame, Run run);
-    // True when a child left or came.
+    // True when a child left or came. Recurses into the children it makes,
+    // as the other walks of the instance tree do: the loader refuses a
+    // package whose instances nest deeper than 100 levels
+    // (content/package_limits.h), which bounds the stack they take.
     bool syncChildren(Run run);
     void runPendingActionTree();  // this clip's action, then its new children's
     // Resolves a label for a jump; on a miss writes the one line to standard

@@ -16,11 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/content/temp_dir.h"
 
 namespace {
 
@@ -29,31 +30,14 @@ using json = nlohmann::json;
 
 constexpr int kExitLoadFailed = 3;
 
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "course_hostile.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        dir_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    const fs::path& path() const { return dir_; }
+using Scratch = content_test::TempDir;
+using content_test::readFile;
 
-private:
-    fs::path dir_;
-};
-
+// Writes BYTES to FILE, making its folders (FILE may lie outside a scratch
+// folder's own tree, as a package inside it does).
 void writeFile(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Outcome {
@@ -190,6 +174,16 @@ std::vector<Hostile> hostilePackages() {
         {"9 levels of 10 children (10^9 instances)", writes(fanOut(9, 10)),
          "symbol \"f4\": up to 111111 instances on stage at once, beyond the limit of 100000"},
         {"3 levels of 40 children (65641 instances)", writes(fanOut(3, 40)), nullptr},
+        {"five clips of a million frames", [](const fs::path& dir) {
+             json m = fanOut(1, 5);
+             for (int i = 0; i < 5; ++i) {
+                 std::string name = "c" + std::to_string(i);
+                 m["symbols"]["main"]["children"][i]["symbol"] = name;
+                 m["symbols"][name] = {{"kind", "clip"}, {"frames", 1000000}};
+             }
+             writeFile(dir / "manifest.json", m.dump());
+         },
+         "the clips' frames pass the limit of 4000000 in all here"},
         {"a manifest that is a pipe",
          [](const fs::path& dir) {
              fs::create_directories(dir);

@@ -72,8 +72,10 @@ void sleepUntil(double seconds) {
 
 enum class Activity { Idle, Narrating };
 
-// `kSeconds` of the course in real time after the intro; CPU percent.
-void runCourse(benchmark::State& state, Activity activity) {
+// `kSeconds` of the course in real time after the intro, at `speed` (the
+// speed control pressed until it shows it, so the narration is stretched and
+// the ticks come at that fraction); CPU percent.
+void runCourse(benchmark::State& state, Activity activity, double speed = 1) {
     rt::HeadlessServices headless;
     auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics,
                                                            rt::device::makeSdlSoundDriver());
@@ -104,6 +106,7 @@ void runCourse(benchmark::State& state, Activity activity) {
             if (label && *label == "t1") break;
             click(shell::kNextDelayButton);
         }
+        for (int i = 0; i < 3 && stage.speed() != speed; ++i) click(shell::kSpeedControl);
         click(shell::kPlayButton);
     } else {
         click(shell::kPauseButton);
@@ -115,7 +118,7 @@ void runCourse(benchmark::State& state, Activity activity) {
         std::uint64_t ticksDue() override { return 1; }
         void pumpDevices() override { audio.pump(rt::device::steadySeconds()); }
     } host(*audio);
-    double frame = 1.0 / course->library().frameRate;
+    double frame = 1.0 / (course->library().frameRate * stage.speed());
     for (auto _ : state) {
         double cpuStart = cpuSeconds(RUSAGE_SELF);
         double start = rt::device::steadySeconds();
@@ -139,6 +142,10 @@ BENCHMARK(BM_CourseIdle)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 
 void BM_CourseNarrating(benchmark::State& state) { runCourse(state, Activity::Narrating); }
 BENCHMARK(BM_CourseNarrating)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Slow listening beside it: the same narration stretched to 0.7x.
+void BM_CourseNarratingSlow(benchmark::State& state) { runCourse(state, Activity::Narrating, 0.7); }
+BENCHMARK(BM_CourseNarratingSlow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // sox playing the first kSeconds of line 1's narration track to ALSA's null
 // device at the course's output rate.

@@ -1,7 +1,7 @@
 #pragma once
-// Path data of shape items: the letters M L H V C Q Z (absolute) and
-// m l h v c q z (relative), numbers separated by spaces or commas. As in SVG,
-// numbers after a command repeat it (after M they are line-tos).
+// The box a shape item's path data draws. The data is read by the one path
+// reader the renderer draws from (runtime/path_data.h); a package asks two
+// things more of it: it is not empty, and it begins with M or m.
 
 #include <string_view>
 

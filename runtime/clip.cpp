@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/clip_plan.h"
+#include "runtime/quoted.h"
 #include "runtime/stage.h"
 
 namespace rt {
@@ -39,13 +40,13 @@ int Clip::frameOfLabel(std::string_view label) const {
 bool Clip::gotoLabel(std::string_view label, int& frame) const {
     frame = frameOfLabel(label);
     if (frame != 0) return true;
-    stage_->services().diagnostics->error("clip \"" + path() + "\" has no label \"" + std::string(label) + "\"");
+    stage_->services().diagnostics->error("clip " + quoted(path()) + " has no label " + quoted(label));
     return false;
 }
 
 bool Clip::checkFrame(int frame) const {
     if (frame >= 1 && frame <= totalFrames()) return true;
-    stage_->services().diagnostics->error("clip \"" + path() + "\" has no frame " + std::to_string(frame) +
+    stage_->services().diagnostics->error("clip " + quoted(path()) + " has no frame " + std::to_string(frame) +
                                          " (it has " + std::to_string(totalFrames()) + ")");
     return false;
 }

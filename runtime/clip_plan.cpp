@@ -1,5 +1,6 @@
 #include "runtime/clip_plan.h"
 
+#include "runtime/quoted.h"
 
 namespace rt {
 
@@ -16,8 +17,8 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
     for (std::size_t p = 0; p < placements; ++p) {
         plan.placementSymbols[p] = library.find(def.children[p].symbol);
         if (!plan.placementSymbols[p])
-            diagnostics.error("clip \"" + symbol.name + "\" places \"" + def.children[p].symbol +
-                              "\", which the package lacks");
+            diagnostics.error("clip " + quoted(symbol.name) + " places " + quoted(def.children[p].symbol) +
+                              ", which the package lacks");
     }
 
     // A new segment starts on every frame where some placement begins or

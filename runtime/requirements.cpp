@@ -1,35 +1,11 @@
 #include "runtime/requirements.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace rt {
 
 std::string childPath(std::string_view parent, std::string_view name) {
     return std::string(parent) + "." + std::string(name);
-}
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7f) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", byte);
-                out += code;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + '"';
 }
 
 void Requirements::instance(std::string_view path, SymbolKind kind) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/action_registry.h"
+#include "runtime/quoted.h"
 #include "runtime/library.h"
 #include "runtime/result.h"
 
@@ -17,10 +18,6 @@ namespace rt {
 // The dotted path of `name` below `parent` ("timerr" and "delaytime" give
 // "timerr.delaytime").
 std::string childPath(std::string_view parent, std::string_view name);
-// `text` in double quotes, as messages show names and paths. Names come
-// from the package, so quotes, backslashes and control characters are
-// escaped as in JSON ("a\nb"): one fault stays one line.
-std::string quoted(std::string_view text);
 
 class Requirements {
 public:

@@ -10,6 +10,7 @@
 
 #include "runtime/button.h"
 #include "runtime/clip_plan.h"
+#include "runtime/quoted.h"
 #include "runtime/slider.h"
 #include "runtime/terminal_diagnostics.h"
 #include "runtime/text_editing.h"
@@ -222,7 +223,7 @@ void Stage::start() {
     Scope scope(*this, After::Event);
     const SymbolDef* symbol = library_.find(library_.rootSymbol);
     if (!symbol || symbol->kind != SymbolKind::Clip) {
-        services_.diagnostics->error("the package's root \"" + library_.rootSymbol + "\" is not a clip");
+        services_.diagnostics->error("the package's root " + quoted(library_.rootSymbol) + " is not a clip");
         symbol = &impl_->emptyRoot;
     }
     if (services_.audio) services_.audio->setFrameRate(library_.frameRate);

@@ -7,9 +7,7 @@
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 #include "shell/handler_keys.h"
-#include "shell/home_controls.h"
 #include "shell/narration_controls.h"
-#include "shell/startup.h"
 
 namespace shell {
 
@@ -79,9 +77,9 @@ void wireListening(rt::Stage& stage) {
 void onShortcutKey(rt::Stage& stage, const rt::KeyEvent& key) {
     if (key.key != rt::Key::Other || stage.focusedField()) return;
     const std::string_view name = key.name;
-    if (name == kSpaceKey) press(stage, anyTrackPlays(stage) ? instanceName(HomeControl::Pause) : kReplayControl);
-    else if (name == kLeftKey) press(stage, instanceName(HomeControl::PreviousLine));
-    else if (name == kRightKey) press(stage, instanceName(HomeControl::NextLine));
+    if (name == kSpaceKey) press(stage, anyTrackPlays(stage) ? kPauseButton : kReplayControl);
+    else if (name == kLeftKey) press(stage, kPreviousLineButton);
+    else if (name == kRightKey) press(stage, kNextLineButton);
     else if (name == kReplayKey) press(stage, kReplayControl);
     else if (name == kSpeedKey) press(stage, kSpeedControl);
 }

@@ -21,11 +21,9 @@
 // section (a tap at its middle reaches it). While an editable field has the
 // focus the keys are the field's. The back key is left to the set-up.
 
-#include <array>
-#include <string_view>
-
 #include "runtime/action_registry.h"
 #include "runtime/requirements.h"
+#include "shell/names.h"
 
 namespace rt {
 class Stage;
@@ -34,29 +32,12 @@ struct KeyEvent;
 
 namespace shell {
 
-inline constexpr std::string_view kSpeedControl = "speedb";
-inline constexpr std::string_view kReplayControl = "replayb";
-
-struct ListeningSpeed {
-    std::string_view label;  // the speed control's frame label
-    double fraction;         // of the package's frame rate
-};
-// Frame n of speedb is kSpeeds[n - 1].
-inline constexpr std::array<ListeningSpeed, 3> kSpeeds{{{"1x", 1.0}, {"0.85x", 0.85}, {"0.7x", 0.7}}};
-
-// The key names the shortcuts answer to.
-inline constexpr std::string_view kSpaceKey = "Space";
-inline constexpr std::string_view kLeftKey = "Left";
-inline constexpr std::string_view kRightKey = "Right";
-inline constexpr std::string_view kReplayKey = "R";
-inline constexpr std::string_view kSpeedKey = "S";
-
 // The replay control's steps.
 void replayLine(rt::Stage& stage);
 // The speed control's steps.
 void nextSpeed(rt::Stage& stage);
 
-// Wires both controls and the keys (the home frame's share of this).
+// Wires both controls (on the home frame; the keys are wired by the set-up).
 void wireListening(rt::Stage& stage);
 
 // Runs the press of the control a key stands for, where it can be pressed.

@@ -8,6 +8,7 @@
 // lines, the tracks, the panels, the grammar section) are named in their own
 // names headers.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,24 @@ inline constexpr std::string_view kLessonPagesPath = "lessonmovie";
 inline constexpr std::string_view kBackgroundSoundPath = "soundbackground";
 inline constexpr std::string_view kBackgroundLayerDown = "soundown";
 inline constexpr std::string_view kBackgroundLayerUp = "soundup";
+
+// --- the listening controls on the home frame (shell/listening.h) -------------------------
+inline constexpr std::string_view kSpeedControl = "speedb";
+inline constexpr std::string_view kReplayControl = "replayb";
+
+struct ListeningSpeed {
+    std::string_view label;  // the speed control's frame label
+    double fraction;         // of the package's frame rate
+};
+// Frame n of speedb is kSpeeds[n - 1].
+inline constexpr std::array<ListeningSpeed, 3> kSpeeds{{{"1x", 1.0}, {"0.85x", 0.85}, {"0.7x", 0.7}}};
+
+// The key names (as the device's window gives them) of the home keys.
+inline constexpr std::string_view kSpaceKey = "Space";
+inline constexpr std::string_view kLeftKey = "Left";
+inline constexpr std::string_view kRightKey = "Right";
+inline constexpr std::string_view kReplayKey = "R";
+inline constexpr std::string_view kSpeedKey = "S";
 
 // --- the about panel ------------------------------------------------------------------
 // Closed on frame 1, an opening run on 2 to 16, open on 17 with its exit, and

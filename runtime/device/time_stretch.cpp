@@ -21,6 +21,9 @@ TimeStretch::TimeStretch() : impl_(std::make_unique<Impl>()) {
     impl_->touch.setSetting(SETTING_SEQUENCE_MS, 40);
     impl_->touch.setSetting(SETTING_SEEKWINDOW_MS, 15);
     impl_->touch.setSetting(SETTING_OVERLAP_MS, 8);
+    // The quick search for where pieces join: a fraction of the full
+    // search's cost, and no difference to be heard in speech.
+    impl_->touch.setSetting(SETTING_USE_QUICKSEEK, 1);
 }
 
 TimeStretch::~TimeStretch() = default;

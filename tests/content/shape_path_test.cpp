@@ -18,6 +18,7 @@ TEST(ShapePath, Bounds) {
         {"M 0 0 10 0 10 10", {0, 0, 10, 10}},                // numbers after M are line-tos
         {"m 5 5 5 0 0 5", {5, 5, 5, 5}},                      // relative, likewise
         {"M0-1L2.5e1,+3", {0, -1, 25, 4}},                    // signs and exponents run together
+        {"M +-5 0 L 5 +-2", {-5, -2, 10, 2}},                 // a plus sign before the number's own
         {"M 0 0 Q 5 10 10 0", {0, 0, 10, 5}},                 // the curve's top, not its control point
         {"M 0 0 C 0 10 10 10 10 0", {0, 0, 10, 7.5}},         // likewise for a cubic
         {"M 0 0 c 0 -8 4 -8 4 0", {0, -6, 4, 6}},             // relative cubic

@@ -300,4 +300,19 @@ TEST_F(MixerFixture, AChangeOfSpeedMidSoundIsSmoothAndImmediate) {
         EXPECT_NEAR(positions[i], speeds[i], 1e-3) << "the new pace from the next buffer";
 }
 
+// The recorder's take is the learner's own voice: slow listening leaves
+// generated sound as it is, sample for sample.
+TEST_F(MixerFixture, GeneratedSoundIsNotStretched) {
+    mixer.setSpeed(0.7);
+    std::vector<float> take(2 * 2048);
+    for (std::size_t i = 0; i < take.size(); ++i) take[i] = static_cast<float>(i % 97) / 97;
+    bool given = false;
+    mixer.startGenerated([&](std::vector<float>& block) {
+        if (!given) block = take;
+        given = true;
+    });
+    auto out = pull(2048);
+    EXPECT_EQ(out, take);
+}
+
 }  // namespace

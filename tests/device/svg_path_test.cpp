@@ -69,19 +69,18 @@ TEST(SvgPath, MalformedDataNamesWhere) {
         const char* says;
     };
     const Case cases[] = {
-        {"M 0 0 A 1 1 0 0 1 5 5", "unknown command 'A'"},
-        {"10 10", "number without a command"},
-        {"M 0 0 L 5", "missing number for 'L'"},
-        {"M 0 0 C 1 2 3 4 5", "missing number for 'C'"},
-        {"M 0 0 Z 5 5", "number without a command"},
-        {"M 0 0 L 1 -", "missing number"},
+        {"M 0 0 A 1 1 0 0 1 5 5", "unknown path command 'A' at character 7"},
+        {"10 10", "a number without a command at character 1"},
+        {"M 0 0 L 5", "a number expected at character 10"},
+        {"M 0 0 C 1 2 3 4 5", "a number expected at character 18"},
+        {"M 0 0 Z 5 5", "a number after Z at character 9"},
+        {"M 0 0 L 1 -", "a number expected at character 11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         auto parsed = parseSvgPath(c.data);
         ASSERT_FALSE(parsed.ok());
-        EXPECT_NE(parsed.error().message.find(c.says), std::string::npos) << parsed.error().message;
-        EXPECT_NE(parsed.error().message.find("offset"), std::string::npos);
+        EXPECT_EQ(parsed.error().message, c.says);
     }
 }
 

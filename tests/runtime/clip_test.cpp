@@ -89,6 +89,18 @@ TEST(ClipRules, MissingLabelWritesOneLineNamingClipAndLabel) {
     EXPECT_EQ(run.clip("timerr.delaytime")->currentFrame(), 1);
 }
 
+// Names come from the package: a line break in one is escaped, so that the
+// message stays one line.
+TEST(ClipRules, NamesInRuntimeMessagesAreEscaped) {
+    Scene run;
+    run.lib.clip("main", 1);
+    run.lib.clip("delay", 3);
+    run.lib.place("main", "time\nrr", "delay", 1, 1);
+    run.start();
+    run.clip("time\nrr")->gotoAndPlay("t\"9");
+    EXPECT_EQ(run.services.diagnostics.text(), "clip \"time\\nrr\" has no label \"t\\\"9\"\n");
+}
+
 TEST(ClipRules, OneFrameClipNeverMovesNorRerunsItsAction) {
     Scene run;
     run.lib.clip("main", 1);

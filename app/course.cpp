@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
+#include <type_traits>
+
+#include "app/subsystems.h"
 #include "content/package_loader.h"
-#include "grammar/grammar.h"
-#include "lessons/lessons.h"
-#include "practice/practice.h"
 #include "runtime/standard_actions.h"
 #include "runtime/web_address.h"
 
@@ -27,6 +27,16 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// One subsystem's install, with the settings where it takes them.
+template <class Install>
+void installSubsystem(Install install, rt::ActionRegistry& actions, rt::Requirements& needs,
+                      const shell::Settings& settings) {
+    if constexpr (std::is_invocable_v<Install, rt::ActionRegistry&, rt::Requirements&, const shell::Settings&>)
+        install(actions, needs, settings);
+    else
+        install(actions, needs);
+}
 
 // An environment variable's value, or `fallback` when it is unset or empty.
 std::string environmentOr(const char* variable, const char* fallback) {
@@ -107,10 +117,10 @@ rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDi
     rt::Requirements needs;
     rt::bindStandardActions(course->actions_);
     if (options.subsystems == Subsystems::All) {
-        shell::install(course->actions_, needs, options.settings);
-        lessons::install(course->actions_, needs);
-        grammar::install(course->actions_, needs);
-        practice::install(course->actions_, needs);
+#define COURSE_SUBSYSTEM(folder, module) \
+    installSubsystem(&folder::install, course->actions_, needs, options.settings);
+        COURSE_SUBSYSTEMS(COURSE_SUBSYSTEM)
+#undef COURSE_SUBSYSTEM
     }
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
     if (!faults.empty()) return rt::Error{distinctLines(faults)};

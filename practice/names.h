@@ -53,6 +53,15 @@ inline constexpr std::string_view kRecordMessage = "rec_mesg";
 inline constexpr std::string_view kPlayButton = "play_btn";
 inline constexpr std::string_view kPlayLabel = "play_lab";
 inline constexpr std::string_view kPlayMessage = "play_mesg";
+// Beside the toggles, and optional (a package without them records all the
+// same): the dialogue line to read aloud, the level meter (frame 1 at rest,
+// one frame more for each step of loudness), the take's length and the note
+// shown when there is no microphone.
+inline constexpr std::string_view kRecorderLine = "rec_line";
+inline constexpr std::string_view kRecorderMeter = "rec_meter";
+inline constexpr std::string_view kRecorderLength = "rec_time";
+inline constexpr std::string_view kRecorderNote = "rec_note";
+inline constexpr int kMeterFrames = 13;
 inline constexpr int kRecorderRestFrame = 1;
 inline constexpr int kRecorderOpenFrame = 18;
 inline constexpr int kRecorderClosingFrame = 19;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <string>
 
+#include "lessons/names.h"
 #include "practice/exit_button.h"
 #include "runtime/clip.h"
 #include "runtime/microphone.h"
 #include "runtime/requirements.h"
 #include "runtime/stage.h"
+#include "runtime/text_field.h"
 
 namespace practice {
 
@@ -29,7 +32,33 @@ void wireToggle(rt::Clip& panel, std::string_view name, void (Recorder::*toggle)
     });
 }
 
+// The texts txtcon shows on its line, one a row (the speaker's name, then
+// the line).
+std::string lineShown(rt::Clip& lines) {
+    std::string shown;
+    for (const auto& child : lines.children())
+        if (rt::TextField* text = child->asTextField(); text && !text->text().empty())
+            shown += (shown.empty() ? "" : "\n") + text->text();
+    return shown;
+}
+
 }  // namespace
+
+int meterFrame(const std::vector<float>& samples) {
+    if (samples.empty()) return 1;
+    double energy = 0;
+    for (float s : samples) energy += double(s) * s;
+    const double rms = std::sqrt(energy / static_cast<double>(samples.size()));
+    if (rms <= 0) return 1;
+    const double db = std::clamp(20 * std::log10(rms), -60.0, 0.0);
+    return 1 + static_cast<int>(std::lround((db + 60) / 60 * (kMeterFrames - 1)));
+}
+
+std::string takeLength(std::size_t samples) {
+    const std::size_t seconds = samples / static_cast<std::size_t>(kSampleRate);
+    const std::size_t s = seconds % 60;
+    return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+}
 
 std::shared_ptr<Recorder> Recorder::make(rt::Stage& stage) {
     std::shared_ptr<Recorder> recorder(new Recorder(stage));
@@ -61,6 +90,23 @@ void Recorder::setShown(std::string_view button, std::string_view label, bool sh
         if (rt::DisplayObject* object = control(name)) object->setVisible(shown);
 }
 
+void Recorder::setText(std::string_view name, const std::string& text) const {
+    rt::DisplayObject* object = control(name);
+    if (rt::TextField* field = object ? object->asTextField() : nullptr) field->setText(text);
+}
+
+void Recorder::showPanel() const {
+    if (rt::DisplayObject* line = control(kRecorderLine)) {
+        rt::DisplayObject* lines = stage_->root().find(lessons::kLinesPath);
+        rt::Clip* clip = lines ? lines->asClip() : nullptr;
+        if (rt::TextField* field = line->asTextField()) field->setText(clip ? lineShown(*clip) : "");
+        line->setVisible(lines && lines->visible());
+    }
+    goToFrame(kRecorderMeter, 1, false);
+    setText(kRecorderLength, "");
+    setText(kRecorderNote, microphone ? "" : std::string(kNoMicrophoneNote));
+}
+
 void Recorder::hidePlayUI() { setShown(kPlayButton, kPlayLabel, false); }
 void Recorder::showPlayUI() { setShown(kPlayButton, kPlayLabel, true); }
 void Recorder::hideRecordUI() { setShown(kRecordButton, kRecordLabel, false); }
@@ -73,6 +119,7 @@ void Recorder::onRecord() {
         recMode = true;
         goToFrame(kRecordLabel, 2, false);
         goToFrame(kRecordMessage, 2, true);
+        setText(kRecorderLength, takeLength(0));
         startRecord();
     } else {
         recMode = false;
@@ -118,12 +165,18 @@ void Recorder::stopRecord() {
     soundO.samples = std::move(soundBytes);
     soundO.position = 0;
     soundBytes = {};
+    goToFrame(kRecorderMeter, 1, false);
+    setText(kRecorderLength, "Take: " + takeLength(soundO.samples.size()));
 }
 
 void Recorder::micSampleDataHandler(const std::vector<float>& samples) {
     const std::size_t room = kMaxTakeSamples - std::min(soundBytes.size(), kMaxTakeSamples);
     const std::size_t taken = std::min(room, samples.size());
     soundBytes.append(samples.data(), samples.data() + taken);
+    if (recMode) {
+        goToFrame(kRecorderMeter, meterFrame(samples), false);
+        setText(kRecorderLength, takeLength(soundBytes.size()));
+    }
     if (recMode && soundBytes.size() >= kMaxTakeSamples) onRecord();
 }
 
@@ -213,6 +266,7 @@ void recorderOpen(rt::Clip& panel, const rt::FrameAction&) {
     wireToggle(panel, kPlayButton, &Recorder::onPlay);
     recorder->hidePlayUI();
     recorder->init();
+    recorder->showPanel();
 }
 
 void recorderClose(rt::Clip& panel, const rt::FrameAction&) {

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,19 @@ inline constexpr double kMicGain = 50;
 inline constexpr int kMicRateKiloHertz = 44;
 
 inline constexpr std::string_view kSoundCompleteLine = "SOUND_COMPLETE";
+
+// What rec_note says when the device has no microphone to take. A refused
+// permission is not reported: the microphone is there, it only stays silent.
+inline constexpr std::string_view kNoMicrophoneNote =
+    "No microphone was found, so the recorder hears nothing: your takes stay silent.";
+
+// The meter's frame for a block of samples: 1 for silence, up to
+// kMeterFrames for a full-scale sound, by the block's loudness in decibels
+// from -60 dBFS (rest) to 0.
+int meterFrame(const std::vector<float>& samples);
+
+// The take's length as rec_time shows it: "0:07", "1:02".
+std::string takeLength(std::size_t samples);
 
 // The last finished take and how far the feeder has read it.
 struct PlaybackBuffer {
@@ -137,6 +151,11 @@ public:
     // The microphone's silence level, gain and rate.
     void init();
 
+    // The panel's additions: the line txtcon stands on (hidden while the
+    // lesson text is hidden), the meter at rest, the take's length, and the
+    // note when there is no microphone.
+    void showPanel() const;
+
     // The panel closes or opens afresh: a running capture and a running
     // playback stop, and nothing of this recorder reaches the panel again.
     void shutDown();
@@ -147,6 +166,7 @@ private:
     rt::DisplayObject* control(std::string_view name) const;
     void goToFrame(std::string_view name, int frame, bool play) const;
     void setShown(std::string_view button, std::string_view label, bool shown) const;
+    void setText(std::string_view name, const std::string& text) const;
 
     rt::Stage* stage_;
 };

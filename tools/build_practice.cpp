@@ -349,6 +349,27 @@ std::string messageClip(PackageWriter& out, const std::string& name, const std::
     return symbol;
 }
 
+// rec_meter: frame 1 at rest, all segments dim; frame f lights the first
+// f - 1 of them, green, then amber, then red near full scale.
+std::string meterClip(PackageWriter& out) {
+    constexpr int kSegments = practice::kMeterFrames - 1;
+    constexpr double kWidth = 20, kGap = 4, kHeight = 30;
+    const std::string symbol = "practice_recorderMeter";
+    ClipRef meter = out.clip(symbol, practice::kMeterFrames);
+    for (int f = 1; f <= practice::kMeterFrames; ++f) {
+        std::vector<rt::ShapeItem> segments;
+        for (int i = 0; i < kSegments; ++i) {
+            const bool lit = i < f - 1;
+            const rt::Rgba colour = !lit ? kCardEdge : i >= kSegments - 2 ? kWrong : i >= kSegments - 5 ? rgb(0xd08a00) : kCorrect;
+            segments.push_back(rect(i * (kWidth + kGap), 0, kWidth, kHeight, colour, 3));
+        }
+        const std::string look = symbol + "_" + std::to_string(f);
+        out.shape(look, segments);
+        meter.place(at(look, f, f));
+    }
+    return symbol;
+}
+
 void buildRecorderPanel(PackageWriter& out) {
     out.text("practice_recorderHeading", textDef("Voice recorder", 28, kInk, kPanelWidth - 140, 40, true));
     out.shape("practice_recorderRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
@@ -382,6 +403,16 @@ void buildRecorderPanel(PackageWriter& out) {
     const std::string recording = messageClip(out, "recording", "Recording…", kRecordFace);
     const std::string playing = messageClip(out, "playing", "Playing…", kCardFace.up);
 
+    // The line to read, on a band under the hint; the meter and the take's
+    // length beside the record toggle; the note under the play row.
+    const double lineWidth = kPanelWidth - 120;
+    out.shape("practice_recorderLineBand", {rect(0, 0, lineWidth + 40, 100, kBand, 12)});
+    out.text("practice_recorderLineLead", textDef("Read this line aloud:", 17, kSoftInk, 300, 26, true));
+    out.text("practice_recorderLine", textDef("", 20, kInk, lineWidth, 64));
+    out.text("practice_recorderLength", textDef("", 20, kInk, 200, 30, true));
+    out.text("practice_recorderNote", textDef("", 18, kInk, lineWidth, 52));
+    const std::string meter = meterClip(out);
+
     ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);
     panel.action(practice::kRecorderRestFrame, practice::kRecordRestAction);
     panel.action(kRecorderOpen, practice::kRecordOpenAction);
@@ -392,14 +423,21 @@ void buildRecorderPanel(PackageWriter& out) {
     panel.place(at(kCardSymbol, kRecorderOpen, kRecorderOpen));
     panel.place(at("practice_recorderHeading", kRecorderOpen, kRecorderOpen, 40, 28));
     panel.place(at("practice_recorderRule", kRecorderOpen, kRecorderOpen, 40, 72));
-    panel.place(at("practice_recorderHint", kRecorderOpen, kRecorderOpen, 60, 100));
-    constexpr double kRowRecord = 240, kRowPlay = 360;
+    panel.place(at("practice_recorderHint", kRecorderOpen, kRecorderOpen, 60, 92));
+    constexpr double kRowLine = 190, kRowRecord = 316, kRowPlay = 412, kRowNote = 500;
+    panel.place(at("practice_recorderLineBand", kRecorderOpen, kRecorderOpen, 40, kRowLine));
+    panel.place(at("practice_recorderLineLead", kRecorderOpen, kRecorderOpen, 60, kRowLine + 6));
+    panel.place(named(practice::kRecorderLine, "practice_recorderLine", kRecorderOpen, kRecorderOpen, 60, kRowLine + 32));
     panel.place(named(practice::kRecordButton, "practice_recordButton", kRecorderOpen, kRecorderOpen, 60, kRowRecord));
     panel.place(stopped(named(practice::kRecordLabel, recordLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowRecord + 16)));
     panel.place(stopped(named(practice::kRecordMessage, recording, kRecorderOpen, kRecorderOpen, 300, kRowRecord + 15)));
+    panel.place(stopped(named(practice::kRecorderMeter, meter, kRecorderOpen, kRecorderOpen, 520, kRowRecord + 16)));
+    panel.place(named(practice::kRecorderLength, "practice_recorderLength", kRecorderOpen, kRecorderOpen, 520 + 320,
+                      kRowRecord + 17));
     panel.place(named(practice::kPlayButton, "practice_playButton", kRecorderOpen, kRecorderOpen, 60, kRowPlay));
     panel.place(stopped(named(practice::kPlayLabel, playLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowPlay + 16)));
     panel.place(stopped(named(practice::kPlayMessage, playing, kRecorderOpen, kRecorderOpen, 300, kRowPlay + 15)));
+    panel.place(named(practice::kRecorderNote, "practice_recorderNote", kRecorderOpen, kRecorderOpen, 60, kRowNote));
     panel.place(stopped(named(practice::kRecorderExit, kExitSymbol, kRecorderOpen, kRecorderOpen, kPanelWidth - 76, 20)));
     panel.place(closingCard(kRecorderOpen + 1, kRecorderFrames));
 

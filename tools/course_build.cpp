@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/subsystems.h"
 #include "tools/build_cache.h"
 #include "tools/build_modules.h"
 #include "tools/course_source.h"
@@ -70,11 +71,9 @@ int run(int argc, char** argv) {
     }
 
     build::PackageWriter writer(out);
-    build::buildHome(course.value(), writer);
-    build::buildListening(writer);
-    build::buildLessons(course.value(), writer);
-    build::buildGrammar(course.value(), writer);
-    build::buildPractice(course.value(), writer);
+#define COURSE_SUBSYSTEM(folder, module) build::module(course.value(), writer);
+    COURSE_SUBSYSTEMS(COURSE_SUBSYSTEM)
+#undef COURSE_SUBSYSTEM
 
     auto written = writer.write();
     if (!written) {

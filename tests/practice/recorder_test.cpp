@@ -312,12 +312,58 @@ TEST_F(Recorder, ATakeStopsAtTenMinutes) {
     EXPECT_TRUE(recordControlsShown());
 }
 
+// The panel shows the line txtcon stands on, to read aloud, while the lesson
+// text is shown.
+TEST_F(Recorder, ShowsTheLineToReadUnlessTheLessonTextIsHidden) {
+    std::string line;
+    for (const auto& child : clip("txtcon").children())
+        if (rt::TextField* text = child->asTextField(); text && text->text().size() > line.size()) line = text->text();
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(field("Recordd.rec_line").text().find(line), std::string::npos);
+    EXPECT_TRUE(shown("rec_line"));
+    EXPECT_EQ(field("Recordd.rec_note").text(), "");
+
+    object("txtcon").setVisible(false);
+    click(shell::kRecorderLauncher);  // opens afresh
+    tickUntilStopped(practice::kRecorderPanel);
+    EXPECT_FALSE(shown("rec_line"));
+}
+
+// A block that arrives moves the meter by its loudness; silence, and the end
+// of the take, leave it at rest. The take's length counts as it grows.
+TEST_F(Recorder, TheMeterMovesWithTheSoundArrivingAndTheTakeShowsItsLength) {
+    EXPECT_EQ(frameOf("rec_meter"), 1);
+    EXPECT_EQ(field("Recordd.rec_time").text(), "");
+    pressRecord();
+    EXPECT_EQ(field("Recordd.rec_time").text(), "0:00");
+    const struct {
+        float level;
+        int low, high;  // the meter's frames it may show
+    } blocks[] = {{0.0f, 1, 1}, {0.5f, practice::kMeterFrames - 2, practice::kMeterFrames}, {0.0005f, 1, 1},
+                  {0.03f, 4, 9}, {1.0f, practice::kMeterFrames, practice::kMeterFrames}, {0.0f, 1, 1}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.level);
+        std::vector<float> block(4410);
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 2 ? b.level : -b.level;
+        recorder()->micSampleDataHandler(block);
+        EXPECT_GE(frameOf("rec_meter"), b.low);
+        EXPECT_LE(frameOf("rec_meter"), b.high);
+    }
+    recorder()->micSampleDataHandler(std::vector<float>(44100 * 7, 0.2f));
+    EXPECT_EQ(field("Recordd.rec_time").text(), "0:07");
+    pressRecord();
+    EXPECT_EQ(frameOf("rec_meter"), 1);
+    EXPECT_EQ(field("Recordd.rec_time").text(), "Take: 0:07");
+    EXPECT_EQ(practice::takeLength(44100 * 62), "1:02");
+}
+
 class RecorderWithoutMicrophone : public Recorder {
 protected:
     void beforeStart() override { headless_.microphone.present = false; }
 };
 
 TEST_F(RecorderWithoutMicrophone, OpensAndEveryTakeIsEmpty) {
+    EXPECT_EQ(field("Recordd.rec_note").text(), practice::kNoMicrophoneNote);
     EXPECT_TRUE(recordControlsShown());
     EXPECT_EQ(recorder()->microphone, nullptr);
     pressRecord();
@@ -329,6 +375,16 @@ TEST_F(RecorderWithoutMicrophone, OpensAndEveryTakeIsEmpty) {
     EXPECT_TRUE(pull().empty());
     EXPECT_EQ(completions(), 1);
     EXPECT_TRUE(recordControlsShown());
+    EXPECT_FALSE(recorder()->playMode);
+    EXPECT_EQ(frameOf("play_lab"), 1);
 }
+
+// A refused permission is not reported: the microphone is there.
+class RecorderRefused : public Recorder {
+protected:
+    void beforeStart() override { headless_.microphone.setPermission(rt::MicPermission::Denied); }
+};
+
+TEST_F(RecorderRefused, SaysNothingAboutTheMicrophone) { EXPECT_EQ(field("Recordd.rec_note").text(), ""); }
 
 }  // namespace

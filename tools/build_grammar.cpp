@@ -26,8 +26,12 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include <pango/pangocairo.h>
 
 #include "grammar/narration_clips.h"
 #include "grammar/part_button.h"
@@ -285,6 +289,165 @@ void buildDeckControls(PackageWriter& out) {
                 "M 36 18 L 20 26 L 36 34 Z");
 }
 
+// --- slide text ------------------------------------------------------------------------------
+//
+// A slide's body is laid out for reading: each paragraph flows across the
+// card, wrapped by measured word widths; an example ("..." → ...) sits on a
+// band; a "Try it" line stands out. Words the source marks with {braces}, the
+// words that change in reported speech, are drawn bold in kChangedWord.
+// Each run of words in one style is a text of its own, placed where the
+// measured widths before it end.
+
+struct Word {
+    std::string text;
+    bool marked = false;
+    bool glued = false;  // no space before it ("{me}.")
+};
+
+// The words of a line, with the {marked} ones flagged and the braces gone.
+std::vector<Word> wordsOf(std::string_view line) {
+    std::vector<Word> words;
+    bool marked = false, glued = false;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) words.push_back({word, marked, glued});
+        word.clear();
+        glued = false;
+    };
+    for (char c : line) {
+        if (c == '{' || c == '}') {
+            const bool inWord = !word.empty();
+            flush();
+            glued = inWord;  // a mark inside a word keeps the word whole
+            marked = c == '{';
+        } else if (c == ' ') {
+            flush();
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return words;
+}
+
+// The body's paragraphs: a source line that only carries on an example cut
+// short ("→ She said she was waiting" / "for the bus.") joins the one before.
+std::vector<std::string> paragraphsOf(const std::string& body) {
+    std::vector<std::string> paragraphs;
+    std::stringstream lines(body);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.empty()) continue;
+        if (!paragraphs.empty()) {
+            const std::string& last = paragraphs.back();
+            const char end = last.empty() ? '.' : last.back();
+            const bool cutShort = last.find("\u2192") != std::string::npos &&
+                                  std::string_view(".?!\")'").find(end) == std::string_view::npos;
+            if (cutShort && line.front() != '"' && line.find("\u2192") == std::string::npos) {
+                paragraphs.back() += " " + line;
+                continue;
+            }
+        }
+        paragraphs.push_back(line);
+    }
+    return paragraphs;
+}
+
+// Pixel widths of text as the drawing lays it out (Pango, the drawing's own
+// font family at the same size).
+double measuredWidth(const std::string& text, double size, bool bold) {
+    static PangoFontMap* map = pango_cairo_font_map_new();
+    static PangoContext* context = pango_font_map_create_context(map);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, rt::TextDef{}.font.c_str());
+    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+enum class ParagraphKind { Text, Example, TryIt };
+
+ParagraphKind kindOf(const std::string& paragraph) {
+    if (paragraph.rfind("Try it", 0) == 0 || paragraph.rfind("Your turn", 0) == 0) return ParagraphKind::TryIt;
+    if (paragraph.find('"') != std::string::npos && paragraph.find("\u2192") != std::string::npos)
+        return ParagraphKind::Example;
+    return ParagraphKind::Text;
+}
+
+struct PlacedRun {
+    std::string text;
+    bool marked = false;
+    double x = 0, y = 0, width = 0;
+};
+struct SlideLayout {
+    std::vector<PlacedRun> runs;
+    std::vector<Box> bands;  // behind the examples
+    std::vector<Box> tryIt;  // around the "Try it" lines
+    double size = 24, rowHeight = 34, height = 0;
+};
+
+// Lays the body out at `size`; `height` says how tall it came out.
+SlideLayout layoutBody(const std::string& body, double size) {
+    SlideLayout out;
+    out.size = size;
+    out.rowHeight = std::ceil(size * 1.4);
+    const double inset = 14, gap = std::ceil(size * 0.45);
+    double y = 0;
+    for (const std::string& paragraph : paragraphsOf(body)) {
+        const ParagraphKind kind = kindOf(paragraph);
+        const bool boxed = kind != ParagraphKind::Text;
+        const double left = boxed ? inset : 0, width = kSlideBody.width - 2 * left;
+        const double top = y;
+        if (boxed) y += 6;
+        double x = 0;
+        PlacedRun* run = nullptr;
+        for (const Word& word : wordsOf(paragraph)) {
+            const bool bold = word.marked || kind == ParagraphKind::TryIt;
+            const double space = measuredWidth(" ", size, bold);
+            const double w = measuredWidth(word.text, size, bold);
+            if (word.glued && run) x -= space;
+            if (x > 0 && x + w > width && !word.glued) {  // wrap
+                x = 0;
+                y += out.rowHeight;
+                run = nullptr;
+            }
+            if (run && run->marked == word.marked) {
+                run->text += (word.glued ? "" : " ") + word.text;
+                run->width = measuredWidth(run->text, size, bold);
+            } else {
+                out.runs.push_back({word.text, word.marked, left + x, y, w});
+                run = &out.runs.back();
+            }
+            x = run->x - left + run->width + space;
+        }
+        y += out.rowHeight;
+        if (boxed) {
+            y += 6;
+            (kind == ParagraphKind::Example ? out.bands : out.tryIt).push_back({0, top, kSlideBody.width, y - top});
+        }
+        y += gap;
+    }
+    out.height = y - gap;
+    return out;
+}
+
+// The largest size from 24 px down to 18 px at which the body fits its box.
+SlideLayout fittedBody(const std::string& body) {
+    SlideLayout layout;
+    for (double size : {24.0, 22.0, 20.0, 18.0}) {
+        layout = layoutBody(body, size);
+        if (layout.height <= kSlideBody.height) break;
+    }
+    return layout;
+}
+
 // One deck: a slide per frame with its heading, body and page number on the
 // card, and the three controls, each one placement across its slides.
 std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::Deck& deck) {
@@ -309,8 +472,31 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
         placeText(out, clip, prefix + "_heading",
                   textDef(slide->heading, 32, kInk, kSlideHeading.width, kSlideHeading.height, true), kSlideHeading, n,
                   n);
-        placeText(out, clip, prefix + "_body", textDef(slide->body, 24, kInk, kSlideBody.width, kSlideBody.height),
-                  kSlideBody, n, n);
+        const SlideLayout body = fittedBody(slide->body);
+        if (body.height > kSlideBody.height)
+            out.fault("grammar: slide " + std::to_string(n) + " of deck \"" + name + "\": its text is too long for the slide");
+        std::vector<rt::ShapeItem> backs;
+        for (const Box& band : body.bands) backs.push_back(rect(band.x, band.y, band.width, band.height, kExampleBand, 10));
+        for (const Box& box : body.tryIt) {
+            rt::ShapeItem frame = rect(box.x, box.y, box.width, box.height, kCard, 10);
+            frame.stroke = kCardFace.up;
+            frame.strokeWidth = 2;
+            backs.push_back(frame);
+        }
+        if (!backs.empty()) {
+            out.shape(prefix + "_bands", backs);
+            clip.place(at(prefix + "_bands", n, n, kSlideBody.x, kSlideBody.y));
+        }
+        for (std::size_t r = 0; r < body.runs.size(); ++r) {
+            const PlacedRun& run = body.runs[r];
+            const bool tryIt = std::any_of(body.tryIt.begin(), body.tryIt.end(),
+                                           [&](const Box& b) { return run.y >= b.y && run.y < b.y + b.height; });
+            rt::TextDef def = textDef(run.text, body.size, run.marked ? kChangedWord : tryIt ? kCardFace.up : kInk,
+                                      std::ceil(run.width) + 8, body.rowHeight, run.marked || tryIt);
+            def.multiline = false;
+            placeText(out, clip, prefix + "_body" + std::to_string(r), def,
+                      Box{kSlideBody.x + run.x, kSlideBody.y + run.y, def.width, def.height}, n, n);
+        }
         const std::string page = std::to_string(n) + " / " + std::to_string(deck.slides);
         placeText(out, clip, prefix + "_page",
                   textDef(page, 16, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),

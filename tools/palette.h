@@ -42,6 +42,11 @@ inline constexpr rt::Rgba kExitFace = draw::rgb(0xc8414f);
 inline constexpr rt::Rgba kLessonFace = draw::rgb(0xeef3fb);
 inline constexpr rt::Rgba kLessonEdge = draw::rgb(0x6f86a8);
 
+// A grammar slide: the band behind an example, and the words that change in
+// reported speech, marked in bold in this colour on the card and the band.
+inline constexpr rt::Rgba kExampleBand = draw::rgb(0xeef3fa);
+inline constexpr rt::Rgba kChangedWord = draw::rgb(0xa33b00);
+
 // The lesson text. txtcon's colour transform recolours every pixel it draws,
 // and the palette's rows multiply the text's own colour: this colour is
 // chosen so that it and its three recolourings are four colours told apart
@@ -86,6 +91,9 @@ inline constexpr std::array kPairs{
     Pair{"lesson button's edge on its card", kLessonEdge, kCard, kControl},
     Pair{"swatch's edge on its card", kSoftInk, kCard, kControl},
     Pair{"lesson text", kLineText, kLineCard, kText},
+    Pair{"a changed word on a grammar slide", kChangedWord, kCard, kText},
+    Pair{"a changed word in a slide's example", kChangedWord, kExampleBand, kText},
+    Pair{"ink in a slide's example", kInk, kExampleBand, kText},
 };
 
 }  // namespace build::palette

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,14 +46,35 @@ struct Outcome {
     std::string errors;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Runs PROGRAM with ARGS, at most 2 GiB of memory and 60 s of processor
-// time (a signal shows as 128 + its number), standard error kept.
+// time (a signal shows as 128 + its number), standard error kept. Under
+// AddressSanitizer, whose shadow memory takes terabytes of address space,
+// the memory bound is the sanitizer's own limit on resident memory.
 Outcome runBounded(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch) {
     const fs::path errors = scratch / "stderr.txt";
     pid_t child = fork();
     if (child == 0) {
         rlimit memory{2048ull << 20, 2048ull << 20}, cpu{60, 60};
-        setrlimit(RLIMIT_AS, &memory);
+        if (kAddressSanitizer) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            std::string options = std::string(given ? given : "") + (given && *given ? ":" : "") +
+                                  "hard_rss_limit_mb=2048";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        } else {
+            setrlimit(RLIMIT_AS, &memory);
+        }
         setrlimit(RLIMIT_CPU, &cpu);
         int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int null = open("/dev/null", O_RDWR);

@@ -34,6 +34,14 @@ for file in applications/org.example.GradedCourse.desktop metainfo/org.example.G
     [ -f "$root/tree/usr/share/$file" ] || fail "no $file"
 done
 
+# The menu's entry and the software centre's metadata, as their own checkers
+# read them.
+share="$root/tree/usr/share"
+desktop-file-validate "$share/applications/org.example.GradedCourse.desktop" ||
+    fail "the desktop entry is not valid"
+appstreamcli validate --no-net --explain "$share/metainfo/org.example.GradedCourse.metainfo.xml" >"$root/appstream.log" 2>&1 ||
+    { cat "$root/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
+
 # Through the intro to the home frame, on the installed package.
 unset COURSE_PACKAGE
 out=$(printf 'run-until root frame 203\nexpect root frame 203\nprint txtcon\n' | "$bin/course-sim") ||

@@ -13,6 +13,7 @@
 #include "app/subsystems.h"
 #include "content/package_loader.h"
 #include "runtime/standard_actions.h"
+#include "runtime/quoted.h"
 #include "runtime/web_address.h"
 
 #ifndef COURSE_DEFAULT_PACKAGE_DIR
@@ -81,7 +82,7 @@ rt::Result<shell::Settings> settingsFromEnvironment() {
     };
     for (const auto& [variable, address] : checked) {
         if (std::optional<std::string> fault = rt::webAddressFault(*address)) {
-            faults.add(std::string("setting ") + variable + ": " + rt::quotedAddress(*address) +
+            faults.add(std::string("setting ") + variable + ": " + rt::quoted(*address) +
                        " is not a web address to open: " + *fault);
         }
     }

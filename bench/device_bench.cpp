@@ -15,6 +15,7 @@
 #include "app/course.h"
 #include "runtime/device/mixer.h"
 #include "runtime/device/cairo_renderer.h"
+#include "runtime/device/scene_changes.h"
 #include "runtime/device/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
@@ -93,8 +94,8 @@ void BM_DrawHomeFrameRecoloured1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawHomeFrameRecoloured1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the main loop pays on every tick of a stage where something plays:
-// the digest that tells whether the frame must be drawn again.
+// What telling two drawings apart costs: the scene listed leaf by leaf, as
+// the main loop lists it whenever the stage says something changed.
 void BM_SceneDigestHomeFrame(benchmark::State& state) {
     static OpenCourse run(app::defaultPackageDir(), app::Subsystems::All, 230);
     if (!run.course) {
@@ -104,6 +105,51 @@ void BM_SceneDigestHomeFrame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(rt::device::sceneDigest(run.course->stage()));
 }
 BENCHMARK(BM_SceneDigestHomeFrame)->Unit(benchmark::kMicrosecond);
+
+// A line change as the main loop draws it at full HD: the scene listed, the
+// changed region found and only that drawn again, over the picture of the
+// line before. Each iteration steps one line on (the step itself is not
+// timed); the figure to read is the median.
+void BM_DrawLineChange1080p(benchmark::State& state) {
+    OpenCourse run(app::defaultPackageDir(), app::Subsystems::All, 230);
+    if (!run.course) {
+        state.SkipWithError(("the default package does not open: " + run.error).c_str());
+        return;
+    }
+    rt::Stage& stage = run.course->stage();
+    rt::DisplayObject* next = stage.root().find("nextb");
+    if (!next) {
+        state.SkipWithError("no nextb on the home frame");
+        return;
+    }
+    constexpr int kW = 1920, kH = 1080;
+    std::vector<std::uint32_t> pixels(kW * kH);
+    rt::PixelFrame frame{reinterpret_cast<std::uint8_t*>(pixels.data()), kW, kH, 4 * kW, false};
+    rt::device::CairoRenderer renderer;
+    renderer.draw(stage, frame);
+    std::vector<rt::device::SceneLeaf> drawn = rt::device::sceneLeaves(stage);
+    const rt::Rect whole{0, 0, run.course->library().stageWidth, run.course->library().stageHeight};
+    double area = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage.clickObject(*next);
+        rt::runFrame(stage);
+        state.ResumeTiming();
+        std::vector<rt::device::SceneLeaf> leaves = rt::device::sceneLeaves(stage);
+        rt::Rect region = rt::device::changedRegion(drawn, leaves, whole);
+        if (!region.empty()) renderer.drawRegion(stage, frame, region);
+        benchmark::ClobberMemory();
+        drawn = std::move(leaves);
+        area += region.width * region.height / (whole.width * whole.height);
+    }
+    state.counters["region_share"] = area / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawLineChange1080p)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // Four narration tracks streamed from Ogg Vorbis files and mixed: the cost
 // of one device buffer (512 frames, 11.6 ms of sound), decoding included.

@@ -57,7 +57,6 @@ void Clip::setPlaying(bool playing) {
     node.anchorFrame = node.frameAt(stage_->tickCount());
     node.anchorTick = stage_->tickCount();
     node.playing = playing;
-    if (node.onStage && node.frameCount > 1) stage_->animatingChanged(playing ? 1 : -1);
     stage_->schedule(node);
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/clip_plan.h"
 
+#include <algorithm>
+
 #include "runtime/quoted.h"
 
 namespace rt {
@@ -60,13 +62,30 @@ ClipPlan ClipPlan::build(const SymbolDef& symbol, const Library& library, const 
         if (!fp.label) fp.label = &label;
     }
 
-    // A frame is worth a visit when entering it from the frame before (from
-    // the last, for frame 1) runs an action or changes the children.
     const int n = plan.frameCount;
+    auto frameAt = [&](int f) -> FramePlan& { return plan.frames[static_cast<std::size_t>(f - 1)]; };
+    for (int f = 1; f <= n; ++f) frameAt(f).looks = frameAt(f).segment != frameAt(f == 1 ? n : f - 1).segment;
+    // A tweened child moves on every frame of its span (on the first too: it
+    // may be entered by wrapping round from the span's end).
+    for (const Placement& p : def.children) {
+        if (!p.tweenTo || *p.tweenTo == p.transform) continue;
+        for (int f = std::max(1, p.firstFrame); f <= std::min(n, p.lastFrame); ++f) frameAt(f).looks = true;
+    }
+    if (def.sound && n > 1) {
+        auto heard = [&](int f) { return f >= def.sound->startFrame && f < def.sound->startFrame + def.sound->frameCount; };
+        for (int f = 1; f <= n; ++f) {
+            int before = f == 1 ? n : f - 1;
+            // Frame 1 entered by wrapping round: a sound heard there starts again.
+            if (heard(f) != heard(before) || (f == 1 && heard(f))) frameAt(f).sounds = true;
+        }
+    }
+
+    // A frame is worth a visit when entering it from the frame before (from
+    // the last, for frame 1) runs an action, changes the looks or the sound.
     plan.dueAfter.assign(static_cast<std::size_t>(n), 0);
     if (n > 1) {
         auto at = [&](int f) -> const FramePlan& { return plan.frames[static_cast<std::size_t>(f - 1)]; };
-        auto worth = [&](int f) { return at(f).action || at(f).segment != at(f == 1 ? n : f - 1).segment; };
+        auto worth = [&](int f) { return at(f).action || at(f).looks || at(f).sounds; };
         // Walk two rounds backwards: for a frame of the first round, the
         // nearest worthwhile position after it lies within one round.
         int next = 0;  // the nearest worthwhile position after p, 0: none yet

@@ -24,14 +24,20 @@ struct FramePlan {
     // registry has changed since (see ClipPlan::boundVersion).
     mutable const ActionFn* bound = nullptr;
     const std::string* label = nullptr;   // the label standing on this very frame
+    // Entering this frame from the one before may change what is drawn: the
+    // children change, or a tweened child moves a step.
+    bool looks = false;
+    // Entering it may change what is heard: the clip's sound starts, ends,
+    // or comes round again.
+    bool sounds = false;
 };
 
 struct ClipPlan {
     int frameCount = 1;
     std::vector<FramePlan> frames;  // index frame - 1
     // For a clip playing from each frame: the ticks until it enters a frame
-    // with an action or a change of children (wrapping round); 0 when it
-    // never does. Index frame - 1.
+    // where something can change (an action, its looks or its sound; wrapping
+    // round); 0 when it never does. Index frame - 1.
     std::vector<int> dueAfter;
     // For each segment, the indices into ClipDef::children placed on it, in
     // display order.

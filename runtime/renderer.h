@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/library.h"
+
 namespace rt {
 
 class Stage;
@@ -29,6 +31,14 @@ public:
     // stage's background, then the root timeline. Touches no byte outside
     // the frame's rows; an empty frame draws nothing.
     virtual void draw(Stage& stage, const PixelFrame& frame) = 0;
+    // Draws again only `region` (stage coordinates, widened to whole pixels)
+    // of a frame that shows the stage as it was last drawn: its pixels come
+    // out as a whole drawing would make them, the rest are left as they
+    // are. One that cannot draws the whole frame.
+    virtual void drawRegion(Stage& stage, const PixelFrame& frame, const Rect& region) {
+        (void)region;
+        draw(stage, frame);
+    }
     // The byte offset in the field's text nearest to a point in the field's
     // own coordinates, always on a character's boundary (for placing the
     // caret where the learner taps).

@@ -194,13 +194,11 @@ void Stage::giveNode(TickNode* node) {
 
 void Stage::attach(TickNode& node) {
     node.onStage = true;
-    if (node.playing && node.frameCount > 1) ++animating_;
     schedule(node);
 }
 
 void Stage::detach(TickNode& node) {
     if (!node.onStage) return;
-    if (node.playing && node.frameCount > 1) --animating_;
     node.onStage = false;
     node.scheduleStamp = 0;
 }
@@ -217,6 +215,13 @@ void Stage::schedule(TickNode& node) {
 }
 
 void Stage::pushPending(Clip& clip) { impl_->pending.push_back(&clip); }
+
+std::optional<std::uint64_t> Stage::ticksUntilChange() {
+    auto& due = impl_->schedule;
+    while (!due.empty() && due.top().node->scheduleStamp != due.top().stamp) due.pop();  // stale
+    if (due.empty()) return std::nullopt;
+    return due.top().tick > ticks_ ? due.top().tick - ticks_ : 1;
+}
 
 void Stage::start() {
     assert(!impl_->root && "Stage::start() twice");
@@ -258,7 +263,6 @@ void Stage::tick() {
     // action or a change of children are visited. Pinned by
     // ClipRules.PlayheadMovesAsTheRulesSay and
     // Tick.PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns.
-    if (animating_ > 0) dirty_ = true;
     m.pending.clear();
     m.dueNow.clear();
     while (!m.schedule.empty() && m.schedule.top().tick <= ticks_) {
@@ -299,6 +303,7 @@ void Stage::enterDue(TickNode& node) {
     node.anchorFrame = frame;
     node.anchorTick = ticks_;
     const FramePlan& entered = plan.at(frame);
+    if (entered.looks) markDirty();
     if (entered.action) {
         node.actionPending = true;
         impl_->pending.push_back(node.clip);

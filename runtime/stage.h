@@ -19,7 +19,10 @@
 //      output; the frame is drawn by whoever draws (the device backend).
 //      A clip's sound is heard now when the clip is on stage and playing
 //      and its frame lies within the sound's span; hidden clips still sound.
-//      The list is handed over after every event too.
+//      The list is handed over after every event too. The stage counts as
+//      changed (takeDirty) only when a clip entered a frame with new looks
+//      or code changed something shown: a clip moving through frames that
+//      look alike leaves nothing to draw.
 //
 // Objects removed during a tick or an event stay alive, marked removed, until
 // its end: pointers held by running code stay valid, and no action or
@@ -43,6 +46,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,14 @@ public:
     // Handles every queued event, one at a time.
     void processEvents();
     std::uint64_t tickCount() const { return ticks_; }
+    // The ticks from now to the first on which the stage can change by
+    // itself: a clip enters a frame with an action, with new looks (its
+    // children change, a tweened child moves) or with a change of its sound
+    // (it starts, ends or comes round). Ticks before it only move playheads
+    // through frames that look and sound the same, so a host may let them
+    // pass unseen and run them later, all at once. Empty: nothing on stage
+    // plays towards such a frame; only input or a device can change it.
+    std::optional<std::uint64_t> ticksUntilChange();
     // The pace of the whole stage, as a fraction of the package's frame rate
     // (1 normal). The frame clock of whoever drives the ticks follows it; the
     // audio output stretches the frame-bound sounds to match. Frames stay
@@ -163,7 +175,6 @@ public:
     void detach(TickNode& node);
     // After a change of frame or of playing: when the clip is next due.
     void schedule(TickNode& node);
-    void animatingChanged(int delta) { animating_ += delta; }
     void pushPending(Clip& clip);
 
 private:
@@ -190,7 +201,6 @@ private:
     bool exited_ = false;
     int exitCode_ = 0;
     bool dirty_ = true;
-    int animating_ = 0;  // playing clips of several frames on stage
     double speed_ = 1;
 };
 

@@ -70,19 +70,4 @@ std::optional<std::string> webAddressFault(std::string_view url) {
     return std::nullopt;
 }
 
-std::string quotedAddress(std::string_view url) {
-    std::string quoted = "\"";
-    for (char c : url) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", u);
-            quoted += code;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + '"';
-}
-
 }  // namespace rt

@@ -16,10 +16,6 @@ namespace rt {
 // ("it has a space in it", "it has no host"), or nothing when it may be.
 std::optional<std::string> webAddressFault(std::string_view url);
 
-// `url` in double quotes for a message, each byte outside printable ASCII
-// written as \xNN, so that a message stays one line whatever it holds.
-std::string quotedAddress(std::string_view url);
-
 inline bool isWebAddress(std::string_view url) { return !webAddressFault(url); }
 
 }  // namespace rt

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/library.h"
 #include "runtime/platform.h"
 #include "runtime/platform_event.h"
 #include "runtime/text_editing.h"
@@ -58,6 +59,12 @@ public:
     virtual void setCursor(Cursor cursor) = 0;
     // Draws the stage with `renderer` into the window's pixels and shows it.
     virtual void present(Renderer& renderer, Stage& stage) = 0;
+    // Draws again only `region` of the stage (stage coordinates) over what
+    // the window shows, and shows it. One that cannot draws it all.
+    virtual void presentRegion(Renderer& renderer, Stage& stage, const Rect& region) {
+        (void)region;
+        present(renderer, stage);
+    }
     // Size in window coordinates (pointer positions) and in pixels.
     virtual void size(int& width, int& height) const = 0;
     virtual void pixelSize(int& width, int& height) const = 0;

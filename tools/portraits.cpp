@@ -455,168 +455,240 @@ void drawHairBehind(Canvas& c, const Head& k, const PortraitLook& look) {
     }
 }
 
+// --- the hair in front of the head ----------------------------------------------------
+//
+// Each style is a row of kHairFronts: the cap of hair it starts from (as
+// hairCap draws it), then the strokes and locks that make the style, drawn
+// over the cap by a function of its own.
+
+// hairCap's volume, hairline, side height and outset for a style, and the
+// cap's opacity where it lets the scalp show through.
+struct Cap {
+    double volume = 0, line = 0, sides = 0.46, outset = 3;
+    double fringeLine = 0;              // the hairline over a fringe, where the style has one
+    std::optional<std::uint8_t> alpha = std::nullopt;  // none: the hair's own colour
+};
+
+// The hair's colour and the two tones its strokes are drawn in.
+struct HairTones {
+    Rgba hair, shade, shine;
+};
+
+// The scene a style's strokes are drawn in: the head's measures, the look
+// and its tones, and the look's hash for the strokes that vary.
+struct HairScene {
+    Canvas& c;
+    const Head& k;
+    const PortraitLook& look;
+    HairTones tone;
+    std::uint32_t h32;
+    double cx, T, L, R, w, h;
+};
+
+using HairStrokes = void (*)(const HairScene& s);
+
+void shortStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    c.path(Path(c).M(cx - 0.2 * w, T + 0.02 * h).Q(cx, T - 0.06 * h, cx + 0.22 * w, T + 0.04 * h).str(), std::nullopt,
+           tone.shine, 2);
+}
+
+void crewCutStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (int i = -3; i <= 3; ++i) c.line(cx + i * 0.11 * w, T - 0.04 * h, cx + i * 0.12 * w, T + 0.06 * h, tone.shade, 1);
+}
+
+void spikyStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    Path p(c);
+    const int spikes = 7;
+    p.M(L, T + 0.2 * h);
+    for (int i = 0; i < spikes; ++i) {
+        const double x0 = L + w * i / spikes, x1 = L + w * (i + 1) / spikes;
+        const double lift = 7 + 4 * ((h32 >> i) & 1);
+        p.L((x0 + x1) / 2 + 3, T - 0.08 * h - lift).L(x1, T + 0.02 * h);
+    }
+    p.L(R, T + 0.2 * h).Z();
+    c.path(p.str(), tone.hair);
+}
+
+// Curls or twists round the hairline, from the left temple over to the right.
+void curlStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    const int curls = 11;
+    for (int i = 0; i < curls; ++i) {
+        const double a = 3.14159265 * (0.06 + 0.88 * i / (curls - 1));
+        const double x = cx - std::cos(a) * (w / 2 + 2), y = T + 0.36 * h - std::sin(a) * (0.42 * h + 8);
+        if (look.hairStyle == HairStyle::Curly) {
+            c.ellipse(x, y, 10, 10, tone.hair);
+            c.path(Path(c).M(x - 5, y + 1).Q(x, y - 6, x + 5, y + 1).str(), std::nullopt, tone.shine, 1.6);
+        } else {
+            c.ellipse(x, y - 3, 5.5, 11, tone.hair);
+            c.line(x - 3, y - 9, x + 3, y - 4, tone.shade, 1.4);
+            c.line(x - 3, y - 2, x + 3, y + 3, tone.shade, 1.4);
+        }
+    }
+}
+
+void sidePartingStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    Path sweep(c);
+    sweep.M(cx - 0.24 * w, T - 0.08 * h)
+        .C(cx + 0.1 * w, T - 0.1 * h, R + 6, T - 0.02 * h, R + 3, T + 0.34 * h)
+        .C(R - 8, T + 0.14 * h, cx, T + 0.2 * h, cx - 0.2 * w, T + 0.2 * h)
+        .Z();
+    c.path(sweep.str(), lighter(tone.hair, 0.03));
+    for (double t : {0.3, 0.5, 0.7})
+        c.path(Path(c).M(cx - 0.2 * w + t * 0.3 * w, T - 0.06 * h).Q(cx + t * 0.4 * w, T - 0.02 * h, R - 2 - (1 - t) * 6, T + (0.12 + t * 0.12) * h).str(),
+               std::nullopt, tone.shine, 1.1);
+    c.path(Path(c).M(cx - 0.24 * w, T - 0.08 * h).Q(cx - 0.26 * w, T + 0.06 * h, cx - 0.22 * w, T + 0.16 * h).str(),
+           std::nullopt, tone.shade, 1.6);
+}
+
+void sweptBackStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (int i = -2; i <= 2; ++i)
+        c.path(Path(c).M(cx + i * 0.14 * w, T + 0.1 * h).Q(cx + i * 0.16 * w, T - 0.06 * h, cx + i * 0.1 * w, T - 0.14 * h).str(),
+               std::nullopt, tone.shade, 1.4);
+}
+
+void thinCombedBackStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (int i = -3; i <= 3; ++i)
+        c.path(Path(c).M(cx + i * 0.1 * w, T + 0.06 * h).Q(cx + i * 0.12 * w, T - 0.04 * h, cx + i * 0.08 * w, T - 0.08 * h).str(),
+               std::nullopt, darker(tone.hair, 0.2), 1);
+}
+
+// The quiff rises off the forehead and sweeps back over the crown; the cap
+// under it is the shaved sides.
+void quiffStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    Path quiff(c);
+    quiff.M(cx - 0.38 * w, T + 0.2 * h)
+        .C(cx - 0.52 * w, T - 0.1 * h, cx - 0.16 * w, T - 0.2 * h, cx + 0.12 * w, T - 0.13 * h)
+        .C(cx + 0.32 * w, T - 0.09 * h, cx + 0.42 * w, T + 0.02 * h, cx + 0.36 * w, T + 0.14 * h)
+        .C(cx + 0.2 * w, T + 0.05 * h, cx - 0.12 * w, T + 0.08 * h, cx - 0.38 * w, T + 0.2 * h)
+        .Z();
+    c.path(quiff.str(), tone.hair);
+    for (double dx : {-0.26, -0.1, 0.06})
+        c.path(Path(c).M(cx + dx * w, T + 0.1 * h).Q(cx + (dx + 0.04) * w, T - 0.1 * h, cx + (dx + 0.22) * w, T - 0.14 * h).str(),
+               std::nullopt, dx < -0.2 ? tone.shine : tone.shade, 1.3);
+}
+
+// Tufts every which way, and one falling on the forehead.
+void messyStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (int i = 0; i < 6; ++i) {
+        const double x = L + 10 + (w - 20) * i / 5, y = T - 0.04 * h - 4 - 4 * std::sin(3.14159 * i / 5);
+        const double dx = ((h32 >> (i * 3)) & 7) - 3.5, lift = 6 + ((h32 >> i) & 3) * 2;
+        c.path(Path(c).M(x - 9, y + 6).C(x - 9 + dx, y - lift, x + 9 + dx, y - lift, x + 9, y + 6).Z().str(), tone.hair);
+    }
+    c.path(Path(c).M(cx - 0.22 * w, T + 0.1 * h).Q(cx - 0.06 * w, T + 0.3 * h, cx + 0.06 * w, T + 0.16 * h)
+               .Q(cx - 0.06 * w, T + 0.18 * h, cx - 0.22 * w, T + 0.1 * h).Z().str(),
+           tone.hair);
+}
+
+void baldSidesStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (double side : {-1.0, 1.0}) {
+        const double edge = side < 0 ? L : R;
+        Path tuft(c);
+        tuft.M(edge + side * 2, T + 0.26 * h)
+            .C(edge + side * 3, T + 0.36 * h, edge + side * 3, T + 0.5 * h, edge + side * 1, T + 0.6 * h)
+            .C(edge - side * 5, T + 0.54 * h, edge - side * 8, T + 0.4 * h, edge + side * 2, T + 0.26 * h)
+            .Z();
+        c.path(tuft.str(), tone.hair);
+        c.line(edge - side * 2, T + 0.36 * h, edge - side * 1, T + 0.48 * h, darker(tone.hair, 0.2), 1);
+    }
+    c.ellipse(cx - 0.12 * w, T + 0.1 * h, 0.14 * w, 0.05 * h, withAlpha({255, 255, 255, 255}, 70));
+}
+
+void shavedStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    c.ellipse(cx - 0.12 * w, T + 0.1 * h, 0.14 * w, 0.05 * h, withAlpha({255, 255, 255, 255}, 60));
+}
+
+void bobStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (double side : {-1.0, 1.0}) {
+        const double edge = side < 0 ? L : R;
+        Path panel(c);
+        panel.M(edge + side * 10, T + 0.2 * h)
+            .C(edge + side * 14, T + 0.5 * h, edge + side * 12, T + 0.8 * h, edge + side * 10, T + 0.92 * h)
+            .Q(edge + side * 2, T + 0.97 * h, edge - side * 6, T + 0.9 * h)
+            .C(edge - side * 2, T + 0.7 * h, edge - side * 4, T + 0.4 * h, edge - side * 6, T + 0.3 * h)
+            .Z();
+        c.path(panel.str(), tone.hair);
+    }
+    if (look.fringe)
+        for (int i = -3; i <= 3; ++i) c.line(cx + i * 0.1 * w, T + 0.12 * h, cx + i * 0.1 * w + 1, T + 0.3 * h, tone.shade, 1);
+}
+
+// Strands down the sides of the face, over the shoulders.
+void longStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    for (double side : {-1.0, 1.0}) {
+        const double edge = side < 0 ? L : R;
+        const double end = look.hairStyle == HairStyle::Long ? 204 : 184;
+        Path strand(c);
+        strand.M(edge - side * 4, T + 0.2 * h)
+            .C(edge + side * 12, T + 0.4 * h, edge + side * 10, end - 30, edge + side * 16, end)
+            .L(edge + side * 2, end - 4)
+            .C(edge - side * 2, end - 40, edge - side * 2, T + 0.6 * h, edge - side * 6, T + 0.36 * h)
+            .Z();
+        c.path(strand.str(), tone.hair);
+    }
+    c.path(Path(c).M(cx - 0.04 * w, T - 0.08 * h).Q(cx - 0.07 * w, T + 0.0 * h, cx - 0.12 * w, T + 0.1 * h).str(),
+           std::nullopt, tone.shade, 1.4);
+}
+
+void ponytailStrokes(const HairScene& s) {
+    const auto& [c, k, look, tone, h32, cx, T, L, R, w, h] = s;
+    c.path(Path(c).M(cx - 0.3 * w, T + 0.1 * h).Q(cx - 0.05 * w, T - 0.1 * h, cx + 0.26 * w, T - 0.06 * h).str(),
+           std::nullopt, tone.shine, 1.6);
+    c.path(Path(c).M(cx - 0.2 * w, T + 0.16 * h).Q(cx + 0.05 * w, T - 0.02 * h, cx + 0.3 * w, T + 0.04 * h).str(),
+           std::nullopt, tone.shade, 1.2);
+}
+
+struct HairFront {
+    HairStyle style;
+    std::optional<Cap> cap;  // none: no cap (bald on top)
+    HairStrokes strokes;
+};
+
+const HairFront kHairFronts[] = {
+    {HairStyle::Short, Cap{.volume = 6, .line = 0.20}, shortStrokes},
+    {HairStyle::CrewCut, Cap{.volume = 1, .line = 0.17, .sides = 0.40}, crewCutStrokes},
+    {HairStyle::Spiky, Cap{.volume = 2, .line = 0.18}, spikyStrokes},
+    {HairStyle::Curly, Cap{.volume = 6, .line = 0.19}, curlStrokes},
+    {HairStyle::Twists, Cap{.volume = 6, .line = 0.19}, curlStrokes},
+    {HairStyle::SideParting, Cap{.volume = 8, .line = 0.18}, sidePartingStrokes},
+    {HairStyle::SweptBack, Cap{.volume = 12, .line = 0.13}, sweptBackStrokes},
+    {HairStyle::ThinCombedBack, Cap{.volume = 3, .line = 0.1, .sides = 0.42, .alpha = 200}, thinCombedBackStrokes},
+    {HairStyle::Quiff, Cap{.volume = 0, .line = 0.2, .sides = 0.42, .outset = 0.5, .alpha = 120}, quiffStrokes},
+    {HairStyle::Messy, Cap{.volume = 9, .line = 0.17}, messyStrokes},
+    {HairStyle::BaldSides, std::nullopt, baldSidesStrokes},
+    {HairStyle::Shaved, Cap{.volume = 0, .line = 0.2, .sides = 0.44, .outset = -1, .alpha = 85}, shavedStrokes},
+    {HairStyle::Bob, Cap{.volume = 10, .line = 0.16, .sides = 0.5, .fringeLine = 0.32}, bobStrokes},
+    {HairStyle::Long, Cap{.volume = 9, .line = 0.16, .sides = 0.5}, longStrokes},
+    {HairStyle::ShoulderWavy, Cap{.volume = 9, .line = 0.16, .sides = 0.5}, longStrokes},
+    {HairStyle::Ponytail, Cap{.volume = 3, .line = 0.17, .sides = 0.42}, ponytailStrokes},
+};
+
 void drawHairFront(Canvas& c, const Head& k, const PortraitLook& look, std::uint32_t h32) {
-    const double cx = k.cx, T = k.top, L = k.left(), R = k.right(), w = k.w, h = k.h;
-    const Rgba hair = look.hair, shade = darker(look.hair, 0.28), shine = lighter(look.hair, 0.25);
-    switch (look.hairStyle) {
-        case HairStyle::Short:
-            c.path(hairCap(c, k, 6, 0.20), hair);
-            c.path(Path(c).M(cx - 0.2 * w, T + 0.02 * h).Q(cx, T - 0.06 * h, cx + 0.22 * w, T + 0.04 * h).str(),
-                   std::nullopt, shine, 2);
-            break;
-        case HairStyle::CrewCut:
-            c.path(hairCap(c, k, 1, 0.17, 0.40), hair);
-            for (int i = -3; i <= 3; ++i)
-                c.line(cx + i * 0.11 * w, T - 0.04 * h, cx + i * 0.12 * w, T + 0.06 * h, shade, 1);
-            break;
-        case HairStyle::Spiky: {
-            c.path(hairCap(c, k, 2, 0.18), hair);
-            Path p(c);
-            const int spikes = 7;
-            p.M(L, T + 0.2 * h);
-            for (int i = 0; i < spikes; ++i) {
-                const double x0 = L + w * i / spikes, x1 = L + w * (i + 1) / spikes;
-                const double lift = 7 + 4 * ((h32 >> i) & 1);
-                p.L((x0 + x1) / 2 + 3, T - 0.08 * h - lift).L(x1, T + 0.02 * h);
-            }
-            p.L(R, T + 0.2 * h).Z();
-            c.path(p.str(), hair);
-            break;
+    const double cx = k.cx, T = k.top, w = k.w, h = k.h;
+    const HairScene scene{c, k, look, {look.hair, darker(look.hair, 0.28), lighter(look.hair, 0.25)}, h32,
+                          cx, T, k.left(), k.right(), w, h};
+    for (const HairFront& row : kHairFronts) {
+        if (row.style != look.hairStyle) continue;
+        if (row.cap) {
+            const Cap& cap = *row.cap;
+            const double line = look.fringe && cap.fringeLine > 0 ? cap.fringeLine : cap.line;
+            c.path(hairCap(c, k, cap.volume, line, cap.sides, cap.outset),
+                   cap.alpha ? withAlpha(look.hair, *cap.alpha) : look.hair);
         }
-        case HairStyle::Curly:
-        case HairStyle::Twists: {
-            c.path(hairCap(c, k, 6, 0.19), hair);
-            const int curls = 11;
-            for (int i = 0; i < curls; ++i) {
-                const double a = 3.14159265 * (0.06 + 0.88 * i / (curls - 1));  // left temple over to the right
-                const double x = cx - std::cos(a) * (w / 2 + 2), y = T + 0.36 * h - std::sin(a) * (0.42 * h + 8);
-                if (look.hairStyle == HairStyle::Curly) {
-                    c.ellipse(x, y, 10, 10, hair);
-                    c.path(Path(c).M(x - 5, y + 1).Q(x, y - 6, x + 5, y + 1).str(), std::nullopt, shine, 1.6);
-                } else {
-                    c.ellipse(x, y - 3, 5.5, 11, hair);
-                    c.line(x - 3, y - 9, x + 3, y - 4, shade, 1.4);
-                    c.line(x - 3, y - 2, x + 3, y + 3, shade, 1.4);
-                }
-            }
-            break;
-        }
-        case HairStyle::SideParting: {
-            c.path(hairCap(c, k, 8, 0.18), hair);
-            Path sweep(c);
-            sweep.M(cx - 0.24 * w, T - 0.08 * h)
-                .C(cx + 0.1 * w, T - 0.1 * h, R + 6, T - 0.02 * h, R + 3, T + 0.34 * h)
-                .C(R - 8, T + 0.14 * h, cx, T + 0.2 * h, cx - 0.2 * w, T + 0.2 * h)
-                .Z();
-            c.path(sweep.str(), lighter(hair, 0.03));
-            for (double t : {0.3, 0.5, 0.7})
-                c.path(Path(c).M(cx - 0.2 * w + t * 0.3 * w, T - 0.06 * h).Q(cx + t * 0.4 * w, T - 0.02 * h, R - 2 - (1 - t) * 6, T + (0.12 + t * 0.12) * h).str(),
-                       std::nullopt, shine, 1.1);
-            c.path(Path(c).M(cx - 0.24 * w, T - 0.08 * h).Q(cx - 0.26 * w, T + 0.06 * h, cx - 0.22 * w, T + 0.16 * h).str(),
-                   std::nullopt, shade, 1.6);
-            break;
-        }
-        case HairStyle::SweptBack:
-            c.path(hairCap(c, k, 12, 0.13), hair);
-            for (int i = -2; i <= 2; ++i)
-                c.path(Path(c).M(cx + i * 0.14 * w, T + 0.1 * h).Q(cx + i * 0.16 * w, T - 0.06 * h, cx + i * 0.1 * w, T - 0.14 * h).str(),
-                       std::nullopt, shade, 1.4);
-            break;
-        case HairStyle::ThinCombedBack:
-            c.path(hairCap(c, k, 3, 0.1, 0.42), withAlpha(hair, 200));
-            for (int i = -3; i <= 3; ++i)
-                c.path(Path(c).M(cx + i * 0.1 * w, T + 0.06 * h).Q(cx + i * 0.12 * w, T - 0.04 * h, cx + i * 0.08 * w, T - 0.08 * h).str(),
-                       std::nullopt, darker(hair, 0.2), 1);
-            break;
-        case HairStyle::Quiff: {
-            c.path(hairCap(c, k, 0, 0.2, 0.42, 0.5), withAlpha(hair, 120));  // the shaved sides
-            // The quiff rises off the forehead and sweeps back over the crown.
-            Path quiff(c);
-            quiff.M(cx - 0.38 * w, T + 0.2 * h)
-                .C(cx - 0.52 * w, T - 0.1 * h, cx - 0.16 * w, T - 0.2 * h, cx + 0.12 * w, T - 0.13 * h)
-                .C(cx + 0.32 * w, T - 0.09 * h, cx + 0.42 * w, T + 0.02 * h, cx + 0.36 * w, T + 0.14 * h)
-                .C(cx + 0.2 * w, T + 0.05 * h, cx - 0.12 * w, T + 0.08 * h, cx - 0.38 * w, T + 0.2 * h)
-                .Z();
-            c.path(quiff.str(), hair);
-            for (double dx : {-0.26, -0.1, 0.06})
-                c.path(Path(c).M(cx + dx * w, T + 0.1 * h).Q(cx + (dx + 0.04) * w, T - 0.1 * h, cx + (dx + 0.22) * w, T - 0.14 * h).str(),
-                       std::nullopt, dx < -0.2 ? shine : shade, 1.3);
-            break;
-        }
-        case HairStyle::Messy: {
-            c.path(hairCap(c, k, 9, 0.17), hair);
-            // Tufts every which way, and one falling on the forehead.
-            for (int i = 0; i < 6; ++i) {
-                const double x = L + 10 + (w - 20) * i / 5, y = T - 0.04 * h - 4 - 4 * std::sin(3.14159 * i / 5);
-                const double dx = ((h32 >> (i * 3)) & 7) - 3.5, lift = 6 + ((h32 >> i) & 3) * 2;
-                c.path(Path(c).M(x - 9, y + 6).C(x - 9 + dx, y - lift, x + 9 + dx, y - lift, x + 9, y + 6).Z().str(), hair);
-            }
-            c.path(Path(c).M(cx - 0.22 * w, T + 0.1 * h).Q(cx - 0.06 * w, T + 0.3 * h, cx + 0.06 * w, T + 0.16 * h)
-                       .Q(cx - 0.06 * w, T + 0.18 * h, cx - 0.22 * w, T + 0.1 * h).Z().str(),
-                   hair);
-            break;
-        }
-        case HairStyle::BaldSides: {
-            for (double side : {-1.0, 1.0}) {
-                const double edge = side < 0 ? L : R;
-                Path tuft(c);
-                tuft.M(edge + side * 2, T + 0.26 * h)
-                    .C(edge + side * 3, T + 0.36 * h, edge + side * 3, T + 0.5 * h, edge + side * 1, T + 0.6 * h)
-                    .C(edge - side * 5, T + 0.54 * h, edge - side * 8, T + 0.4 * h, edge + side * 2, T + 0.26 * h)
-                    .Z();
-                c.path(tuft.str(), hair);
-                c.line(edge - side * 2, T + 0.36 * h, edge - side * 1, T + 0.48 * h, darker(hair, 0.2), 1);
-            }
-            c.ellipse(cx - 0.12 * w, T + 0.1 * h, 0.14 * w, 0.05 * h, withAlpha({255, 255, 255, 255}, 70));
-            break;
-        }
-        case HairStyle::Shaved:
-            c.path(hairCap(c, k, 0, 0.2, 0.44, -1), withAlpha(hair, 85));
-            c.ellipse(cx - 0.12 * w, T + 0.1 * h, 0.14 * w, 0.05 * h, withAlpha({255, 255, 255, 255}, 60));
-            break;
-        case HairStyle::Bob: {
-            c.path(hairCap(c, k, 10, look.fringe ? 0.32 : 0.16, 0.5), hair);
-            for (double side : {-1.0, 1.0}) {
-                const double edge = side < 0 ? L : R;
-                Path panel(c);
-                panel.M(edge + side * 10, T + 0.2 * h)
-                    .C(edge + side * 14, T + 0.5 * h, edge + side * 12, T + 0.8 * h, edge + side * 10, T + 0.92 * h)
-                    .Q(edge + side * 2, T + 0.97 * h, edge - side * 6, T + 0.9 * h)
-                    .C(edge - side * 2, T + 0.7 * h, edge - side * 4, T + 0.4 * h, edge - side * 6, T + 0.3 * h)
-                    .Z();
-                c.path(panel.str(), hair);
-            }
-            if (look.fringe)
-                for (int i = -3; i <= 3; ++i)
-                    c.line(cx + i * 0.1 * w, T + 0.12 * h, cx + i * 0.1 * w + 1, T + 0.3 * h, shade, 1);
-            break;
-        }
-        case HairStyle::Long:
-        case HairStyle::ShoulderWavy: {
-            c.path(hairCap(c, k, 9, 0.16, 0.5), hair);
-            // Strands down the sides of the face, over the shoulders.
-            for (double side : {-1.0, 1.0}) {
-                const double edge = side < 0 ? L : R;
-                const double end = look.hairStyle == HairStyle::Long ? 204 : 184;
-                Path strand(c);
-                strand.M(edge - side * 4, T + 0.2 * h)
-                    .C(edge + side * 12, T + 0.4 * h, edge + side * 10, end - 30, edge + side * 16, end)
-                    .L(edge + side * 2, end - 4)
-                    .C(edge - side * 2, end - 40, edge - side * 2, T + 0.6 * h, edge - side * 6, T + 0.36 * h)
-                    .Z();
-                c.path(strand.str(), hair);
-            }
-            c.path(Path(c).M(cx - 0.04 * w, T - 0.08 * h).Q(cx - 0.07 * w, T + 0.0 * h, cx - 0.12 * w, T + 0.1 * h).str(),
-                   std::nullopt, shade, 1.4);
-            break;
-        }
-        case HairStyle::Ponytail:
-            c.path(hairCap(c, k, 3, 0.17, 0.42), hair);
-            c.path(Path(c).M(cx - 0.3 * w, T + 0.1 * h).Q(cx - 0.05 * w, T - 0.1 * h, cx + 0.26 * w, T - 0.06 * h).str(),
-                   std::nullopt, shine, 1.6);
-            c.path(Path(c).M(cx - 0.2 * w, T + 0.16 * h).Q(cx + 0.05 * w, T - 0.02 * h, cx + 0.3 * w, T + 0.04 * h).str(),
-                   std::nullopt, shade, 1.2);
-            break;
+        row.strokes(scene);
+        break;
     }
     if (look.temples)
         for (double side : {-1.0, 1.0})

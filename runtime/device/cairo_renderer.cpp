@@ -457,18 +457,20 @@ struct CairoRenderer::Impl {
 CairoRenderer::CairoRenderer() : impl_(std::make_unique<Impl>()) {}
 CairoRenderer::~CairoRenderer() = default;
 
-void CairoRenderer::draw(Stage& stage, const PixelFrame& frame) {
+void CairoRenderer::draw(Stage& stage, const PixelFrame& frame) { drawRegion(stage, frame, Rect{}); }
+
+void CairoRenderer::drawRegion(Stage& stage, const PixelFrame& frame, const Rect& region) {
     if (!frame.data || frame.width <= 0 || frame.height <= 0) return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         frame.data, frame.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
     cairo_t* cr = cairo_create(surface);
-    draw(stage, cr, frame.width, frame.height);
+    draw(stage, cr, frame.width, frame.height, region.empty() ? nullptr : &region);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 }
 
-void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
+void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height, const Rect* region) {
     Impl& m = *impl_;
     m.stage = &stage;
     m.targetWidth = width;
@@ -477,6 +479,20 @@ void CairoRenderer::draw(Stage& stage, cairo_t* target, int width, int height) {
     cairo_save(target);
     cairo_identity_matrix(target);
     cairo_reset_clip(target);
+    if (region && library.stageWidth > 0 && library.stageHeight > 0) {
+        // Whole pixels: within them the drawing is the same as a whole one.
+        double sx = width / library.stageWidth, sy = height / library.stageHeight;
+        double x0 = std::floor(std::max(0.0, region->x * sx)), y0 = std::floor(std::max(0.0, region->y * sy));
+        double x1 = std::ceil(std::min<double>(width, (region->x + region->width) * sx));
+        double y1 = std::ceil(std::min<double>(height, (region->y + region->height) * sy));
+        if (!(x1 > x0) || !(y1 > y0)) {
+            cairo_restore(target);
+            m.stage = nullptr;
+            return;
+        }
+        cairo_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(target);
+    }
     // Shape edges with 4x4 coverage: indistinguishable from the finer
     // default at screen sizes, and it spares a fifth of a full-HD frame.
     // Text keeps its own antialiasing.

@@ -35,12 +35,14 @@ public:
     CairoRenderer& operator=(const CairoRenderer&) = delete;
 
     void draw(Stage& stage, const PixelFrame& frame) override;
+    void drawRegion(Stage& stage, const PixelFrame& frame, const Rect& region) override;
     std::size_t caretAt(const TextField& field, double localX, double localY) override;
 
     // Draws the whole stage onto `target`, whose surface is `width` by
     // `height` pixels: the background, then the root timeline, stretched by
-    // exact fit.
-    void draw(Stage& stage, cairo_t* target, int width, int height);
+    // exact fit. With a region (stage coordinates), only the whole pixels
+    // that cover it.
+    void draw(Stage& stage, cairo_t* target, int width, int height, const Rect* region = nullptr);
 
     // The size, in stage units, of `text` laid out as a field of `def` draws
     // it (multiline text wrapped to the box's inner width). Text drawn past

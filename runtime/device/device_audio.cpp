@@ -1,5 +1,6 @@
 #include "runtime/device/device_audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,6 +64,13 @@ void DeviceAudio::pump(double wallSeconds) {
         }
     }
     mixer_.pump(events_);
+}
+
+std::optional<double> DeviceAudio::secondsUntilRefill() const {
+    std::optional<std::size_t> frames = mixer_.framesUntilRefill();
+    if (!frames) return std::nullopt;
+    double seconds = static_cast<double>(*frames) / kOutputRate;
+    return driver_->isOpen() ? seconds : std::min(seconds, 0.1);
 }
 
 std::optional<double> DeviceAudio::clockSeconds(double wallSeconds) const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "runtime/quoted.h"
 #include "runtime/web_address.h"
 
 extern char** environ;
@@ -74,10 +75,10 @@ DeviceWebOpener::~DeviceWebOpener() {
 void DeviceWebOpener::open(const std::string& url) {
     Diagnostics& diagnostics = *waits_->diagnostics;
     if (std::optional<std::string> fault = webAddressFault(url)) {
-        diagnostics.warning("not opening " + quotedAddress(url) + ": " + *fault);
+        diagnostics.warning("not opening " + quoted(url) + ": " + *fault);
         return;
     }
-    const std::string cannot = "cannot open " + quotedAddress(url) + " in a web browser: ";
+    const std::string cannot = "cannot open " + quoted(url) + " in a web browser: ";
     pid_t pid = 0;
     if (int error = spawnOpener(command_, url, pid); error != 0) {
         diagnostics.warning(cannot + (error == ENOENT ? "the system's opener " + command_ + " is not installed"

@@ -106,28 +106,50 @@ void DeviceWindow::setTextInput(bool on, int x, int y, int width, int height) {
     else SDL_StopTextInput();
 }
 
-void DeviceWindow::present(Renderer& renderer, Stage& stage) {
-    if (onSurface_) presentOnSurface(renderer, stage);
-    else presentThroughTexture(renderer, stage);
+void DeviceWindow::present(Renderer& renderer, Stage& stage) { presentRegion(renderer, stage, Rect{}); }
+
+namespace {
+
+// The whole pixels of a `width` by `height` frame that cover a stage region
+// (all of them for an empty one), as the renderer rounds them.
+SDL_Rect pixelsOf(const Rect& region, const Library& library, int width, int height) {
+    if (region.empty() || !(library.stageWidth > 0) || !(library.stageHeight > 0)) return SDL_Rect{0, 0, width, height};
+    double sx = width / library.stageWidth, sy = height / library.stageHeight;
+    int x0 = static_cast<int>(std::floor(std::max(0.0, region.x * sx)));
+    int y0 = static_cast<int>(std::floor(std::max(0.0, region.y * sy)));
+    int x1 = static_cast<int>(std::ceil(std::min<double>(width, (region.x + region.width) * sx)));
+    int y1 = static_cast<int>(std::ceil(std::min<double>(height, (region.y + region.height) * sy)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void DeviceWindow::presentOnSurface(Renderer& renderer, Stage& stage) {
-    // Valid until the window's size changes; SDL makes a new one then.
+}  // namespace
+
+void DeviceWindow::presentRegion(Renderer& renderer, Stage& stage, const Rect& region) {
+    if (onSurface_) presentOnSurface(renderer, stage, region);
+    else presentThroughTexture(renderer, stage, region);
+}
+
+void DeviceWindow::presentOnSurface(Renderer& renderer, Stage& stage, const Rect& region) {
+    // Valid until the window's size changes; SDL makes a new one then (and
+    // says so: the loop then draws everything).
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target || target->w <= 0 || target->h <= 0) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     // RGB888 is the same words as ARGB8888 with the top byte unused.
     PixelFrame frame{static_cast<std::uint8_t*>(target->pixels), target->w, target->h, target->pitch,
                      target->format->format != SDL_PIXELFORMAT_ARGB8888};
-    renderer.draw(stage, frame);
+    SDL_Rect shown = pixelsOf(region, stage.library(), target->w, target->h);
+    if (region.empty()) renderer.draw(stage, frame);
+    else renderer.drawRegion(stage, frame, region);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_UpdateWindowSurface(window_);
+    if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
-void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage) {
+void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage, const Rect& region) {
     int width = 0, height = 0;
     pixelSize(width, height);
     if (width <= 0 || height <= 0) return;
+    bool whole = region.empty();
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         // ARGB8888: native-endian words, alpha on top, as a PixelFrame has them.
@@ -135,12 +157,16 @@ void DeviceWindow::presentThroughTexture(Renderer& renderer, Stage& stage) {
         if (!texture_) return;
         textureWidth_ = width;
         textureHeight_ = height;
+        pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        whole = true;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    renderer.draw(stage, PixelFrame{static_cast<std::uint8_t*>(pixels), width, height, pitch, false});
-    SDL_UnlockTexture(texture_);
+    PixelFrame frame{reinterpret_cast<std::uint8_t*>(pixels_.data()), width, height, 4 * width, false};
+    SDL_Rect shown = pixelsOf(whole ? Rect{} : region, stage.library(), width, height);
+    if (whole) renderer.draw(stage, frame);
+    else renderer.drawRegion(stage, frame, region);
+    if (shown.w <= 0 || shown.h <= 0) return;
+    const std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(shown.y) * width + shown.x;
+    SDL_UpdateTexture(texture_, &shown, first, 4 * width);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }

@@ -10,8 +10,10 @@
 // some 90 MB). Elsewhere the frame goes to the screen as a streaming texture
 // through SDL's renderer.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/keep_awake.h"
 #include "runtime/platform.h"
@@ -44,6 +46,7 @@ public:
     void setFullScreen(bool on) override;
     void setCursor(Cursor cursor) override;
     void present(Renderer& renderer, Stage& stage) override;
+    void presentRegion(Renderer& renderer, Stage& stage, const Rect& region) override;
     void size(int& width, int& height) const override;
     void pixelSize(int& width, int& height) const override;
     void setTextInput(bool on, int x, int y, int width, int height) override;
@@ -60,8 +63,8 @@ private:
     };
 
     DeviceWindow() = default;
-    void presentOnSurface(Renderer& renderer, Stage& stage);
-    void presentThroughTexture(Renderer& renderer, Stage& stage);
+    void presentOnSurface(Renderer& renderer, Stage& stage, const Rect& region);
+    void presentThroughTexture(Renderer& renderer, Stage& stage, const Rect& region);
     // The window event an SDL event stands for; false for one that matters
     // not to the application.
     static bool translate(const SDL_Event& e, WindowEvent& event);
@@ -71,6 +74,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    std::vector<std::uint32_t> pixels_;  // the frame behind the texture, kept for partial redraws
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
     WindowMode mode_ = WindowMode::FullScreen;

@@ -36,8 +36,10 @@ int FrameClock::advance(double wallSeconds, std::optional<double> audioSeconds) 
     auto target = anchorTick_ + static_cast<std::uint64_t>(std::max(0.0, std::floor(elapsed + 1e-9)));
     if (target <= ticks_) return 0;
     std::uint64_t due = target - ticks_;
-    int limit = source_ == Source::Audio ? kMaxAudioCatchUp : kMaxWallCatchUp;
-    if (due > static_cast<std::uint64_t>(limit)) {
+    std::uint64_t limit = static_cast<std::uint64_t>(source_ == Source::Audio ? kMaxAudioCatchUp : kMaxWallCatchUp);
+    limit += sleptThrough_;
+    sleptThrough_ = 0;
+    if (due > limit) {
         ticks_ += 1;
         anchor(source_, now);
         return 1;
@@ -50,14 +52,17 @@ void FrameClock::setSpeed(double fraction) {
     if (fraction > 0) speed_ = fraction;
 }
 
-double FrameClock::secondsToNextTick(double wallSeconds) const {
-    // The next tick's time on the clock followed, reached from that clock's
+double FrameClock::secondsToNextTick(double wallSeconds) const { return secondsToTick(wallSeconds, 1); }
+
+double FrameClock::secondsToTick(double wallSeconds, std::uint64_t ticks) const {
+    // That tick's time on the clock followed, reached from that clock's
     // last reading at the pace of the wall clock (the audio clock keeps
     // nearly that pace; the next call corrects what it does not).
+    ticks = std::max<std::uint64_t>(ticks, 1);
     double rate = fps_ * anchoredSpeed_;
-    double next = anchorTime_ + static_cast<double>(ticks_ + 1 - anchorTick_) / rate;
+    double next = anchorTime_ + static_cast<double>(ticks_ + ticks - anchorTick_) / rate;
     double now = lastSourceTime_ + (wallSeconds - lastWallTime_);
-    return std::clamp(next - now, 0.0, 1 / rate);
+    return std::clamp(next - now, 0.0, static_cast<double>(ticks) / rate);
 }
 
 }  // namespace rt::device

@@ -32,6 +32,12 @@ public:
     void setSpeed(double fraction);
     // Wall time until the next tick is due, for the main loop to sleep.
     double secondsToNextTick(double wallSeconds) const;
+    // Wall time until `ticks` more ticks are due (1: the next one).
+    double secondsToTick(double wallSeconds, std::uint64_t ticks) const;
+    // The main loop is about to sleep through the next `ticks` ticks on
+    // purpose: when it wakes, every one of them is due and run, however
+    // many, rather than counted as a stall and skipped.
+    void sleepThrough(std::uint64_t ticks) { sleptThrough_ = ticks; }
     std::uint64_t ticks() const { return ticks_; }
     bool followingAudio() const { return source_ == Source::Audio; }
 
@@ -53,6 +59,7 @@ private:
     std::uint64_t anchorTick_ = 0;
     std::uint64_t ticks_ = 0;
     double lastSourceTime_ = 0, lastWallTime_ = 0;  // at the last advance()
+    std::uint64_t sleptThrough_ = 0;
 };
 
 }  // namespace rt::device

@@ -7,7 +7,7 @@
 #include "runtime/device/device_services.h"
 #include "runtime/device/frame_clock.h"
 #include "runtime/device/input_router.h"
-#include "runtime/device/scene_digest.h"
+#include "runtime/device/scene_changes.h"
 #include "runtime/device/steady_clock.h"
 #include "runtime/frame.h"
 #include "runtime/stage.h"
@@ -25,12 +25,19 @@ struct Loop {
     InputRouter router;
     FrameClock clock;
     LoopOptions options;
+    std::function<double()> now;
     bool redraw = true;
     bool closed = false;
-    std::uint64_t drawnDigest = 0;
+    std::vector<SceneLeaf> drawn;  // what the window shows
 
     Loop(Stage& s, DeviceServices& d, Window& w, const LoopOptions& o)
-        : stage(s), services(d), window(w), router(s, d.events, &renderer), clock(s.library().frameRate), options(o) {
+        : stage(s),
+          services(d),
+          window(w),
+          router(s, d.events, &renderer),
+          clock(s.library().frameRate),
+          options(o),
+          now(o.clock ? o.clock : steadySeconds) {
         int width, height;
         window.size(width, height);
         router.setWindowSize(width, height);
@@ -97,7 +104,7 @@ struct Loop {
         double now = 0;
         explicit Host(Loop& l) : loop(l) {}
         std::uint64_t ticksDue() override {
-            now = steadySeconds();
+            now = loop.now();
             loop.clock.setSpeed(loop.stage.speed());
             auto due = static_cast<std::uint64_t>(loop.clock.advance(now, loop.services.audio.clockSeconds(now)));
             if (loop.options.quitAfterTicks) {
@@ -118,6 +125,38 @@ struct Loop {
         bool ended() const override { return loop.closed; }
     };
 
+    // The whole stage when the window needs it; otherwise only the region
+    // that changed since the last drawing, and nothing when nothing did.
+    void draw() {
+        std::vector<SceneLeaf> leaves = sceneLeaves(stage);
+        const Library& library = stage.library();
+        Rect whole{0, 0, library.stageWidth, library.stageHeight};
+        if (redraw) {
+            window.present(renderer, stage);
+        } else {
+            Rect region = changedRegion(drawn, leaves, whole);
+            if (!region.empty()) window.presentRegion(renderer, stage, region);
+        }
+        drawn = std::move(leaves);
+        redraw = false;
+    }
+
+    // Until the next tick on which something can change, the next refill of
+    // the sound output, or an event.
+    void sleep() {
+        std::uint64_t quiet = 1;
+        if (!redraw && !services.microphone.capturing()) {
+            quiet = std::min(stage.ticksUntilChange().value_or(kMaxQuietTicks), kMaxQuietTicks);
+            if (options.quitAfterTicks && *options.quitAfterTicks > stage.tickCount())
+                quiet = std::min(quiet, *options.quitAfterTicks - stage.tickCount());
+        }
+        double at = now();
+        double wait = clock.secondsToTick(at, quiet);
+        if (std::optional<double> refill = services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);
+        clock.sleepThrough(quiet);
+        window.wait(wait);
+    }
+
     int run() {
         Host host(*this);
         while (!over()) {
@@ -127,13 +166,8 @@ struct Loop {
             double x, y, w, h;
             bool typing = router.focusedBox(x, y, w, h);
             window.setTextInput(typing, int(x), int(y), int(std::ceil(w)), int(std::ceil(h)));
-            if (frame.changed || redraw) {
-                std::uint64_t digest = sceneDigest(stage);
-                if (redraw || digest != drawnDigest) window.present(renderer, stage);
-                drawnDigest = digest;
-                redraw = false;
-            }
-            window.wait(clock.secondsToNextTick(steadySeconds()));
+            if (frame.changed || redraw) draw();
+            sleep();
         }
         return stage.exited() ? stage.exitCode() : 0;
     }

@@ -196,6 +196,19 @@ void Mixer::stopChannel(ChannelId channel) {
     generated_.erase(channel);
 }
 
+std::optional<std::size_t> Mixer::framesUntilRefill() const {
+    std::optional<std::size_t> soonest;
+    auto consider = [&](std::size_t frames) { soonest = std::min(soonest.value_or(frames), frames); };
+    auto above = [](std::size_t held, std::size_t mark) { return held > mark ? held - mark : 0; };
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& [clip, track] : tracks_)
+        if (track.active && !track.streamEnded && playingClips_.count(clip))
+            consider(above(track.fifo.size(), kStreamAhead / 2));
+    for (const auto& [id, channel] : generated_)
+        consider(channel.dry ? channel.fifo.size() : above(channel.fifo.size(), kGeneratedAhead / 2));
+    return soonest;
+}
+
 void Mixer::pump(EventQueue& events) {
     for (auto& [clip, source] : sources_)
         if (source.stream && playingClips_.count(clip)) topUp(clip, source, kStreamAhead);

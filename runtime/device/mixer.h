@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     void pump(EventQueue& events);
     // True while some clip's frame-bound sound is meant to be heard.
     bool frameSoundsPlaying() const { return !playingClips_.empty(); }
+    // Output frames that can play before pump() has work again: a playing
+    // stream down to half of kStreamAhead, a generated channel down to half
+    // of kGeneratedAhead, or one whose feeder ran dry played out. Empty when
+    // nothing is buffered: then pump() waits for a change from the main
+    // thread. The main loop may sleep that long.
+    std::optional<std::size_t> framesUntilRefill() const;
 
     // --- audio thread ------------------------------------------------------
     // Writes `frames` stereo frames (interleaved, -1..1) to `out`.

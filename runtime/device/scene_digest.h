@@ -1,12 +1,7 @@
 #pragma once
-// A digest of everything a drawing of the stage would show: the visible
-// objects in order with their transforms, colour, alpha, the buttons' looks,
-// the texts with their caret and selection, the sliders' values.
-//
-// The stage says it changed whenever a clip moves a frame, even a clip that
-// shows nothing new (a narration track plays through thousands of frames
-// that all look alike). The main loop draws only when the digest differs
-// from that of the frame last drawn.
+// A digest of everything a drawing of the stage would show: what each drawn
+// leaf shows, in drawing order (scene_changes.h), and which field has the
+// focus. Two stages that would be drawn alike have the same digest.
 
 #include <cstdint>
 

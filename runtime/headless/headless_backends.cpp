@@ -82,7 +82,26 @@ void HeadlessWindow::size(int& width, int& height) const {
     height = height_;
 }
 
+void HeadlessWindow::pushAt(double time, WindowEvent event) {
+    auto at = timed_.begin();
+    while (at != timed_.end() && at->first <= time) ++at;
+    timed_.insert(at, {time, std::move(event)});
+}
+
+void HeadlessWindow::wait(double seconds) {
+    ++waits;
+    waited += seconds;
+    double until = now + std::max(0.0, seconds);
+    if (!events_.empty()) until = now;
+    if (!timed_.empty()) until = std::min(until, std::max(now, timed_.front().first));
+    now = until;
+}
+
 bool HeadlessWindow::poll(WindowEvent& event) {
+    while (!timed_.empty() && timed_.front().first <= now) {
+        events_.push_back(std::move(timed_.front().second));
+        timed_.pop_front();
+    }
     if (events_.empty()) return false;
     event = std::move(events_.front());
     events_.pop_front();

@@ -74,7 +74,10 @@ private:
 };
 
 // A window of a given size whose events the test queues. Presented frames
-// are drawn into its own pixels, which the test can read.
+// are drawn into its own pixels, which the test can read. It keeps a clock
+// of its own, in seconds, that only wait() moves: a wait ends at its time or
+// when the next event given a time of arrival comes (pushAt), so a main loop
+// run on it, with `now` as its clock, sleeps and wakes as on a device.
 class HeadlessWindow final : public Window {
 public:
     HeadlessWindow(int width = 1280, int height = 720) : width_(width), height_(height) {}
@@ -85,11 +88,15 @@ public:
     void pixelSize(int& width, int& height) const override { size(width, height); }
     void setTextInput(bool on, int, int, int, int) override { textInput = on; }
     bool poll(WindowEvent& event) override;
-    void wait(double seconds) override { waited += seconds; }
+    void wait(double seconds) override;
     Clipboard& clipboard() override { return clipboard_; }
 
     // Test side.
     void push(WindowEvent event) { events_.push_back(std::move(event)); }
+    // An event arriving at `time` on the window's clock.
+    void pushAt(double time, WindowEvent event);
+    double now = 0;
+    int waits = 0;  // times the window was asked to wait
     void resize(int width, int height);
     bool fullScreen = false;
     Cursor cursor = Cursor::Arrow;
@@ -106,6 +113,7 @@ private:
     };
     int width_, height_;
     std::deque<WindowEvent> events_;
+    std::deque<std::pair<double, WindowEvent>> timed_;  // by time of arrival
     MemoryClipboard clipboard_;
 };
 

@@ -204,3 +204,18 @@ TEST(Drift, TicksOnTheWallClockAloneWouldDrift) {
 }
 
 }  // namespace
+
+// A sleep the loop chose is caught up in full; the same gap unannounced is a
+// stall, whose lost ticks are skipped.
+TEST(FrameClock, ASleepThroughTicksIsCaughtUpInFullAndAStallIsNot) {
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "a stall");
+        rt::device::FrameClock clock(60);
+        clock.advance(10.0, std::nullopt);  // anchors
+        EXPECT_EQ(clock.advance(10.0 + 1.0 / 60, std::nullopt), 1);
+        if (announced) clock.sleepThrough(300);
+        EXPECT_EQ(clock.advance(10.0 + 301.0 / 60 + 1e-6, std::nullopt), announced ? 300 : 1);
+        EXPECT_EQ(clock.advance(10.0 + 302.0 / 60 + 1e-6, std::nullopt), 1) << "the announcement was for one sleep";
+        EXPECT_EQ(clock.advance(10.0 + 400.0 / 60 + 1e-6, std::nullopt), 1) << "a later stall is skipped again";
+    }
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "runtime/device/scene_changes.h"
 #include "runtime/device/scene_digest.h"
 #include "runtime/device/screenshot.h"
 #include "runtime/slider.h"
@@ -380,6 +381,76 @@ TEST(Background, EveryPixelIsDrawnWhetherOrNotABackdropCoversTheStage) {
             }
         EXPECT_EQ(stale, 0);
         cairo_surface_destroy(surface);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing again only the region that changed gives, pixel for pixel, the
+// picture a whole drawing gives, at a scale that puts stage edges between
+// pixels; and where nothing changed there is no region at all.
+TEST(ChangedRegion, RedrawingItOverTheLastPictureGivesTheWholeNewOne) {
+    fixture::Scene run;
+    run.lib.library.stageWidth = 200;
+    run.lib.library.stageHeight = 100;
+    run.lib.clip("main", 1);
+    run.lib.clip("track", 100);  // plays through frames that all look alike
+    fillShape(run.lib, "box", {0, 0, 30, 20}, {200, 40, 40, 255});
+    fillShape(run.lib, "bar", {0, 0, 150, 8}, {40, 40, 200, 255});
+    run.lib.clip("moving", 10);
+    run.lib.place("moving", "", "box", 1, 10).tweenTo = rt::Transform2D{60, 10, 1, 1, 0, 1};
+    run.lib.text("field", true, 120, 30);
+    run.lib.place("main", "track", "track", 1, 1);
+    run.lib.place("main", "bar", "bar", 1, 1, 20, 80);
+    run.lib.place("main", "mover", "moving", 1, 1, 10, 10);
+    run.lib.place("main", "entry", "field", 1, 1, 70, 40);
+    run.start();
+    run.clip("mover")->stop();
+    const rt::Rect whole{0, 0, 200, 100};
+    constexpr int kW = 301, kH = 151;  // 1.505 pixels a stage unit
+    rt::device::CairoRenderer renderer;
+    auto picture = [&](std::vector<std::uint32_t>& pixels) {
+        pixels.assign(kW * kH, 0);
+        renderer.draw(*run.stage, rt::PixelFrame{reinterpret_cast<std::uint8_t*>(pixels.data()), kW, kH, 4 * kW, false});
+    };
+    std::vector<std::uint32_t> shown, fresh;
+    picture(shown);
+    auto leaves = rt::device::sceneLeaves(*run.stage);
+    run.ticks(5);
+    EXPECT_TRUE(rt::device::changedRegion(leaves, rt::device::sceneLeaves(*run.stage), whole).empty())
+        << "a playing track with nothing to show";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a tween moves", [&] { run.clip("mover")->gotoAndStop(4); }},
+        {"hidden", [&] { run.object("bar")->setVisible(false); }},
+        {"shown", [&] { run.object("bar")->setVisible(true); }},
+        {"recoloured", [&] { run.object("mover")->setColorTransform(rt::ColorTransform{0.2, 1, 1, 1, 0, 90, 0, 0}); }},
+        {"new text", [&] { run.object("entry")->asTextField()->setText("a line of text"); }},
+        {"longer text", [&] { run.object("entry")->asTextField()->setText("a longer line of text, wrapping"); }},
+        {"focused", [&] { run.stage->clickObject(*run.object("entry")); }},
+        {"caret moved", [&] { run.object("entry")->asTextField()->caret = 2; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        auto now = rt::device::sceneLeaves(*run.stage);
+        rt::Rect region = rt::device::changedRegion(leaves, now, whole);
+        EXPECT_FALSE(region.empty());
+        EXPECT_LT(region.width * region.height, whole.width * whole.height) << "not the whole stage";
+        renderer.drawRegion(*run.stage, rt::PixelFrame{reinterpret_cast<std::uint8_t*>(shown.data()), kW, kH, 4 * kW, false},
+                            region);
+        picture(fresh);
+        int differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != fresh[i];
+        EXPECT_EQ(differing, 0) << "pixels that a whole drawing makes otherwise";
+        shown = fresh;
+        leaves = std::move(now);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -331,21 +333,76 @@ TEST(Tick, PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns) {
     }
 }
 
-TEST(Tick, StageIsDirtyWhileAnyClipAnimates) {
+// What is shown, as far as the tick decides it: every object on stage with
+// its place.
+std::string looksOf(rt::DisplayObject& object) {
+    std::string shown = object.path() + "@" + std::to_string(object.transform().x) + ";";
+    if (rt::Clip* clip = object.asClip())
+        for (const auto& child : clip->children()) shown += looksOf(*child);
+    return shown;
+}
+
+TEST(Tick, AFrameIsChangedWheneverWhatIsShownChangedAndNotForAStillLoop) {
     Scene run;
     run.lib.clip("main", 1);
-    run.lib.clip("loop", 4);  // no actions: never visited, yet it moves
-    run.lib.clip("still", 1);
-    run.lib.place("main", "loop", "loop", 1, 1);
+    run.lib.clip("still", 4);   // plays round and round, showing nothing new
+    run.lib.clip("mover", 6);   // a child tweened on frames 2 to 4, gone on 5 and 6
+    run.lib.shape("dot", 2, 2);
     run.lib.place("main", "still", "still", 1, 1);
+    run.lib.place("main", "mover", "mover", 1, 1);
+    run.lib.place("mover", "dot", "dot", 2, 4).tweenTo = rt::Transform2D{30, 0};
     rt::Stage& stage = run.start();
-    stage.takeDirty();
-    EXPECT_TRUE(rt::runFrame(stage).changed);
-    run.clip("loop")->stop();
-    EXPECT_FALSE(rt::runFrame(stage).changed) << "a playing clip of one frame does not move";
-    run.clip("loop")->play();
-    EXPECT_TRUE(rt::runFrame(stage, 9).changed);
-    EXPECT_EQ(run.clip("loop")->currentFrame(), 3);  // 2, then nine more round four frames
+    rt::runFrame(stage, 0);
+    std::string before = looksOf(stage.root());
+    for (int i = 0; i < 30; ++i) {
+        bool changed = rt::runFrame(stage).changed;
+        std::string now = looksOf(stage.root());
+        SCOPED_TRACE(::testing::Message() << "mover on frame " << run.clip("mover")->currentFrame());
+        if (now != before) EXPECT_TRUE(changed) << "a change that would never be drawn";
+        before = now;
+    }
+    run.clip("mover")->stop();
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(rt::runFrame(stage).changed) << "only the still loop plays";
+}
+
+// How far ahead the stage can say nothing changes: a host sleeps that long.
+TEST(Tick, TicksUntilChangeFindsTheNextActionLooksOrSoundChange) {
+    struct Case {
+        const char* what;
+        std::function<void(fixture::LibraryBuilder&)> build;  // the clip "c", 10 frames, on main
+        int from;                                              // c's frame when asked
+        std::optional<std::uint64_t> expected;
+    };
+    auto tween = [](fixture::LibraryBuilder& lib) {
+        lib.shape("dot", 2, 2);
+        lib.place("c", "dot", "dot", 4, 6).tweenTo = rt::Transform2D{9, 0};
+    };
+    const Case cases[] = {
+        {"a loop showing nothing new", [](fixture::LibraryBuilder&) {}, 1, std::nullopt},
+        {"an action ahead", [](fixture::LibraryBuilder& lib) { lib.action("c", 8, "mark"); }, 2, 6},
+        {"an action behind: round the loop", [](fixture::LibraryBuilder& lib) { lib.action("c", 2, "mark"); }, 5, 7},
+        {"a tween ahead", tween, 1, 3},
+        {"within the tween: every tick", tween, 4, 1},
+        {"past the tween: the child leaves on 7", tween, 6, 1},
+        {"a sound starting on 5", [](fixture::LibraryBuilder& lib) { lib.clipDef("c").sound = rt::SoundDef{"s", 5, 3}; }, 1, 4},
+        {"the sound ending after 7", [](fixture::LibraryBuilder& lib) { lib.clipDef("c").sound = rt::SoundDef{"s", 5, 3}; }, 6, 2},
+        {"a sound on frame 1 coming round", [](fixture::LibraryBuilder& lib) { lib.clipDef("c").sound = rt::SoundDef{"s", 1, 3}; }, 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene run;
+        run.lib.clip("main", 1);
+        run.lib.clip("c", 10);
+        run.lib.place("main", "c", "c", 1, 1);
+        c.build(run.lib);
+        rt::Stage& stage = run.start();
+        run.clip("c")->gotoAndPlay(c.from);
+        stage.takeDirty();  // the jump itself
+        EXPECT_EQ(stage.ticksUntilChange(), c.expected);
+        if (!c.expected) continue;
+        // Every tick before it leaves the stage unchanged; that one may not.
+        for (std::uint64_t i = 1; i < *c.expected; ++i) EXPECT_FALSE(rt::runFrame(stage).changed) << "tick " << i;
+    }
 }
 
 TEST(Tick, UnboundActionNameDoesNothing) {

@@ -64,7 +64,6 @@ TEST(WebAddress, ARefusalSaysWhatIsWrong) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(rt::webAddressFault(c.address).value_or("(accepted)"), c.fault);
     }
-    EXPECT_EQ(rt::quotedAddress("https://x.org/\n\xC3"), R"("https://x.org/\x0A\xC3")");
 }
 
 }  // namespace

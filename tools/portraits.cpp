@@ -697,19 +697,33 @@ void drawHairFront(Canvas& c, const Head& k, const PortraitLook& look, std::uint
                    std::nullopt, *look.temples, 3.2);
 }
 
-void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, std::uint32_t h32) {
-    const double cx = k.cx, T = k.top, L = k.left(), R = k.right(), w = k.w, h = k.h;
-    const Rgba skin = look.skin, skinShade = darker(look.skin, 0.14), line = darker(look.skin, 0.42);
+// What the steps of a face are drawn from: the head's measures, the look,
+// and the skin's tones and line colour.
+struct FaceScene {
+    Canvas& c;
+    const Head& k;
+    const PortraitLook& look;
+    bool woman;
+    std::uint32_t h32;
+    double cx, T, L, R, w, h;
+    Rgba skin, skinShade, line;
+    Rgba beard;  // the moustache's colour, or the hair's
+};
 
-    // Ears, then the head over them.
+// Ears, then the head over them.
+void drawHead(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     for (double side : {-1.0, 1.0}) {
         const double x = side < 0 ? L + 1 : R - 1;
         c.ellipse(x, k.eyeY() + 5, 7.5, 12.5, skin);
         c.ellipse(x + side * 1.5, k.eyeY() + 5, 3.5, 7, skinShade);
     }
     c.path(facePath(c, k), skin);
+}
 
-    // Marks of the face.
+// Marks of the face.
+void drawFaceMarks(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.wrinkles) {
         for (double dy : {0.26, 0.31})
             c.path(Path(c).M(cx - 0.16 * w, T + dy * h).Q(cx, T + (dy - 0.02) * h, cx + 0.16 * w, T + dy * h).str(),
@@ -738,9 +752,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
                                                {-0.05, 0.6},  {0.05, 0.6}};
         for (const auto& s : kSpots) c.ellipse(cx + s[0] * w, T + s[1] * h, 1.3, 1.3, withAlpha({176, 100, 60, 255}, 200));
     }
+}
 
-    // Stubble and beards lie on the skin, under the mouth and nose.
-    const Rgba beard = look.moustacheColour.value_or(look.hair);
+// Stubble and beards lie on the skin, under the mouth and nose.
+void drawBeard(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.beard != PortraitLook::Beard::None) {
         const bool full = look.beard != PortraitLook::Beard::Stubble;
         const double drop = look.beard == PortraitLook::Beard::Big ? 24 : look.beard == PortraitLook::Beard::Stubble ? 0 : 4;
@@ -762,8 +778,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
             c.ellipse(cx, k.mouthY() + 1.5, 0.13 * w, 4.6, withAlpha(beard, 70));
         }
     }
+}
 
-    // Eyes and brows.
+// Eyes and brows.
+void drawEyes(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     static constexpr Rgba kIrises[] = {{92, 60, 36, 255}, {70, 110, 150, 255}, {86, 120, 80, 255}, {120, 100, 60, 255}};
     const bool darkSkin = look.skin.r < 170;
     const Rgba iris = darkSkin ? Rgba{66, 42, 28, 255} : kIrises[(h32 >> 9) % 4];
@@ -787,14 +806,20 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
                                                                     cx + side * 0.19 * w, k.mouthY() + 4).str(),
                    std::nullopt, withAlpha(line, 150), 1.2);
     }
+}
 
-    // Nose.
+// Nose.
+void drawNose(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double ny = k.noseY();
     c.path(Path(c).M(cx - 1, k.eyeY() + 5).Q(cx - 6, ny - 3, cx - 5, ny).Q(cx, ny + 3.5, cx + 5, ny).str(), std::nullopt,
            line, 1.7);
     if (look.sunburnt) c.ellipse(cx, ny - 4, 8, 4, withAlpha({226, 104, 90, 255}, 75));
+}
 
-    // Mouth.
+// Mouth.
+void drawMouth(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double my = k.mouthY(), half = 0.13 * w;
     const Rgba lips = woman ? Rgba{190, 84, 96, 255} : darker(mix(look.skin, {180, 70, 70, 255}, 0.45), 0.15);
     if (look.bigSmile) {
@@ -808,8 +833,12 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
         if (woman) c.path(Path(c).M(cx - half * 0.6, my - 0.6).Q(cx, my - 2.6, cx + half * 0.6, my - 0.6).str(),
                           std::nullopt, withAlpha(lips, 170), 1.6);
     }
+}
 
-    // A moustache over the mouth.
+// A moustache over the mouth.
+void drawMoustache(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
+    const double my = k.mouthY();
     if (look.moustache || look.beard == PortraitLook::Beard::Neat || look.beard == PortraitLook::Beard::Big ||
         look.beard == PortraitLook::Beard::Short) {
         const double width = look.thickMoustache ? 0.2 : 0.16, droop = look.thickMoustache ? 4 : 0;
@@ -821,8 +850,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
             .Z();
         c.path(m.str(), beard);
     }
+}
 
-    // Glasses.
+// Glasses.
+void drawGlasses(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     if (look.glasses) {
         const double rx = look.smallGlasses ? 8.5 : 11.5, ry = look.smallGlasses ? 7.5 : 9.5;
         const double frame = look.roundGlasses ? 2.4 : 3.6;
@@ -837,8 +869,11 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
         c.path(Path(c).M(cx - inner, k.eyeY() - 1).Q(cx, k.eyeY() - 5, cx + inner, k.eyeY() - 1).str(), std::nullopt,
                *look.glasses, 2);
     }
+}
 
-    // Earrings, under the lobes.
+// Earrings, under the lobes.
+void drawEarrings(const FaceScene& s) {
+    const auto& [c, k, look, woman, h32, cx, T, L, R, w, h, skin, skinShade, line, beard] = s;
     const double lobeY = k.eyeY() + 16;
     switch (look.earrings) {
         case PortraitLook::Earrings::Studs:
@@ -855,6 +890,17 @@ void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, st
         case PortraitLook::Earrings::None:
             break;
     }
+}
+
+// The face drawn in its steps, each over the ones before.
+void drawFace(Canvas& c, const Head& k, const PortraitLook& look, bool woman, std::uint32_t h32) {
+    const FaceScene scene{c,          k,         look,      woman,     h32,
+                          k.cx,       k.top,     k.left(),  k.right(), k.w,
+                          k.h,        look.skin, darker(look.skin, 0.14), darker(look.skin, 0.42),
+                          look.moustacheColour.value_or(look.hair)};
+    for (void (*step)(const FaceScene&) : {drawHead, drawFaceMarks, drawBeard, drawEyes, drawNose, drawMouth,
+                                           drawMoustache, drawGlasses, drawEarrings})
+        step(scene);
 }
 
 // Horizontal stripes over the area between two lines that meet below

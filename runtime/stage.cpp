@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <map>
-#include <numbers>
-#include <queue>
-#include <unordered_map>
 
 #include "runtime/button.h"
 #include "runtime/clip_plan.h"
 #include "runtime/quoted.h"
 #include "runtime/slider.h"
+#include "runtime/stage_internal.h"
 #include "runtime/terminal_diagnostics.h"
 #include "runtime/text_editing.h"
 #include "runtime/text_field.h"
@@ -19,23 +15,6 @@
 namespace rt {
 
 namespace {
-
-template <class Fn>
-struct Keyed {
-    std::string key;
-    Fn fn;
-};
-
-template <class Fn>
-void addKeyed(std::vector<Keyed<Fn>>& list, std::string_view key, Fn fn) {
-    for (const auto& k : list)
-        if (k.key == key) return;
-    list.push_back(Keyed<Fn>{std::string(key), std::move(fn)});
-}
-
-bool contains(const std::vector<DisplayObject*>& chain, const DisplayObject* object) {
-    return std::find(chain.begin(), chain.end(), object) != chain.end();
-}
 
 int depthOf(const DisplayObject* o) {
     int depth = 0;
@@ -69,83 +48,7 @@ bool displayListBefore(const DisplayObject& first, const DisplayObject& second) 
 
 bool isEnterKey(const std::string& name) { return name == "Return" || name == "Keypad Enter"; }
 
-std::vector<DisplayObject*> chainFrom(DisplayObject* innermost) {
-    std::vector<DisplayObject*> chain;
-    for (DisplayObject* o = innermost; o; o = o->parent()) chain.push_back(o);
-    return chain;
-}
-
 }  // namespace
-
-struct Stage::Impl {
-    std::unique_ptr<Clip> root;
-    // Stands in for a root that the package does not define as a clip.
-    SymbolDef emptyRoot{"", SymbolKind::Clip, ClipDef{}};
-    std::unordered_map<const SymbolDef*, std::unique_ptr<ClipPlan>> plans;
-
-    // Tick nodes come from chunks and go back to a free list, so that the
-    // nodes of the clips on stage sit close together.
-    static constexpr std::size_t kNodesPerChunk = 128;
-    std::vector<std::unique_ptr<TickNode[]>> nodeChunks;
-    std::vector<TickNode*> freeNodes;
-
-    // When each playing clip on stage is next due, earliest first. Entries
-    // go stale when a clip is moved, stopped or removed: a stale one carries
-    // a stamp that its node no longer has (nodes outlive their clips).
-    struct Due {
-        std::uint64_t tick;
-        std::uint64_t stamp;
-        TickNode* node;
-        bool operator>(const Due& o) const { return tick != o.tick ? tick > o.tick : stamp > o.stamp; }
-    };
-    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> schedule;
-    std::uint64_t lastStamp = 0;
-    std::vector<TickNode*> dueNow;
-
-    // Removed during the current tick or event; freed at its end.
-    std::vector<std::unique_ptr<DisplayObject>> retired;
-    int depth = 0;  // ticks and events in progress (handlers may nest them)
-
-    // The tick's action phase: clips that entered a frame with an action,
-    // in display-list order.
-    std::vector<Clip*> pending;
-
-    std::vector<Clip*> soundClips;  // on stage, with a sound; in creation order
-    std::vector<FrameSoundPlay> sounds, previousSounds;
-
-    // Pointer state. Chains run from the innermost object out to the root.
-    std::vector<DisplayObject*> hover;
-    std::vector<DisplayObject*> press;
-    bool pressed = false;
-    std::vector<Button*> litButtons;  // buttons not in their up state
-    Cursor cursor = Cursor::Arrow;
-    TextField* focused = nullptr;
-
-    std::vector<Keyed<std::function<void()>>> activate, deactivate;
-    std::vector<Keyed<std::function<void(KeyEvent&)>>> keyDown;
-    std::function<void(const std::vector<float>&)> micBlock;
-    std::map<ChannelId, std::function<void()>> soundComplete;
-};
-
-// Brackets one piece of outside work (a tick, an event, a direct pointer
-// call). At the outermost level its end hands the sounds over and frees what
-// was removed.
-class Stage::Scope {
-public:
-    Scope(Stage& stage, After after) : stage_(stage), after_(after) { ++stage_.impl_->depth; }
-    ~Scope() {
-        if (--stage_.impl_->depth > 0) return;
-        stage_.syncSounds(after_);
-        stage_.dropLostFocus();
-        stage_.freeRetired();
-    }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-private:
-    Stage& stage_;
-    After after_;
-};
 
 Stage::Stage(const Library& library, const ActionRegistry& actions, Services services)
     : impl_(std::make_unique<Impl>()), library_(library), actions_(actions), services_(services) {
@@ -255,14 +158,19 @@ void Stage::tick() {
     // (FrameSounds.*), then frees what the tick removed.
     Scope scope(*this, After::Tick);
     ++ticks_;
-    Impl& m = *impl_;
+    advance();
+    bringChildrenInLine();
+    runPendingActions();
+}
 
-    // (a) Advance. Every playing clip moves by the passing of the tick
-    // itself (see TickNode): one frame, wrapping, never for a clip of one
-    // frame or one made in this tick. Only the clips entering a frame with an
-    // action or a change of children are visited. Pinned by
-    // ClipRules.PlayheadMovesAsTheRulesSay and
-    // Tick.PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns.
+// (a) Advance. Every playing clip moves by the passing of the tick itself
+// (see TickNode): one frame, wrapping, never for a clip of one frame or one
+// made in this tick. Only the clips entering a frame where something can
+// change (ClipPlan::dueAfter) are visited. Pinned by
+// ClipRules.PlayheadMovesAsTheRulesSay and
+// Tick.PlayheadsAgreeWithOneFrameAtATimeOverRandomRuns.
+void Stage::advance() {
+    Impl& m = *impl_;
     m.pending.clear();
     m.dueNow.clear();
     while (!m.schedule.empty() && m.schedule.top().tick <= ticks_) {
@@ -270,22 +178,29 @@ void Stage::tick() {
         m.schedule.pop();
         if (due.node->scheduleStamp == due.stamp) m.dueNow.push_back(due.node);
     }
-    // (b) Children. enterDue() brings them in line; the ones created join
-    // the pending list with their frame-1 actions. No code runs here, so the
-    // order of visits changes nothing: a clip visited before the parent that
-    // drops it is simply dropped, its pending action with it. Pinned by
-    // Tick.ChildrenComeAndGoWithTheirSpans.
+}
+
+// (b) Children. enterDue() brings them in line; the ones created join the
+// pending list with their frame-1 actions. No code runs here, so the order
+// of visits changes nothing: a clip visited before the parent that drops it
+// is simply dropped, its pending action with it. Pinned by
+// Tick.ChildrenComeAndGoWithTheirSpans.
+void Stage::bringChildrenInLine() {
+    Impl& m = *impl_;
     for (TickNode* node : m.dueNow)
         if (node->onStage) enterDue(*node);
     auto before = [](const Clip* a, const Clip* b) { return displayListBefore(*a, *b); };
     if (m.pending.size() > 1 && !std::is_sorted(m.pending.begin(), m.pending.end(), before))
         std::sort(m.pending.begin(), m.pending.end(), before);
+}
 
-    // (c) Actions, in display-list order. An earlier action may have moved a
-    // clip (its pending flag is gone then) or removed it. Pinned by
-    // Tick.ActionsRunInDisplayListOrderParentBeforeChildren,
-    // Tick.EarlierActionsJumpDropsALaterPendingAction and
-    // Tick.RemovedClipsPendingActionDoesNotRun.
+// (c) Actions, in display-list order. An earlier action may have moved a
+// clip (its pending flag is gone then) or removed it. Pinned by
+// Tick.ActionsRunInDisplayListOrderParentBeforeChildren,
+// Tick.EarlierActionsJumpDropsALaterPendingAction and
+// Tick.RemovedClipsPendingActionDoesNotRun.
+void Stage::runPendingActions() {
+    Impl& m = *impl_;
     for (std::size_t i = 0; i < m.pending.size(); ++i) {
         Clip* clip = m.pending[i];
         if (clip->removed_ || !clip->node_->actionPending) continue;
@@ -452,12 +367,12 @@ void Stage::dispatch(PlatformEvent& event) {
     }
 }
 
-void Stage::onActivate(std::string_view key, std::function<void()> fn) { addKeyed(impl_->activate, key, std::move(fn)); }
+void Stage::onActivate(std::string_view key, std::function<void()> fn) { stage_detail::addKeyed(impl_->activate, key, std::move(fn)); }
 void Stage::onDeactivate(std::string_view key, std::function<void()> fn) {
-    addKeyed(impl_->deactivate, key, std::move(fn));
+    stage_detail::addKeyed(impl_->deactivate, key, std::move(fn));
 }
 void Stage::onKeyDown(std::string_view key, std::function<void(KeyEvent&)> fn) {
-    addKeyed(impl_->keyDown, key, std::move(fn));
+    stage_detail::addKeyed(impl_->keyDown, key, std::move(fn));
 }
 void Stage::onMicBlock(std::function<void(const std::vector<float>&)> fn) { impl_->micBlock = std::move(fn); }
 void Stage::onSoundComplete(ChannelId channel, std::function<void()> fn) {
@@ -469,200 +384,6 @@ void Stage::exit(int code) {
     exited_ = true;
     exitCode_ = code;
     if (services_.platform) services_.platform->exit(code);
-}
-
-// --- pointer ----------------------------------------------------------------
-
-namespace {
-
-DisplayObject* hitIn(DisplayObject& object, const Stage::Matrix& world, double x, double y) {
-    if (!object.visible() || !object.mouseEnabled()) return nullptr;
-    if (Clip* clip = object.asClip()) {
-        const auto& children = clip->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            Stage::Matrix childWorld = Stage::Matrix::of((*it)->transform()).then(world);
-            if (DisplayObject* hit = hitIn(**it, childWorld, x, y)) return hit;
-        }
-        return nullptr;
-    }
-    double lx = x, ly = y;
-    world.inverted().apply(lx, ly);
-    return object.localBounds().contains(lx, ly) ? &object : nullptr;
-}
-
-}  // namespace
-
-DisplayObject* Stage::hitTest(double x, double y) {
-    if (!impl_->root) return nullptr;
-    return hitIn(*impl_->root, Matrix{}, x, y);
-}
-
-std::vector<DisplayObject*> Stage::chainAt(double x, double y) { return chainFrom(hitTest(x, y)); }
-
-bool Stage::canTakeInput(const DisplayObject& object) const {
-    if (object.removed() || object.partOfLook_) return false;
-    const DisplayObject* top = &object;
-    for (const DisplayObject* o = &object; o; o = o->parent()) {
-        if (!o->visible() || !o->mouseEnabled()) return false;
-        top = o;
-    }
-    return top == impl_->root.get();
-}
-
-TextField* Stage::focusedField() const { return impl_->focused; }
-
-void Stage::focus(TextField* field) {
-    Impl& m = *impl_;
-    if (field && (!field->editable() || !canTakeInput(*field))) field = nullptr;
-    if (field == m.focused) return;
-    m.focused = field;
-    if (field) field->caret = field->selectionStart = field->text().size();
-    markDirty();
-}
-
-// A field that can no longer take input (gone, hidden, or under a hidden
-// parent) keeps no focus, so that it does not get it back by reappearing.
-void Stage::dropLostFocus() {
-    Impl& m = *impl_;
-    if (m.focused && !canTakeInput(*m.focused)) {
-        m.focused = nullptr;
-        markDirty();
-    }
-}
-
-// Moves the notion of "under the pointer" to `chain`. Pointer out/over go to
-// the innermost object and bubble out whenever the innermost one changes;
-// roll out/over go once to each object left or entered as a whole.
-void Stage::setHover(std::vector<DisplayObject*> chain) {
-    Impl& m = *impl_;
-    std::vector<DisplayObject*> before = std::move(m.hover);
-    m.hover = chain;
-    DisplayObject* innerBefore = before.empty() ? nullptr : before.front();
-    DisplayObject* innerNow = chain.empty() ? nullptr : chain.front();
-    if (innerBefore != innerNow)
-        for (DisplayObject* o : before) o->fire(EventType::PointerOut);
-    for (DisplayObject* o : before)
-        if (!contains(chain, o)) o->fire(EventType::RollOut);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (!contains(before, *it)) (*it)->fire(EventType::RollOver);
-    if (innerBefore != innerNow)
-        for (DisplayObject* o : chain) o->fire(EventType::PointerOver);
-    updateButtons();
-    updateCursor();
-}
-
-void Stage::updateButtons() {
-    Impl& m = *impl_;
-    std::vector<Button*> lit;
-    for (DisplayObject* o : m.hover) {
-        Button* button = o->asButton();
-        if (!button || button->removed()) continue;
-        ButtonState state = !m.pressed ? ButtonState::Over
-                            : contains(m.press, button) ? ButtonState::Down
-                                                        : ButtonState::Up;
-        button->setState(state);
-        if (state != ButtonState::Up) lit.push_back(button);
-    }
-    for (Button* button : m.litButtons)
-        if (std::find(lit.begin(), lit.end(), button) == lit.end() && !button->removed())
-            button->setState(ButtonState::Up);
-    m.litButtons = std::move(lit);
-}
-
-void Stage::updateCursor() {
-    Impl& m = *impl_;
-    Cursor want = Cursor::Arrow;
-    for (DisplayObject* o : m.hover)
-        if (o->buttonMode() || o->asButton()) want = Cursor::Hand;
-    if (want == m.cursor) return;
-    m.cursor = want;
-    if (services_.platform) services_.platform->setCursor(want);
-}
-
-void Stage::pointerMove(double x, double y) {
-    Scope scope(*this, After::Event);
-    setHover(chainAt(x, y));
-}
-
-void Stage::pointerDown(double x, double y) {
-    Scope scope(*this, After::Event);
-    Impl& m = *impl_;
-    setHover(chainAt(x, y));
-    m.pressed = true;
-    m.press = m.hover;
-    focus(m.hover.empty() ? nullptr : m.hover.front()->asTextField());
-    updateButtons();
-}
-
-void Stage::pointerUp(double x, double y) {
-    Scope scope(*this, After::Event);
-    Impl& m = *impl_;
-    setHover(chainAt(x, y));
-    bool click = m.pressed && !m.press.empty() && !m.hover.empty() && m.press.front() == m.hover.front();
-    m.pressed = false;
-    m.press.clear();
-    updateButtons();
-    if (!click) return;
-    std::vector<DisplayObject*> chain = m.hover;
-    for (DisplayObject* o : chain) o->fire(EventType::Click);
-}
-
-void Stage::clickObject(DisplayObject& target) {
-    Scope scope(*this, After::Event);
-    if (!canTakeInput(target)) return;
-    focus(target.asTextField());  // as a tap: onto a field, or away from the one focused
-    for (DisplayObject* o : chainFrom(&target)) o->fire(EventType::Click);
-}
-
-void Stage::pointerOnto(DisplayObject& target) {
-    Scope scope(*this, After::Event);
-    if (!canTakeInput(target)) return;
-    setHover(chainFrom(&target));
-}
-
-void Stage::pointerOffOf(DisplayObject& target) {
-    Scope scope(*this, After::Event);
-    if (!contains(impl_->hover, &target)) return;
-    setHover({});
-}
-
-// --- matrices ---------------------------------------------------------------
-
-Stage::Matrix Stage::Matrix::of(const Transform2D& t) {
-    if (t.rotation == 0) return Matrix{t.scaleX, 0, 0, t.scaleY, t.x, t.y};
-    double radians = t.rotation * std::numbers::pi / 180.0;
-    double cosine = std::cos(radians), sine = std::sin(radians);
-    return Matrix{t.scaleX * cosine, t.scaleX * sine, -t.scaleY * sine, t.scaleY * cosine, t.x, t.y};
-}
-
-Stage::Matrix Stage::Matrix::then(const Matrix& o) const {
-    return Matrix{o.a * a + o.c * b,        o.b * a + o.d * b,        o.a * c + o.c * d,
-                  o.b * c + o.d * d,        o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
-}
-
-Stage::Matrix Stage::Matrix::inverted() const {
-    double det = a * d - b * c;
-    if (det == 0 || !std::isfinite(det)) {
-        double nan = std::nan("");
-        return Matrix{nan, nan, nan, nan, nan, nan};  // maps every point nowhere
-    }
-    Matrix inv{d / det, -b / det, -c / det, a / det, 0, 0};
-    inv.tx = -(inv.a * tx + inv.c * ty);
-    inv.ty = -(inv.b * tx + inv.d * ty);
-    return inv;
-}
-
-void Stage::Matrix::apply(double& x, double& y) const {
-    double nx = a * x + c * y + tx;
-    double ny = b * x + d * y + ty;
-    x = nx;
-    y = ny;
-}
-
-Stage::Matrix Stage::worldMatrix(const DisplayObject& object) const {
-    Matrix m;
-    for (const DisplayObject* o = &object; o; o = o->parent()) m = m.then(Matrix::of(o->transform()));
-    return m;
 }
 
 }  // namespace rt

@@ -180,6 +180,10 @@ public:
 private:
     enum class After { Tick, Event };
     class Scope;
+    // The phases of a tick, in order.
+    void advance();
+    void bringChildrenInLine();
+    void runPendingActions();
     void dispatch(PlatformEvent& event);
     void freeRetired();
     void dropLostFocus();

@@ -74,12 +74,40 @@ double median(std::vector<double> values) {
 
 double semitones(double low, double high) { return 12 * std::log2(high / low); }
 
+namespace {
+
+// One spelling for what a recognizer may write either way: "OK" and "okay",
+// "I'll" and "I will". A possessive or "is" in 's stays as it is.
+void pushNormalised(std::vector<std::string>& out, std::string word) {
+    if (word == "ok") word = "okay";
+    static const struct {
+        std::string_view suffix, whole, expanded;
+    } contractions[] = {{"n't", "won't", "will"}, {"n't", "can't", "can"}, {"n't", "shan't", "shall"}};
+    for (const auto& c : contractions)
+        if (word == c.whole) {
+            out.push_back(std::string(c.expanded));
+            out.push_back("not");
+            return;
+        }
+    static const std::pair<std::string_view, std::string_view> endings[] = {
+        {"n't", "not"}, {"'ll", "will"}, {"'re", "are"}, {"'ve", "have"}, {"'m", "am"}, {"'d", "would"}};
+    for (const auto& [ending, expanded] : endings)
+        if (word.size() > ending.size() && word.compare(word.size() - ending.size(), ending.size(), ending) == 0) {
+            out.push_back(word.substr(0, word.size() - ending.size()));
+            out.push_back(std::string(expanded));
+            return;
+        }
+    out.push_back(std::move(word));
+}
+
+}  // namespace
+
 std::vector<std::string> words(std::string_view text) {
     std::vector<std::string> out;
     std::string word;
     auto flush = [&] {
         while (!word.empty() && word.back() == '\'') word.pop_back();
-        if (!word.empty()) out.push_back(word);
+        if (!word.empty()) pushNormalised(out, std::move(word));
         word.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,6 +126,23 @@ std::vector<std::string> words(std::string_view text) {
     }
     flush();
     return out;
+}
+
+int wordCount(std::string_view text) {
+    int count = 0;
+    bool counted = false;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (blank) {
+            counted = false;
+            continue;
+        }
+        if (!counted && std::isalnum(static_cast<unsigned char>(c))) {
+            ++count;
+            counted = true;
+        }
+    }
+    return count;
 }
 
 WordErrors wordErrors(const std::vector<std::string>& meant, const std::vector<std::string>& heard) {

@@ -45,8 +45,15 @@ double median(std::vector<double> values);  // 0 for none
 double semitones(double low, double high);
 
 // The words of a text as a recognizer writes them: lower case, letters,
-// digits and inner apostrophes; everything else separates words.
+// digits and inner apostrophes; everything else separates words. Spellings
+// a recognizer may write either way are made one: "OK" is "okay", and
+// "I'll", "don't", "we're" are "i will", "do not", "we are". Give it text as
+// the voices read it (speakableText), so that "Café" is "cafe".
 std::vector<std::string> words(std::string_view text);
+
+// Words as a reader counts them for a pace: runs between blanks that hold
+// a letter or a digit ("I'll" is one word, "→" none).
+int wordCount(std::string_view text);
 
 // Word errors of `heard` against `meant`: substitutions, insertions and
 // deletions of the cheapest alignment (word-level edit distance).

@@ -250,7 +250,7 @@ TEST(NarrationPackage, EveryLessonIsSpokenAtALearnersPace) {
         const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
         const M::SoundSpan span = M::soundSpan(line.samples, line.rate);
         ASSERT_TRUE(span.heard()) << "line " << line.line;
-        byLesson[source.lesson].first += static_cast<int>(M::words(source.text).size());
+        byLesson[source.lesson].first += M::wordCount(source.text);
         byLesson[source.lesson].second += span.seconds();
     }
     for (const auto& [lesson, tally] : byLesson) {

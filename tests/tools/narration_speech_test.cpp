@@ -14,6 +14,7 @@
 
 #include "tools/build_cache.h"
 #include "tools/speech.h"
+#include "tools/speech_measure.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,39 @@ TEST(Speech, FinishingTrimsTheSilenceAndLevelsTheSpeech) {
     EXPECT_TRUE(build::finishSpeech(std::vector<std::int16_t>(16000, 3), 16000).samples.empty());
     // Another rate is brought to the package's.
     EXPECT_NEAR(build::finishSpeech(std::vector<std::int16_t>(raw.begin(), raw.end()), 8000).seconds(), 2.1, 0.05);
+}
+
+// The measures the speech report and the package tests count with.
+TEST(SpeechMeasure, WordsAreCountedAndComparedAsARecognizerWritesThem) {
+    namespace M = build::measure;
+    EXPECT_EQ(M::wordCount("OK, I'll call you \xe2\x86\x92 later."), 5);
+    EXPECT_EQ(M::words("OK, I'll call. Don't!"), (std::vector<std::string>{"okay", "i", "will", "call", "do", "not"}));
+    EXPECT_EQ(M::words("won't can't she's"), (std::vector<std::string>{"will", "not", "can", "not", "she's"}));
+    const struct {
+        const char *meant, *heard;
+        int errors;
+    } cases[] = {
+        {"I'll call you back", "i will call you back", 0},
+        {"Ok then", "okay then", 0},
+        {"the engine sounds strange", "the engine sound strange", 1},  // one substitution
+        {"she's your cousin too", "she's your cars and two", 3},      // two substitutions, one insertion
+        {"a long hour", "", 3},                                       // every word deleted
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meant);
+        const M::WordErrors e = M::wordErrors(M::words(c.meant), M::words(c.heard));
+        EXPECT_EQ(e.errors, c.errors);
+        EXPECT_EQ(e.words, static_cast<int>(M::words(c.meant).size()));
+    }
+    EXPECT_NEAR(M::semitones(100, 200), 12, 1e-9);
+    EXPECT_NEAR(M::semitones(120, 100), -3.16, 0.01);
+    // A second of silence between two tenths of a tone.
+    std::vector<float> sound(1600, 0.5f);
+    for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = i % 2 ? 0.5f : -0.5f;
+    sound.insert(sound.end(), 16000, 0.0f);
+    sound.insert(sound.end(), 1600, 0.5f);
+    EXPECT_NEAR(M::longestSilence(sound, 16000), 1.0, 0.02);
+    EXPECT_NEAR(M::soundSpan(sound, 16000).seconds(), 1.2, 0.02);
 }
 
 TEST(BuildCache, KeepsBytesUnderTheirKeyAndTrustsNoDamagedFile) {

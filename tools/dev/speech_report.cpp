@@ -1,7 +1,7 @@
 // speech-report: what a learner hears in a built package, measured from its
 // decoded audio.
 //
-//   speech-report [--package DIR] [--source DIR] [--recognize] [--jobs N]
+//   speech-report [--package DIR] [--source DIR] [--recognize | --lines] [--jobs N]
 //
 // Prints, as Markdown tables: the words a minute of speech per lesson and
 // per speaker; each speaker's median pitch and the closest two speakers of
@@ -10,7 +10,8 @@
 // with pocketsphinx-en-us) transcribes every line and every grammar segment,
 // and the word error rate against the source is given per lesson, per
 // speaker, per voice and per grammar clip: a rough measure of how clearly
-// the voices speak. Exits 1 when the package or the source does not load,
+// the voices speak; --lines also prints every line the recognizer got
+// wrong, with what it heard. Exits 1 when the package or the source does not load,
 // 2 on a bad argument.
 
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "content/package_loader.h"
 #include "tools/course_source.h"
 #include "tools/dev/speech_package.h"
+#include "tools/speech.h"
 #include "tools/speech_measure.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +43,7 @@ struct Options {
     std::string package = "build/package";
     std::string source = "content/course";
     bool recognize = false;
+    bool lines = false;  // every line's transcript, with its errors
     int jobs = 0;
 };
 
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
         if (a == "--package" && i + 1 < argc) options.package = argv[++i];
         else if (a == "--source" && i + 1 < argc) options.source = argv[++i];
         else if (a == "--recognize") options.recognize = true;
+        else if (a == "--lines") options.recognize = options.lines = true;
         else if (a == "--jobs" && i + 1 < argc) options.jobs = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "speech-report: unknown argument '%s'\n", a.c_str());
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
     std::map<std::pair<int, std::string>, Tally> bySpeaker;
     for (const build::dev::HeardLine& line : heard.value().lines) {
         const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
-        const int words = static_cast<int>(M::words(source.text).size());
+        const int words = M::wordCount(source.text);
         const double seconds = M::soundSpan(line.samples, line.rate).seconds();
         for (Tally* t : {&byLesson[source.lesson], &bySpeaker[{source.lesson, source.speaker}]}) {
             t->words += words;
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
         std::string text;
         for (const build::NarrationSegment& s : course.narration)
             if (s.clip == segment.clip && s.segment == segment.segment) text = spokenNarration(s.text);
-        const int words = static_cast<int>(M::words(text).size());
+        const int words = M::wordCount(text);
         const M::SoundSpan span = M::soundSpan(segment.samples, segment.rate);
         const double silence = M::longestSilence(segment.samples, segment.rate);
         // Speech time: the sounding windows and the short breaths between them.
@@ -226,7 +230,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < heard.value().lines.size(); ++i) {
         const build::dev::HeardLine& line = heard.value().lines[i];
         const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
-        const M::WordErrors e = M::wordErrors(M::words(source.text), M::words(transcripts[i]));
+        const M::WordErrors e = M::wordErrors(M::words(build::speakableText(source.text)), M::words(transcripts[i]));
+        if (options.lines && e.errors > 0)
+            std::printf("line %d (%s, %d errors): %s | heard: %s\n", line.line, source.speaker.c_str(), e.errors,
+                        source.text.c_str(), transcripts[i].c_str());
         byLesson[source.lesson].errors += e;
         bySpeaker[{source.lesson, source.speaker}].errors += e;
         const build::Speaker* s = course.speaker(source.lesson, source.speaker);
@@ -242,7 +249,7 @@ int main(int argc, char** argv) {
                 voice = s.voice;
             }
         const M::WordErrors e =
-            M::wordErrors(M::words(text), M::words(transcripts[heard.value().lines.size() + i]));
+            M::wordErrors(M::words(build::speakableText(text)), M::words(transcripts[heard.value().lines.size() + i]));
         byClip[segment.clip] += e;
         byVoice[voice + " (grammar)"] += e;
         grammarTotal += e;

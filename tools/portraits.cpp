@@ -912,15 +912,22 @@ void stripesInV(Canvas& c, double cx, double y0, double y1, double topHalf, Rgba
     }
 }
 
-void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
-    const double cx = k.cx;
-    const Clothing& outer = look.outer;
-    const Rgba cloth = outer.colour, clothShade = darker(outer.colour, 0.22);
-    const Rgba skin = look.skin;
-    const double neckTop = k.top + 0.72 * k.h, neckHalf = 0.17 * k.w;
-    const double shoulderY = 172;
+// What the steps of a body are drawn from: where the neck and shoulders
+// lie, and the clothes' colours.
+struct BodyScene {
+    Canvas& c;
+    const Head& k;
+    const PortraitLook& look;
+    double cx;
+    const Clothing& outer;
+    Rgba cloth, clothShade, skin;
+    double neckTop, neckHalf, shoulderY;
+};
 
-    // A waistcoat or an apron is worn over a shirt: the shirt makes the body.
+// The torso in the colour of what makes the body (a shirt under a waistcoat
+// or an apron), its pattern and the shoulder seams.
+void drawTorso(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     const bool overShirt = outer.kind == Garment::Waistcoat || outer.kind == Garment::Apron;
     const Clothing body = overShirt && look.under.kind != Garment::None ? look.under : outer;
     Path torso(c);
@@ -939,16 +946,22 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     // Shoulder seams where the arms begin.
     c.path(Path(c).M(40, 220).Q(42, 200, 56, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
     c.path(Path(c).M(200, 220).Q(198, 200, 184, 186).str(), std::nullopt, withAlpha(darker(body.colour, 0.3), 120), 1.6);
+}
 
-    // A hood lies behind the neck.
+// A hood lies behind the neck.
+void drawHood(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     if (outer.kind == Garment::Hoodie) {
         Path hood(c);
         hood.M(cx - 46, shoulderY + 8).C(cx - 44, shoulderY - 20, cx + 44, shoulderY - 20, cx + 46, shoulderY + 8)
             .C(cx + 30, shoulderY + 2, cx - 30, shoulderY + 2, cx - 46, shoulderY + 8).Z();
         c.path(hood.str(), clothShade);
     }
+}
 
-    // The neck, down into the neckline.
+// The neck, down into the neckline.
+void drawNeck(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     Path neck(c);
     neck.M(cx - neckHalf, neckTop).L(cx - neckHalf - 1, shoulderY + 6).Q(cx, shoulderY + 22, cx + neckHalf + 1, shoulderY + 6)
         .L(cx + neckHalf, neckTop).Z();
@@ -956,7 +969,12 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
     c.path(Path(c).M(cx - neckHalf, neckTop + 6).Q(cx, neckTop + 16, cx + neckHalf, neckTop + 6).L(cx + neckHalf, neckTop)
                .L(cx - neckHalf, neckTop).Z().str(),
            withAlpha(darker(skin, 0.25), 90));
+}
 
+// The neckline and the front of the clothes: collars, ties, lapels and
+// fastenings, by the outer garment.
+void drawClothesFront(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     const Rgba under = look.under.kind != Garment::None ? look.under.colour : Rgba{244, 244, 242, 255};
     const auto shirtCollar = [&](Rgba colour, bool open) {
         for (double side : {-1.0, 1.0}) {
@@ -1098,8 +1116,11 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
             break;
         }
     }
+}
 
-    // What is worn with the clothes.
+// What is worn with the clothes.
+void drawWornWith(const BodyScene& s) {
+    const auto& [c, k, look, cx, outer, cloth, clothShade, skin, neckTop, neckHalf, shoulderY] = s;
     if (look.scarf) {
         const Rgba scarf = *look.scarf;
         c.path(Path(c).M(cx - neckHalf - 12, shoulderY - 2).C(cx - 20, shoulderY + 16, cx + 20, shoulderY + 16, cx + neckHalf + 12, shoulderY - 2)
@@ -1130,6 +1151,13 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
         // An airline's wings.
         c.path(Path(c).M(cx + 40, 196).L(cx + 56, 194).L(cx + 48, 199).Z().str(), Rgba{214, 176, 70, 255});
     }
+}
+
+// The body drawn in its steps, each over the ones before.
+void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
+    const BodyScene scene{c,           k,         look, k.cx, look.outer, look.outer.colour, darker(look.outer.colour, 0.22),
+                          look.skin,   k.top + 0.72 * k.h, 0.17 * k.w, 172};
+    for (void (*step)(const BodyScene&) : {drawTorso, drawHood, drawNeck, drawClothesFront, drawWornWith}) step(scene);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace rt::device {
 
 namespace {
-constexpr int kDeviceBufferFrames = 512;
+constexpr int kDeviceBufferFrames = 2048;
 }
 
 SdlSoundDriver::~SdlSoundDriver() { close(); }

@@ -1,7 +1,9 @@
 #pragma once
 // SDL's default sound output, stereo 32-bit float, asking for a buffer of
-// 512 frames at a time: 11.6 ms at 44,100 Hz, less than one frame of a
-// 60 fps clock.
+// 2048 frames at a time: 46 ms at 44,100 Hz. The audio clock smooths
+// between buffers, so the playhead keeps its frame; a larger buffer costs a
+// sound started by a tap at most that much delay, and spares the sound
+// thread three wake-ups in four (at rest it is most of the process's).
 
 #include <memory>
 

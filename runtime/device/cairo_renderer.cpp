@@ -15,6 +15,7 @@
 #include "runtime/clip.h"
 #include "runtime/device/color_filter.h"
 #include "runtime/device/svg_path.h"
+#include "runtime/quoted.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
 #include "runtime/draw_bounds.h"
@@ -150,7 +151,7 @@ struct CairoRenderer::Impl {
         if (it != bitmaps.end()) return it->second;
         cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            say("picture " + file + ": " + cairo_status_to_string(cairo_surface_status(surface)) +
+            say("picture " + quoted(file) + ": " + cairo_status_to_string(cairo_surface_status(surface)) +
                 "; drawn as nothing");
             cairo_surface_destroy(surface);
             surface = nullptr;
@@ -165,7 +166,7 @@ struct CairoRenderer::Impl {
         auto parsed = parseSvgPath(item.path);
         std::vector<PathSegment> segments;
         if (parsed) segments = std::move(parsed).value();
-        else say("shape " + item.path + ": " + parsed.error().message + "; drawn as nothing");
+        else say("shape " + quoted(item.path) + ": " + parsed.error().message + "; drawn as nothing");
         return paths.emplace(&item, std::move(segments)).first->second;
     }
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "runtime/quoted.h"
+
 namespace content {
 
 using json = nlohmann::json;
 
-std::string quote(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string quote(const std::string& text) { return rt::quoted(text); }
 
 std::string numberText(double value) {
     if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string(static_cast<long long>(value));

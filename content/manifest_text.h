@@ -8,8 +8,9 @@
 
 namespace content {
 
-// A name as a message shows it: quoted, with control characters escaped so
-// that one fault stays on one line.
+// A name as a message shows it, as the runtime's messages do (rt::quoted):
+// quoted, with control characters escaped so that one fault stays on one
+// line. The manifest's strings are valid UTF-8 (the reader refuses others).
 std::string quote(const std::string& text);
 
 // A number as a message shows it: whole numbers without a fraction.

@@ -14,6 +14,8 @@ std::string quoted(std::string_view text) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
         default:
             if (byte < 0x20 || byte == 0x7f) {
                 char code[8];

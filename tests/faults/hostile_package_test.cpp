@@ -254,6 +254,21 @@ std::vector<Hostile> hostilePackages() {
              writeFile(dir / "images/big.png", pngClaiming(16384, 2048));
          },
          "a picture of 16384x2048 (33554432 pixels), beyond the limit of 16777216 pixels"},
+        {"five pictures of 4096x4096 pixels",
+         [](const fs::path& dir) {
+             json m = withPicture();
+             for (int i = 0; i < 5; ++i) {
+                 std::string name = "pic" + std::to_string(i), file = "images/" + name + ".png";
+                 m["symbols"]["main"]["children"].push_back({{"symbol", name}});
+                 m["symbols"][name] = {{"kind", "bitmap"}, {"file", file}};
+                 writeFile(dir / file, pngClaiming(4096, 4096));
+             }
+             m["symbols"]["main"]["children"].erase(0);
+             m["symbols"].erase("pic");
+             writeFile(dir / "manifest.json", m.dump());
+         },
+         "symbol \"pic4\": file \"images/pic4.png\": the package's pictures pass the limit of 67108864 pixels in "
+         "all here"},
         {"a text of 10 MiB",
          writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "t"}}}}}},
                           {"t", {{"kind", "text"}, {"text", std::string(10u << 20, 'a')}}}})),
@@ -262,6 +277,10 @@ std::vector<Hostile> hostilePackages() {
          writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "t"}}}}}},
                           {"t", {{"kind", "text"}, {"text", std::string(10000, 'a')}}}})),
          nullptr},
+        {"a font size of 5000",
+         writes(manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "t"}}}}}},
+                          {"t", {{"kind", "text"}, {"text", "big"}, {"size", 5000}}}})),
+         "symbol \"t\": field \"size\" is 5000, outside the limit of 0..1000"},
         {"a scale of 1e308", [](const fs::path& dir) {
              json m = scaled({1});
              m["symbols"]["main"]["children"][0]["scaleX"] = 1e308;

@@ -297,6 +297,7 @@ std::vector<BrokenCase> brokenCases() {
         {"the narrator on a speaker's voice",
          [](const SourceCopy& s) {
              s.setValue("lesson08.txt", "[speaker nophoto]", "voice", "slt");
+             s.setValue("lesson08.txt", "[speaker nophoto]", "pitch", "0");
              return s.lineOf("lesson08.txt", "[speaker l8woman1]");
          },
          "lesson08.txt",

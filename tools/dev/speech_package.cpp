@@ -37,14 +37,16 @@ struct Decoded {
     int rate = 0, startFrame = 1;
 };
 
-rt::Result<Decoded> decode(const rt::ClipDef& clip, const std::string& name) {
-    if (!clip.sound) return rt::Error{name + ": no sound"};
+// The sound of `clip` (null when the package lacks it), decoded.
+rt::Result<Decoded> decodeClip(const rt::ClipDef* clip, const std::string& name) {
+    if (!clip) return rt::Error{name + ": not in the package"};
+    if (!clip->sound) return rt::Error{name + ": no sound"};
     SF_INFO info{};
-    SNDFILE* file = sf_open(clip.sound->file.c_str(), SFM_READ, &info);
-    if (!file) return rt::Error{name + ": " + clip.sound->file + " does not decode"};
+    SNDFILE* file = sf_open(clip->sound->file.c_str(), SFM_READ, &info);
+    if (!file) return rt::Error{name + ": " + clip->sound->file + " does not decode"};
     Decoded out;
     out.rate = info.samplerate;
-    out.startFrame = clip.sound->startFrame;
+    out.startFrame = clip->sound->startFrame;
     std::vector<float> block(4096 * static_cast<std::size_t>(info.channels));
     for (sf_count_t n; (n = sf_readf_float(file, block.data(), 4096)) > 0;)
         for (sf_count_t i = 0; i < n; ++i) out.samples.push_back(block[static_cast<std::size_t>(i * info.channels)]);
@@ -76,11 +78,7 @@ rt::Result<PackageSpeech> hearPackage(const rt::Library& library) {
     for (const lessons::TrackLines& carried : lessons::kTrackLines) {
         const std::string name(carried.name);
         const rt::ClipDef* track = clipAt(library, name);
-        if (!track) {
-            faults.add(name + ": not on the root");
-            continue;
-        }
-        auto sound = decode(*track, name);
+        auto sound = decodeClip(track, name);
         if (!sound) {
             faults.add(sound.error().message);
             continue;
@@ -104,12 +102,7 @@ rt::Result<PackageSpeech> hearPackage(const rt::Library& library) {
     }
     for (const grammar::NarrationClip& row : grammar::kNarrationClips) {
         const std::string name(row.name);
-        const rt::ClipDef* clip = clipAt(library, grammar::narrationPath(row.name));
-        if (!clip) {
-            faults.add(name + ": not in the grammar section");
-            continue;
-        }
-        auto sound = decode(*clip, name);
+        auto sound = decodeClip(clipAt(library, grammar::narrationPath(row.name)), name);
         if (!sound) {
             faults.add(sound.error().message);
             continue;

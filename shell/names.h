@@ -33,6 +33,22 @@ inline constexpr int kSteppersFrame = 83;
 inline constexpr std::string_view kWireSteppersAction = "shell.wireSteppers";
 inline constexpr std::string_view kHomeAction = "shell.home";  // on kHomeFrame
 
+// The root's frame actions in the order of their frames, as the package
+// carries them.
+struct RootWiring {
+    int frame;
+    std::string_view action;
+};
+inline constexpr RootWiring kRootWiring[] = {
+    {kSetUpFrame, kSetUpAction},
+    {kQuizLauncherFrame, kWireQuizeeAction},
+    {kTextToggleFrame, kWireTextToggleAction},
+    {kVocabularyLauncherFrame, kWireVocabularyAction},
+    {kRecorderLauncherFrame, kWireRecordAction},
+    {kSteppersFrame, kWireSteppersAction},
+    {kHomeFrame, kHomeAction},
+};
+
 // --- the home controls on the root --------------------------------------------------
 inline constexpr std::string_view kGrammarLauncher = "a1";
 inline constexpr std::string_view kQuizLauncher = "quizee";

@@ -40,21 +40,6 @@ void hide(rt::Stage& stage, std::initializer_list<std::string_view> names) {
 }
 
 // One wiring frame of the root timeline.
-struct WiringFrame {
-    int frame;
-    std::string_view action;
-};
-
-constexpr WiringFrame kSchedule[] = {
-    {kSetUpFrame, kSetUpAction},
-    {kQuizLauncherFrame, kWireQuizeeAction},
-    {kTextToggleFrame, kWireTextToggleAction},
-    {kVocabularyLauncherFrame, kWireVocabularyAction},
-    {kRecorderLauncherFrame, kWireRecordAction},
-    {kSteppersFrame, kWireSteppersAction},
-    {kHomeFrame, kHomeAction},
-};
-
 // The root instances, each with the first frame that touches it. Each must be
 // one and the same instance from there through the home frame, so that its
 // handlers and the hidden state set up early carry over.
@@ -156,7 +141,7 @@ void installStartup(rt::ActionRegistry& actions, rt::Requirements& needs, const 
     });
 
     needs.minFrames("", kHomeFrame);
-    for (const WiringFrame& wiring : kSchedule) needs.actionOnFrame("", wiring.frame, wiring.action);
+    for (const RootWiring& wiring : kRootWiring) needs.actionOnFrame("", wiring.frame, wiring.action);
     for (const RootInstance& instance : kRootInstances) {
         needs.instance(instance.name, instance.kind);
         needs.instanceSpan(instance.name, instance.firstFrame, kHomeFrame);

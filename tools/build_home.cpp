@@ -634,13 +634,7 @@ void buildBackgroundSound(PackageWriter& out) {
 void buildRoot(PackageWriter& out) {
     ClipRef root = out.root();
     root.frames(L::kRootFrames);
-    root.action(shell::kSetUpFrame, shell::kSetUpAction);
-    root.action(shell::kQuizLauncherFrame, shell::kWireQuizeeAction);
-    root.action(shell::kTextToggleFrame, shell::kWireTextToggleAction);
-    root.action(shell::kVocabularyLauncherFrame, shell::kWireVocabularyAction);
-    root.action(shell::kRecorderLauncherFrame, shell::kWireRecordAction);
-    root.action(shell::kSteppersFrame, shell::kWireSteppersAction);
-    root.action(L::kHomeFrame, shell::kHomeAction);
+    for (const shell::RootWiring& wiring : shell::kRootWiring) root.action(wiring.frame, wiring.action);
 }
 
 }  // namespace

@@ -600,6 +600,73 @@ void checkCast(rt::ErrorList& faults, const std::vector<Lesson>& lessonList) {
         }
 }
 
+// [slide deck n]: a slide of a deck that has it, once.
+void readSlide(Reader& reader, const SourceFile& file, const Record& record, const std::string& owner, int n,
+               const std::string& id, std::map<std::pair<std::string, int>, int>& seen, CourseSource& course) {
+    const Deck* deck = grammar::findDeck(owner);
+    if (!deck) {
+        reader.fault(file, record.line, "unknown deck " + quoted(owner) + " (gramar1 to gramar6)");
+        return;
+    }
+    if (n < 1 || n > deck->slides) {
+        reader.fault(file, record.line,
+                     id + ": " + owner + " has slides 1 to " + std::to_string(deck->slides));
+        return;
+    }
+    seen[{owner, n}] = record.line;
+    Fields f = readFields(reader, file, record, {"heading", "body"}, {});
+    course.slides.push_back(Slide{owner, n, f.value("heading"), f.value("body")});
+}
+
+// [narration clip n]: a segment of a narration clip that has it, once, with
+// its voice and rate where it names them.
+void readNarration(Reader& reader, const SourceFile& file, const Record& record, const std::string& owner, int n,
+                   const std::string& id, std::map<std::pair<std::string, int>, int>& seen, CourseSource& course) {
+    const NarrationClip* clip = grammar::findNarrationClip(owner);
+    if (!clip) {
+        reader.fault(file, record.line,
+                     "unknown narration clip " + quoted(owner) + " (l1, l2, l3, l4p1, l4p2, l4p3, l5, l6)");
+        return;
+    }
+    if (n < 1 || n > clip->segmentCount()) {
+        reader.fault(file, record.line,
+                     id + ": " + owner + " has segments 1 to " + std::to_string(clip->segmentCount()));
+        return;
+    }
+    seen[{owner, n}] = record.line;
+    Fields f = readFields(reader, file, record, {"text"}, {"voice", "rate"});
+    NarrationSegment segment;
+    segment.clip = owner;
+    segment.segment = n;
+    segment.text = f.value("text");
+    if (auto parts = splitNarration(segment.text))
+        segment.parts = std::move(parts).value();
+    else
+        reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
+    readRate(reader, file, f.get("rate"), id, segment.rate);
+    if (const Entry* voice = f.get("voice")) {
+        if (findVoice(voice->value))
+            segment.voice = voice->value;
+        else
+            reader.fault(file, voice->line,
+                         id + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
+    }
+    course.narration.push_back(std::move(segment));
+}
+
+// "slide 3" or "slides 2, 5": the numbers 1..count that `seen` lacks for
+// `owner`, named by `one` and `many`; empty when none is missing.
+std::string missingOf(const std::map<std::pair<std::string, int>, int>& seen, const std::string& owner, int count,
+                      const char* one, const char* many) {
+    std::vector<std::string> missing;
+    for (int n = 1; n <= count; ++n)
+        if (!seen.count({owner, n})) missing.push_back(std::to_string(n));
+    if (missing.empty()) return {};
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+    return (missing.size() == 1 ? one : many) + list;
+}
+
 void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& course) {
     SourceFile file;
     if (!reader.read(dir, "grammar.txt", file)) return;
@@ -624,74 +691,22 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
             reader.fault(file, record.line, id + " given twice (first on line " + std::to_string(seen[{owner, n}]) + ")");
             continue;
         }
-        if (slide) {
-            const Deck* deck = grammar::findDeck(owner);
-            if (!deck) {
-                reader.fault(file, record.line, "unknown deck " + quoted(owner) + " (gramar1 to gramar6)");
-                continue;
-            }
-            if (n < 1 || n > deck->slides) {
-                reader.fault(file, record.line,
-                             id + ": " + owner + " has slides 1 to " + std::to_string(deck->slides));
-                continue;
-            }
-            seen[{owner, n}] = record.line;
-            Fields f = readFields(reader, file, record, {"heading", "body"}, {});
-            course.slides.push_back(Slide{owner, n, f.value("heading"), f.value("body")});
-        } else {
-            const NarrationClip* clip = grammar::findNarrationClip(owner);
-            if (!clip) {
-                reader.fault(file, record.line,
-                             "unknown narration clip " + quoted(owner) + " (l1, l2, l3, l4p1, l4p2, l4p3, l5, l6)");
-                continue;
-            }
-            if (n < 1 || n > clip->segmentCount()) {
-                reader.fault(file, record.line,
-                             id + ": " + owner + " has segments 1 to " + std::to_string(clip->segmentCount()));
-                continue;
-            }
-            seen[{owner, n}] = record.line;
-            Fields f = readFields(reader, file, record, {"text"}, {"voice", "rate"});
-            NarrationSegment segment;
-            segment.clip = owner;
-            segment.segment = n;
-            segment.text = f.value("text");
-            if (auto parts = splitNarration(segment.text))
-                segment.parts = std::move(parts).value();
-            else
-                reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
-            readRate(reader, file, f.get("rate"), id, segment.rate);
-            if (const Entry* voice = f.get("voice")) {
-                if (findVoice(voice->value))
-                    segment.voice = voice->value;
-                else
-                    reader.fault(file, voice->line,
-                                 id + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
-            }
-            course.narration.push_back(std::move(segment));
-        }
+        if (slide)
+            readSlide(reader, file, record, owner, n, id, seen, course);
+        else
+            readNarration(reader, file, record, owner, n, id, seen, course);
     }
     for (const Deck& deck : kDecks) {
-        std::vector<std::string> missing;
-        for (int n = 1; n <= deck.slides; ++n)
-            if (!slideLines.count({std::string(deck.name), n})) missing.push_back(std::to_string(n));
-        if (!missing.empty()) {
-            std::string list;
-            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-            reader.fault(file, std::string(deck.name) + " needs " + std::to_string(deck.slides) + " slides; missing " +
-                                   (missing.size() == 1 ? "slide " : "slides ") + list);
-        }
+        const std::string missing = missingOf(slideLines, std::string(deck.name), deck.slides, "slide ", "slides ");
+        if (!missing.empty())
+            reader.fault(file, std::string(deck.name) + " needs " + std::to_string(deck.slides) + " slides; missing " + missing);
     }
     for (const NarrationClip& clip : kNarrationClips) {
-        std::vector<std::string> missing;
-        for (int n = 1; n <= clip.segmentCount(); ++n)
-            if (!narrationLines.count({std::string(clip.name), n})) missing.push_back(std::to_string(n));
-        if (!missing.empty()) {
-            std::string list;
-            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        const std::string missing =
+            missingOf(narrationLines, std::string(clip.name), clip.segmentCount(), "segment ", "segments ");
+        if (!missing.empty())
             reader.fault(file, "narration " + std::string(clip.name) + " needs " + std::to_string(clip.segmentCount()) +
-                                   " segments; missing " + (missing.size() == 1 ? "segment " : "segments ") + list);
-        }
+                                   " segments; missing " + missing);
     }
     auto deckIndex = [](const std::string& d) {
         return std::find_if(kDecks.begin(), kDecks.end(), [&](const Deck& k) { return k.name == d; }) - kDecks.begin();

@@ -132,17 +132,11 @@ Rect Clip::localBounds() const {
     for (const auto& c : children_) {
         Rect r = c->localBounds();
         if (r.empty()) continue;
-        Stage::Matrix m = Stage::Matrix::of(c->transform());
-        const double xs[2] = {r.x, r.x + r.width}, ys[2] = {r.y, r.y + r.height};
-        for (double cx : xs)
-            for (double cy : ys) {
-                double px = cx, py = cy;
-                m.apply(px, py);
-                x0 = std::min(x0, px);
-                y0 = std::min(y0, py);
-                x1 = std::max(x1, px);
-                y1 = std::max(y1, py);
-            }
+        Rect box = Stage::Matrix::of(c->transform()).box(r);
+        x0 = std::min(x0, box.x);
+        y0 = std::min(y0, box.y);
+        x1 = std::max(x1, box.x + box.width);
+        y1 = std::max(y1, box.y + box.height);
     }
     if (x0 > x1) return {};
     return Rect{x0, y0, x1 - x0, y1 - y0};

@@ -39,6 +39,15 @@ struct Rect {
         return px >= x && py >= y && px <= x + width && py <= y + height;
     }
     bool empty() const { return width <= 0 || height <= 0; }
+    // The smallest box holding both; an empty one adds nothing.
+    Rect united(const Rect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        double x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
+        double x1 = x + width > o.x + o.width ? x + width : o.x + o.width;
+        double y1 = y + height > o.y + o.height ? y + height : o.y + o.height;
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 // --- vector shapes ---------------------------------------------------------

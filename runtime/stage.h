@@ -147,6 +147,8 @@ public:
         Matrix then(const Matrix& outer) const;
         Matrix inverted() const;
         void apply(double& x, double& y) const;
+        // The smallest upright box holding `r` mapped by the matrix.
+        Rect box(const Rect& r) const;
     };
     Matrix worldMatrix(const DisplayObject& object) const;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +36,20 @@ void Stage::Matrix::apply(double& x, double& y) const {
     double ny = b * x + d * y + ty;
     x = nx;
     y = ny;
+}
+
+Rect Stage::Matrix::box(const Rect& r) const {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double cx : {r.x, r.x + r.width})
+        for (double cy : {r.y, r.y + r.height}) {
+            double px = cx, py = cy;
+            apply(px, py);
+            x0 = std::min(x0, px);
+            y0 = std::min(y0, py);
+            x1 = std::max(x1, px);
+            y1 = std::max(y1, py);
+        }
+    return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 Stage::Matrix Stage::worldMatrix(const DisplayObject& object) const {

@@ -47,28 +47,9 @@ bool usableTransform(const Transform2D& t) {
            std::isfinite(t.scaleY) && t.scaleX != 0 && t.scaleY != 0;
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    double x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
+Rect unite(const Rect& a, const Rect& b) { return a.united(b); }
 
-Rect transformed(const Rect& r, const Transform2D& t) {
-    Stage::Matrix m = Stage::Matrix::of(t);
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (double cx : {r.x, r.x + r.width})
-        for (double cy : {r.y, r.y + r.height}) {
-            double px = cx, py = cy;
-            m.apply(px, py);
-            x0 = std::min(x0, px);
-            y0 = std::min(y0, py);
-            x1 = std::max(x1, px);
-            y1 = std::max(y1, py);
-        }
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
+Rect transformed(const Rect& r, const Transform2D& t) { return Stage::Matrix::of(t).box(r); }
 
 // What an object draws, in its own coordinates: visible parts only, and a
 // button's drawn look rather than its hit look.

@@ -34,27 +34,10 @@ struct Hash {
     }
 };
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    double x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect boxOf(const Rect& local, const Stage::Matrix& world) {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (double cx : {local.x, local.x + local.width})
-        for (double cy : {local.y, local.y + local.height}) {
-            double px = cx, py = cy;
-            world.apply(px, py);
-            x0 = std::min(x0, px);
-            y0 = std::min(y0, py);
-            x1 = std::max(x1, px);
-            y1 = std::max(y1, py);
-        }
-    if (!(x1 >= x0) || !(y1 >= y0) || !std::isfinite(x0 + y0 + x1 + y1)) return Rect{};
-    return Rect{x0 - kMargin, y0 - kMargin, x1 - x0 + 2 * kMargin, y1 - y0 + 2 * kMargin};
+    Rect box = world.box(local);
+    if (!(box.width >= 0) || !(box.height >= 0) || !std::isfinite(box.x + box.y + box.width + box.height)) return Rect{};
+    return Rect{box.x - kMargin, box.y - kMargin, box.width + 2 * kMargin, box.height + 2 * kMargin};
 }
 
 struct Walk {
@@ -123,7 +106,7 @@ Rect changedRegion(const std::vector<SceneLeaf>& before, const std::vector<Scene
     for (const SceneLeaf& now : after) {
         auto found = earlier.find(now.id);
         if (found == earlier.end()) {
-            region = unite(region, now.box);
+            region = region.united(now.box);
             continue;
         }
         const SceneLeaf& was = before[found->second];
@@ -132,10 +115,10 @@ Rect changedRegion(const std::vector<SceneLeaf>& before, const std::vector<Scene
         if (!first && found->second < lastKept) return stage;
         lastKept = found->second;
         first = false;
-        if (was.digest != now.digest) region = unite(region, unite(was.box, now.box));
+        if (was.digest != now.digest) region = region.united(was.box).united(now.box);
     }
     for (std::size_t i = 0; i < before.size(); ++i)
-        if (!kept[i]) region = unite(region, before[i].box);
+        if (!kept[i]) region = region.united(before[i].box);
     return region;
 }
 

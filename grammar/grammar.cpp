@@ -37,6 +37,13 @@ void needActions(rt::Requirements& needs, const std::string& path, const FrameAc
 
 void needNoActions(rt::Requirements& needs, const std::string& path) { needActions(needs, path, {}); }
 
+template <std::size_t N>
+FrameActions actionsOf(const std::array<FrameActionName, N>& table) {
+    FrameActions actions;
+    for (const FrameActionName& row : table) actions[row.frame] = row.action;
+    return actions;
+}
+
 // Each of grammer's children that the section addresses is one instance from
 // the frame it comes in on to grammer's last frame, so that it runs its own
 // frames once per opening and keeps its state while the section is open.
@@ -63,10 +70,7 @@ void needSection(rt::Requirements& needs) {
     needs.instance(std::string(kGrammarPath));
     needs.instance(section);
     needs.minFrames(section, kSectionOpenFrame);
-    needActions(needs, section,
-                {{kSectionClosedFrame, kSectionRestAction},
-                 {kSectionOpeningFrame, kSectionOpeningAction},
-                 {kSectionOpenFrame, kSectionOpenAction}});
+    needActions(needs, section, actionsOf(kSectionActions));
     needs.clipCheck(section, checkSectionContent);
 
     const std::string backdrop(kBackgroundPath);
@@ -80,7 +84,7 @@ void needSection(rt::Requirements& needs) {
     const std::string holder(kExitHolderPath);
     needs.instance(holder);
     needs.minFrames(holder, kExitRestFrame);
-    needActions(needs, holder, {{kExitLiveFrame, kExitLiveAction}, {kExitRestFrame, kExitRestAction}});
+    needActions(needs, holder, actionsOf(kExitHolderActions));
     needs.instance(std::string(kExitPath));
     needs.instanceSpan(std::string(kExitPath), kExitLiveFrame, kExitRestFrame);
     needNoActions(needs, std::string(kExitPath));
@@ -94,13 +98,7 @@ void needPartButton(rt::Requirements& needs) {
     needs.labelOnFrame(button, std::string(kPartClosedLabel), kPartRestFrame);
     needs.labelOnFrame(button, std::string(kPartOpenLabel), kPartOpenFrame);
     needs.labelOnFrame(button, std::string(kPartClosingLabel), kPartClosingFrame);
-    needActions(needs, button,
-                {{kPartRestFrame, kPartRestAction},
-                 {kPartOpeningFrame, kPartOpeningAction},
-                 {kPartOpenFrame, kPartOpenAction},
-                 {kPartHoldFrame, kPartHoldAction},
-                 {kPartClosingFrame, kPartClosingAction},
-                 {kPartReturnFrame, kPartReturnAction}});
+    needActions(needs, button, actionsOf(kPartButtonActions));
 
     const std::string face(kFacePath);
     needs.instance(face);

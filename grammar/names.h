@@ -5,11 +5,19 @@
 // and start below the root timeline. The tables of decks, slides, stages and
 // narration clips are in slide_deck.h, part_stage.h and narration_clips.h.
 
+#include <array>
 #include <string_view>
 
 #include "runtime/instance_path.h"
 
 namespace grammar {
+
+// A frame and the action it carries: the tables below are what the section,
+// the exit holder and the part button carry, for the checks and the builder.
+struct FrameActionName {
+    int frame;
+    std::string_view action;
+};
 
 // --- the section, its exit and the backdrop ----------------------------------
 inline constexpr std::string_view kGrammarPath = "grammar";
@@ -38,6 +46,16 @@ inline constexpr std::string_view kSectionOpeningAction = "grammar.sectionOpenin
 inline constexpr std::string_view kSectionOpenAction = "grammar.sectionOpen";
 inline constexpr std::string_view kExitLiveAction = "grammar.exitLive";
 inline constexpr std::string_view kExitRestAction = "grammar.exitRest";
+
+inline constexpr std::array<FrameActionName, 3> kSectionActions{{
+    {kSectionClosedFrame, kSectionRestAction},
+    {kSectionOpeningFrame, kSectionOpeningAction},
+    {kSectionOpenFrame, kSectionOpenAction},
+}};
+inline constexpr std::array<FrameActionName, 2> kExitHolderActions{{
+    {kExitLiveFrame, kExitLiveAction},
+    {kExitRestFrame, kExitRestAction},
+}};
 
 // --- the part button ---------------------------------------------------------
 inline constexpr std::string_view kPartButtonPath = "grammar.grammer.partg";
@@ -68,6 +86,15 @@ inline constexpr std::string_view kPartHoldAction = "grammar.partHold";
 inline constexpr std::string_view kPartClosingAction = "grammar.partClosing";
 inline constexpr std::string_view kPartReturnAction = "grammar.partReturn";
 inline constexpr std::string_view kFaceRestAction = "grammar.faceRest";
+
+inline constexpr std::array<FrameActionName, 6> kPartButtonActions{{
+    {kPartRestFrame, kPartRestAction},
+    {kPartOpeningFrame, kPartOpeningAction},
+    {kPartOpenFrame, kPartOpenAction},
+    {kPartHoldFrame, kPartHoldAction},
+    {kPartClosingFrame, kPartClosingAction},
+    {kPartReturnFrame, kPartReturnAction},
+}};
 
 // --- the part stages ---------------------------------------------------------
 inline constexpr std::string_view kStageHolderPath = "grammar.grammer.stageg";

@@ -158,8 +158,7 @@ void buildExit(PackageWriter& out) {
     // colour; the exit answers from frame 43 on.
     out.shape("grammar_exitCover", {rect(-4, -4, size + 8, size + 8, kBar)});
     ClipRef holder = out.clip("grammar_exitholder", G::kExitRestFrame);
-    holder.action(G::kExitLiveFrame, G::kExitLiveAction);
-    holder.action(G::kExitRestFrame, G::kExitRestAction);
+    for (const G::FrameActionName& row : G::kExitHolderActions) holder.action(row.frame, row.action);
     rt::Placement button = named(rt::leafName(G::kExitPath), "grammar_exitg", 1, G::kExitRestFrame, kExitButton.x, kExitButton.y);
     button.createdStopped = true;  // still until the pointer first comes onto it
     holder.place(button);
@@ -227,12 +226,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.label(G::kPartClosedLabel, G::kPartRestFrame);
     button.label(G::kPartOpenLabel, G::kPartOpenFrame);
     button.label(G::kPartClosingLabel, G::kPartClosingFrame);
-    button.action(G::kPartRestFrame, G::kPartRestAction);
-    button.action(G::kPartOpeningFrame, G::kPartOpeningAction);
-    button.action(G::kPartOpenFrame, G::kPartOpenAction);
-    button.action(G::kPartHoldFrame, G::kPartHoldAction);
-    button.action(G::kPartClosingFrame, G::kPartClosingAction);
-    button.action(G::kPartReturnFrame, G::kPartReturnAction);
+    for (const G::FrameActionName& row : G::kPartButtonActions) button.action(row.frame, row.action);
 
     const int last = G::kPartReturnFrame;
     out.text("grammar_menuHeading", textDef("Parts", 22, kInk, kMenuHeading.width, kMenuHeading.height, true));
@@ -689,9 +683,7 @@ void buildGrammar(const CourseSource& source, PackageWriter& out) {
     // grammer: frame 1 closed and empty; the open run brings the content in
     // on frame 2 and stops on 365.
     ClipRef section = out.clip("grammar_grammer", G::kSectionOpenFrame);
-    section.action(G::kSectionClosedFrame, G::kSectionRestAction);
-    section.action(G::kSectionOpeningFrame, G::kSectionOpeningAction);
-    section.action(G::kSectionOpenFrame, G::kSectionOpenAction);
+    for (const G::FrameActionName& row : G::kSectionActions) section.action(row.frame, row.action);
     section.place(at(backdrop, kContentFirstFrame, kSheetLastFrame));
     const int last = G::kSectionOpenFrame;
     section.place(named(rt::leafName(G::kStageHolderPath), "grammar_stageg", kContentFirstFrame, last));

@@ -439,7 +439,9 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     menu.action(1, shell::kLessonMenuAction);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        out.text("home_lessonNumber" + n, textDef(n, 16, kWhite, 37, h, true, rt::TextAlign::Center));
+        rt::TextDef number = textDef(n, 16, kWhite, 37, h, true, rt::TextAlign::Center);
+        number.multiline = false;
+        out.text("home_lessonNumber" + n, number);
         rt::TextDef name = textDef(source.lessonTitle(lesson), 16, kInk, w - 40, h);
         name.multiline = false;
         out.text("home_lessonName" + n, name);

@@ -328,6 +328,17 @@ void loadCourseFile(Reader& reader, const std::string& dir, CourseSource& course
     if (!found) reader.fault(file, "no [course] record");
 }
 
+// A duration stretch ("rate"), 0.5 to 2; a fault names `who` and leaves
+// `rate` as it was.
+void readRate(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, double& rate) {
+    if (!entry) return;
+    double stretch = 1;
+    if (!parseNumber(entry->value, stretch) || stretch < 0.5 || stretch > 2)
+        reader.fault(file, entry->line, who + ": rate " + quoted(entry->value) + " must be 0.5 to 2");
+    else
+        rate = stretch;
+}
+
 void readSpeaker(Reader& reader, const SourceFile& file, const Record& record, Speaker& speaker) {
     bool narrator = speaker.label == lessons::kNoPhoto;
     Fields f = narrator ? readFields(reader, file, record, {"voice"}, {"name", "pitch", "rate", "look"})
@@ -349,13 +360,7 @@ void readSpeaker(Reader& reader, const SourceFile& file, const Record& record, S
         else
             speaker.pitch = hz;
     }
-    if (const Entry* rate = f.get("rate")) {
-        double stretch = 1;
-        if (!parseNumber(rate->value, stretch) || stretch < 0.5 || stretch > 2)
-            reader.fault(file, rate->line, who + ": rate " + quoted(rate->value) + " must be 0.5 to 2");
-        else
-            speaker.rate = stretch;
-    }
+    readRate(reader, file, f.get("rate"), who, speaker.rate);
 }
 
 // The pitch a speaker is heard at: the set one, or the voice's own.
@@ -634,13 +639,7 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
                 segment.parts = std::move(parts).value();
             else
                 reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
-            if (const Entry* rate = f.get("rate")) {
-                double stretch = 1;
-                if (!parseNumber(rate->value, stretch) || stretch < 0.5 || stretch > 2)
-                    reader.fault(file, rate->line, id + ": rate " + quoted(rate->value) + " must be 0.5 to 2");
-                else
-                    segment.rate = stretch;
-            }
+            readRate(reader, file, f.get("rate"), id, segment.rate);
             if (const Entry* voice = f.get("voice")) {
                 if (findVoice(voice->value))
                     segment.voice = voice->value;

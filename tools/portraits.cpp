@@ -1162,13 +1162,47 @@ void drawBody(Canvas& c, const Head& k, const PortraitLook& look) {
 
 }  // namespace
 
-PortraitLook readLook(const std::string& text, const std::string& label, bool woman) {
-    const std::string look = lower(text);
-    const std::uint32_t h = hashOf(label + "|" + look);
-    PortraitLook out;
-    out.age = ageOf(look);
-    if (out.age == 0) out.age = 35;
+namespace {
 
+// The words that name a hair style, in the order they are tried: the first
+// that the clause holds gives the style ("combed back" gives a thin style
+// where the clause says thin).
+struct HairWord {
+    std::string_view word;
+    bool stem;  // the word may begin a longer one
+    HairStyle style;
+    std::optional<HairStyle> thin = std::nullopt;
+};
+
+const HairWord kHairWords[] = {
+    {"bald", false, HairStyle::BaldSides},
+    {"shaved head", true, HairStyle::Shaved},
+    {"crew cut", true, HairStyle::CrewCut},
+    {"quiff", false, HairStyle::Quiff},
+    {"ponytail", false, HairStyle::Ponytail},
+    {"bob", false, HairStyle::Bob},
+    {"to the chin", true, HairStyle::Bob},
+    {"spiky", false, HairStyle::Spiky},
+    {"twisted", false, HairStyle::Twists},
+    {"shoulder", true, HairStyle::ShoulderWavy},
+    {"long", false, HairStyle::Long},
+    {"curly", false, HairStyle::Curly},
+    {"side parting", true, HairStyle::SideParting},
+    {"to one side", true, HairStyle::SideParting},
+    {"combed back", true, HairStyle::SweptBack, HairStyle::ThinCombedBack},
+    {"swept", true, HairStyle::SweptBack},
+    {"messy", false, HairStyle::Messy},
+    {"short", false, HairStyle::Short},
+};
+
+const HairWord* hairWordIn(std::string_view clause) {
+    for (const HairWord& w : kHairWords)
+        if (w.stem ? hasStem(clause, w.word) : has(clause, w.word)) return &w;
+    return nullptr;
+}
+
+// The skin's tone: one of three by the hash, unless the look names it.
+void readSkin(const std::string& look, std::uint32_t h, PortraitLook& out) {
     static constexpr Rgba kSkins[] = {{252, 224, 200, 255}, {242, 204, 170, 255}, {226, 184, 146, 255},
                                       {196, 146, 104, 255}, {150, 102, 70, 255},  {108, 72, 50, 255}};
     out.skin = kSkins[(h >> 12) % 3];
@@ -1177,88 +1211,82 @@ PortraitLook readLook(const std::string& text, const std::string& label, bool wo
     if (hasStem(look, "brown skin")) out.skin = kSkins[4];
     if (hasStem(look, "dark skin") || hasStem(look, "dark brown skin")) out.skin = kSkins[5];
 
-    static constexpr Rgba kHairs[] = {{32, 28, 28, 255}, {104, 68, 40, 255}, {70, 44, 28, 255}, {226, 194, 116, 255}};
-    out.hair = kHairs[(h >> 4) % 4];
-    out.hairStyle = woman ? HairStyle::Long : HairStyle::Short;
+}
 
+// The backdrop: the two speakers of a lesson stand before different colours.
+void readBackdrop(const std::string& label, bool woman, PortraitLook& out) {
     static constexpr Rgba kBackdrops[] = {{214, 228, 244, 255}, {228, 238, 216, 255}, {246, 228, 214, 255},
                                           {232, 222, 242, 255}, {218, 238, 234, 255}, {244, 236, 206, 255},
                                           {240, 220, 228, 255}, {222, 230, 236, 255}};
-    // The two speakers of a lesson stand before different colours.
     int lesson = 0, number = 1;
     std::size_t i = 1;
     while (i < label.size() && std::isdigit(static_cast<unsigned char>(label[i]))) lesson = lesson * 10 + (label[i++] - '0');
     if (!label.empty() && std::isdigit(static_cast<unsigned char>(label.back()))) number = label.back() - '0';
     out.backdrop = kBackdrops[static_cast<std::size_t>(lesson * 3 + (woman ? 0 : number)) % 8];
 
-    for (const std::string& clause : split(look, ',')) {
-        if (hasAny(clause, {"face", "jaw", "chin"})) {
-            if (hasAny(clause, {"round"})) out.face = FaceShape::Round;
-            else if (hasAny(clause, {"heart-shaped", "heart"})) out.face = FaceShape::Heart;
-            else if (hasAny(clause, {"square", "heavy"})) out.face = FaceShape::Square;
-            else if (hasAny(clause, {"wide", "broad"})) out.face = FaceShape::Wide;
-            else if (hasAny(clause, {"long", "narrow", "thin", "slim"})) out.face = FaceShape::Long;
-            else if (has(clause, "oval")) out.face = FaceShape::Oval;
-            if (has(clause, "jaw") && out.face == FaceShape::Oval) out.face = FaceShape::Square;
-            if (hasStem(clause, "strong chin")) out.strongChin = true;
-        }
-        const bool hairClause = hasAny(clause, {"hair", "bob", "crew cut", "quiff", "ponytail", "fringe", "bald"}) ||
-                                hasStem(clause, "shaved head");
-        if (hairClause) {
-            std::string colourPart = clause;
-            if (std::size_t going = clause.find(" going "); going != std::string::npos) {
-                colourPart = clause.substr(0, going);
-                out.temples = firstColour(clause.substr(going), kHairColours);
-            }
-            if (auto colour = firstColour(colourPart, kHairColours)) out.hair = *colour;
-            if (has(clause, "bald")) out.hairStyle = HairStyle::BaldSides;
-            else if (hasStem(clause, "shaved head")) out.hairStyle = HairStyle::Shaved;
-            else if (hasStem(clause, "crew cut")) out.hairStyle = HairStyle::CrewCut;
-            else if (has(clause, "quiff")) out.hairStyle = HairStyle::Quiff;
-            else if (has(clause, "ponytail")) out.hairStyle = HairStyle::Ponytail;
-            else if (has(clause, "bob") || hasStem(clause, "to the chin")) out.hairStyle = HairStyle::Bob;
-            else if (has(clause, "spiky")) out.hairStyle = HairStyle::Spiky;
-            else if (has(clause, "twisted")) out.hairStyle = HairStyle::Twists;
-            else if (hasStem(clause, "shoulder")) out.hairStyle = HairStyle::ShoulderWavy;
-            else if (has(clause, "long")) out.hairStyle = HairStyle::Long;
-            else if (has(clause, "curly")) out.hairStyle = HairStyle::Curly;
-            else if (hasStem(clause, "side parting") || hasStem(clause, "to one side")) out.hairStyle = HairStyle::SideParting;
-            else if (hasStem(clause, "combed back")) out.hairStyle = has(clause, "thin") ? HairStyle::ThinCombedBack : HairStyle::SweptBack;
-            else if (hasStem(clause, "swept")) out.hairStyle = HairStyle::SweptBack;
-            else if (has(clause, "messy")) out.hairStyle = HairStyle::Messy;
-            else if (has(clause, "short")) out.hairStyle = HairStyle::Short;
-            if (has(clause, "fringe")) out.fringe = true;
-        }
-        if (hasStem(clause, "eyebrow") && hasAny(clause, {"thick", "bushy", "heavy"})) out.thickBrows = true;
-        if (has(clause, "glasses")) {
-            out.glasses = firstColour(clause, kClothesColours).value_or(Rgba{64, 64, 70, 255});
-            out.roundGlasses = has(clause, "round") || !hasStem(clause, "framed");
-            out.smallGlasses = has(clause, "small");
-        }
-        if (has(clause, "beard"))
-            out.beard = hasAny(clause, {"big", "full", "bushy"}) ? PortraitLook::Beard::Big
-                        : has(clause, "neat")                    ? PortraitLook::Beard::Neat
-                                                                 : PortraitLook::Beard::Short;
-        if (has(clause, "stubble")) out.beard = PortraitLook::Beard::Stubble;
-        if (has(clause, "moustache") || has(clause, "mustache")) {
-            out.moustache = true;
-            out.thickMoustache = hasAny(clause, {"thick", "bushy", "big"});
-            std::string before = clause.substr(0, clause.find("moustache"));
-            if (auto colour = firstColour(before.substr(before.rfind(" and ") == std::string::npos ? 0 : before.rfind(" and ")),
-                                          kHairColours))
-                out.moustacheColour = *colour;
-        }
-        if (hasStem(clause, "earring") || hasStem(clause, "hoop") || has(clause, "stud")) {
-            out.earrings = hasStem(clause, "hoop") ? PortraitLook::Earrings::Hoops
-                           : has(clause, "stud") && hasStem(clause, "one ear") ? PortraitLook::Earrings::OneStud
-                                                                              : PortraitLook::Earrings::Studs;
-            out.earringColour = has(clause, "silver") ? Rgba{200, 204, 214, 255} : Rgba{216, 176, 64, 255};
-        }
-        bool clothes = false;
-        for (const GarmentWord& g : kGarments)
-            if (garmentAt(clause, g) != std::string::npos) clothes = true;
-        if (clothes || hasAny(clause, {"scarf", "tie"})) readClothes(clause, out, h);
+}
+
+// One clause about the face's shape.
+void readFaceShape(const std::string& clause, PortraitLook& out) {
+    if (hasAny(clause, {"face", "jaw", "chin"})) {
+        if (hasAny(clause, {"round"})) out.face = FaceShape::Round;
+        else if (hasAny(clause, {"heart-shaped", "heart"})) out.face = FaceShape::Heart;
+        else if (hasAny(clause, {"square", "heavy"})) out.face = FaceShape::Square;
+        else if (hasAny(clause, {"wide", "broad"})) out.face = FaceShape::Wide;
+        else if (hasAny(clause, {"long", "narrow", "thin", "slim"})) out.face = FaceShape::Long;
+        else if (has(clause, "oval")) out.face = FaceShape::Oval;
+        if (has(clause, "jaw") && out.face == FaceShape::Oval) out.face = FaceShape::Square;
+        if (hasStem(clause, "strong chin")) out.strongChin = true;
     }
+}
+
+// One clause about the hair: its colour, its style, a fringe, grey temples.
+void readHair(const std::string& clause, PortraitLook& out) {
+    const bool hairClause = hasAny(clause, {"hair", "bob", "crew cut", "quiff", "ponytail", "fringe", "bald"}) ||
+                            hasStem(clause, "shaved head");
+    if (hairClause) {
+        std::string colourPart = clause;
+        if (std::size_t going = clause.find(" going "); going != std::string::npos) {
+            colourPart = clause.substr(0, going);
+            out.temples = firstColour(clause.substr(going), kHairColours);
+        }
+        if (auto colour = firstColour(colourPart, kHairColours)) out.hair = *colour;
+        if (const HairWord* word = hairWordIn(clause)) out.hairStyle = word->thin && has(clause, "thin") ? *word->thin : word->style;
+        if (has(clause, "fringe")) out.fringe = true;
+    }
+}
+
+// One clause about brows, glasses, a beard, a moustache or earrings.
+void readFeatures(const std::string& clause, PortraitLook& out) {
+    if (hasStem(clause, "eyebrow") && hasAny(clause, {"thick", "bushy", "heavy"})) out.thickBrows = true;
+    if (has(clause, "glasses")) {
+        out.glasses = firstColour(clause, kClothesColours).value_or(Rgba{64, 64, 70, 255});
+        out.roundGlasses = has(clause, "round") || !hasStem(clause, "framed");
+        out.smallGlasses = has(clause, "small");
+    }
+    if (has(clause, "beard"))
+        out.beard = hasAny(clause, {"big", "full", "bushy"}) ? PortraitLook::Beard::Big
+                    : has(clause, "neat")                    ? PortraitLook::Beard::Neat
+                                                             : PortraitLook::Beard::Short;
+    if (has(clause, "stubble")) out.beard = PortraitLook::Beard::Stubble;
+    if (has(clause, "moustache") || has(clause, "mustache")) {
+        out.moustache = true;
+        out.thickMoustache = hasAny(clause, {"thick", "bushy", "big"});
+        std::string before = clause.substr(0, clause.find("moustache"));
+        if (auto colour = firstColour(before.substr(before.rfind(" and ") == std::string::npos ? 0 : before.rfind(" and ")),
+                                      kHairColours))
+            out.moustacheColour = *colour;
+    }
+    if (hasStem(clause, "earring") || hasStem(clause, "hoop") || has(clause, "stud")) {
+        out.earrings = hasStem(clause, "hoop") ? PortraitLook::Earrings::Hoops
+                       : has(clause, "stud") && hasStem(clause, "one ear") ? PortraitLook::Earrings::OneStud
+                                                                          : PortraitLook::Earrings::Studs;
+        out.earringColour = has(clause, "silver") ? Rgba{200, 204, 214, 255} : Rgba{216, 176, 64, 255};
+    }
+}
+
+// The marks the whole look may name anywhere.
+void readMarks(const std::string& look, PortraitLook& out) {
     out.freckles = hasStem(look, "freckle");
     out.dimples = hasStem(look, "dimple");
     out.rosy = has(look, "rosy");
@@ -1268,8 +1296,11 @@ PortraitLook readLook(const std::string& text, const std::string& label, bool wo
     out.wrinkles = hasStem(look, "wrinkle") || out.age >= 55;
     if (has(look, "clean-shaven")) out.beard = PortraitLook::Beard::None;
 
-    // What the clothes leave unsaid: a shirt under a jacket, a collar under a
-    // waistcoat.
+}
+
+// What the clothes leave unsaid: a shirt under a jacket, a collar under a
+// waistcoat.
+void fillUnsaid(std::uint32_t h, PortraitLook& out) {
     if (out.outer.kind == Garment::None) {
         static constexpr Rgba kJumpers[] = {{64, 104, 170, 255}, {170, 64, 70, 255}, {72, 128, 96, 255}};
         out.outer = {Garment::Jumper, kJumpers[(h >> 7) % 3], Pattern::Plain};
@@ -1279,6 +1310,33 @@ PortraitLook readLook(const std::string& text, const std::string& label, bool wo
                      Pattern::Plain};
     if (out.outer.kind == Garment::Apron && out.under.kind == Garment::None)
         out.under = {Garment::Shirt, Rgba{176, 70, 62, 255}, Pattern::Checked};
+}
+
+}  // namespace
+
+PortraitLook readLook(const std::string& text, const std::string& label, bool woman) {
+    const std::string look = lower(text);
+    const std::uint32_t h = hashOf(label + "|" + look);
+    PortraitLook out;
+    out.age = ageOf(look);
+    if (out.age == 0) out.age = 35;
+    readSkin(look, h, out);
+    static constexpr Rgba kHairs[] = {{32, 28, 28, 255}, {104, 68, 40, 255}, {70, 44, 28, 255}, {226, 194, 116, 255}};
+    out.hair = kHairs[(h >> 4) % 4];
+    out.hairStyle = woman ? HairStyle::Long : HairStyle::Short;
+
+    readBackdrop(label, woman, out);
+    for (const std::string& clause : split(look, ',')) {
+        readFaceShape(clause, out);
+        readHair(clause, out);
+        readFeatures(clause, out);
+        bool clothes = false;
+        for (const GarmentWord& g : kGarments)
+            if (garmentAt(clause, g) != std::string::npos) clothes = true;
+        if (clothes || hasAny(clause, {"scarf", "tie"})) readClothes(clause, out, h);
+    }
+    readMarks(look, out);
+    fillUnsaid(h, out);
     return out;
 }
 

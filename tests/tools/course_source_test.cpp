@@ -294,6 +294,24 @@ std::vector<BrokenCase> brokenCases() {
          "lesson06.txt",
          "lesson 6: speakers \"l6man1\" and \"l6man2\" sound alike (voice \"slt\", pitches 15 Hz apart; give "
          "another voice or set them at least 30 Hz apart)"},
+        {"a pause mark out of range",
+         [](const SourceCopy& s) {
+             s.setValue("grammar.txt", "[narration l4p3 12]", "text", "Sit down. [pause 9] She told us to sit down.");
+             return s.lineOf("grammar.txt", "text: Sit down. [pause 9] She told us to sit down.");
+         },
+         "grammar.txt", "[narration l4p3 12]: [pause 9]: a pause is 1 to 5.5 s"},
+        {"a pause mark before any words",
+         [](const SourceCopy& s) {
+             s.setValue("grammar.txt", "[narration l1 2]", "text", "[pause] Say and tell.");
+             return s.lineOf("grammar.txt", "text: [pause] Say and tell.");
+         },
+         "grammar.txt", "[narration l1 2]: [pause]: a pause must follow some words"},
+        {"something in brackets that is no pause mark",
+         [](const SourceCopy& s) {
+             s.setValue("grammar.txt", "[narration l1 2]", "text", "Say [softly] and tell.");
+             return s.lineOf("grammar.txt", "text: Say [softly] and tell.");
+         },
+         "grammar.txt", "[narration l1 2]: [softly]: not a pause mark (write [pause] or [pause 4])"},
         {"the narrator on a speaker's voice",
          [](const SourceCopy& s) {
              s.setValue("lesson08.txt", "[speaker nophoto]", "voice", "slt");

@@ -121,6 +121,11 @@ EMSCRIPTEN_KEEPALIVE void course_process_events() {
     if (live) live->course->stage().processEvents();
 }
 
+// Seconds until the next tick falls due, for the page to wait that long.
+EMSCRIPTEN_KEEPALIVE double course_next_tick_in(double wall) {
+    return live && live->clock ? live->clock->secondsToNextTick(wall) : 0.1;
+}
+
 // How many ticks the last frame ran (the page counts the late ones).
 EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 

@@ -693,6 +693,15 @@
     window.addEventListener("resize", fitCanvas);
   }
 
+  // One frame when the next tick falls due. A timer rather than the
+  // browser's animation frames: those also wake the compositor sixty times
+  // a second when nothing is drawn, and stop altogether in a hidden page,
+  // where the narration plays on and its cue frames must still run.
+  function scheduleFrame() {
+    const wait = Module._course_next_tick_in(performance.now() / 1000) * 1000;
+    setTimeout(() => frame(performance.now()), Math.ceil(wait) + 1);
+  }
+
   function frame(now) {
     if (!running) return;
     fitCanvas();
@@ -716,7 +725,7 @@
       }
     }
     if (drawn === 2) return;
-    requestAnimationFrame(frame);
+    scheduleFrame();
   }
 
   function startCourse() {
@@ -728,7 +737,7 @@
     }
     running = true;
     page.redraw = true;
-    requestAnimationFrame(frame);
+    frame(performance.now());
   }
 
   // The first tap: sound may start only after a gesture; full screen and the

@@ -447,6 +447,89 @@ void checkSpeakers(Reader& reader, const SourceFile& file, const std::map<std::s
         }
 }
 
+// [lesson n]: the lesson's title, scene, goals and summary.
+void readLessonHeader(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson) {
+    int id = 0;
+    if (record.ids.size() != 1 || !parseInt(record.ids[0], id) || id != number)
+        reader.fault(file, record.line, "the header must be [lesson " + std::to_string(number) + "]");
+    Fields f = readFields(reader, file, record, {"title", "scene", "goals", "summary"}, {});
+    lesson.title = f.value("title");
+    lesson.scene = f.value("scene");
+    lesson.goals = f.value("goals");
+    lesson.summary = f.value("summary");
+}
+
+// [speaker label]: one of the lesson's cast, once; `speakerLines` keeps the
+// line of each label read.
+void readLessonSpeaker(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson,
+                       std::map<std::string, int>& speakerLines) {
+    const std::string name = "lesson " + std::to_string(number);
+    if (record.ids.size() != 1) {
+        reader.fault(file, record.line, "[speaker] takes one speaker label: [speaker l" + std::to_string(number) +
+                                            "man1]");
+        return;
+    }
+    const std::string& label = record.ids[0];
+    if (speakerLines.count(label)) {
+        reader.fault(file, record.line,
+                     "[speaker " + label + "] given twice (first on line " +
+                         std::to_string(speakerLines[label]) + ")");
+        return;
+    }
+    const std::vector<SpeakerCount>& cast = kLessonSpeakers[number - 1];
+    if (std::none_of(cast.begin(), cast.end(), [&](const SpeakerCount& c) { return c.label == label; })) {
+        reader.fault(file, record.line,
+                     lessons::speakerBelongsToLesson(label, number) || label == lessons::kNoPhoto
+                         ? "speaker " + quoted(label) + " is not in " + name + "'s cast"
+                         : "speaker label " + quoted(label) + " is not of " + name);
+        return;
+    }
+    speakerLines[label] = record.line;
+    Speaker speaker;
+    speaker.label = label;
+    speaker.sourceLine = record.line;
+    readSpeaker(reader, file, record, speaker);
+    lesson.speakers.push_back(std::move(speaker));
+}
+
+// [dialogue]: the lesson's lines, numbered on from its first in the line table.
+void readDialogue(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson) {
+    if (!record.ids.empty()) reader.fault(file, record.line, "[dialogue] takes no id");
+    int k = lessons::kLessonLines[number - 1].first;
+    for (const Entry& entry : record.entries) {
+        DialogueLine line;
+        line.number = k++;
+        line.lesson = number;
+        line.speaker = entry.key;
+        line.text = entry.value;
+        line.sourceFile = file.path;
+        line.sourceLine = entry.line;
+        lesson.lines.push_back(std::move(line));
+    }
+}
+
+// [vocabulary]: `word: meaning | example`, one an entry.
+void readVocabulary(Reader& reader, const SourceFile& file, const Record& record, Lesson& lesson) {
+    if (!record.ids.empty()) reader.fault(file, record.line, "[vocabulary] takes no id");
+    for (const Entry& entry : record.entries) {
+        std::size_t bar = entry.value.find('|');
+        VocabularyItem item;
+        item.word = entry.key;
+        if (bar == std::string::npos || entry.value.find('|', bar + 1) != std::string::npos) {
+            reader.fault(file, entry.line,
+                         "vocabulary " + quoted(entry.key) + ": write `word: meaning | example`");
+            continue;
+        }
+        item.meaning = trim(std::string_view(entry.value).substr(0, bar));
+        item.example = trim(std::string_view(entry.value).substr(bar + 1));
+        if (item.meaning.empty() || item.example.empty()) {
+            reader.fault(file, entry.line, "vocabulary " + quoted(entry.key) + ": meaning and example both needed");
+            continue;
+        }
+        lesson.vocabulary.push_back(std::move(item));
+    }
+}
+
 void loadLessonFile(Reader& reader, const std::string& dir, int number, Lesson& lesson) {
     lesson.number = number;
     SourceFile file;
@@ -472,75 +555,13 @@ void loadLessonFile(Reader& reader, const std::string& dir, int number, Lesson& 
         if (record.kind == "lesson") {
             if (!once(record, header)) continue;
             speakerLines[""] = record.line;
-            int id = 0;
-            if (record.ids.size() != 1 || !parseInt(record.ids[0], id) || id != number)
-                reader.fault(file, record.line, "the header must be [lesson " + std::to_string(number) + "]");
-            Fields f = readFields(reader, file, record, {"title", "scene", "goals", "summary"}, {});
-            lesson.title = f.value("title");
-            lesson.scene = f.value("scene");
-            lesson.goals = f.value("goals");
-            lesson.summary = f.value("summary");
+            readLessonHeader(reader, file, record, number, lesson);
         } else if (record.kind == "speaker") {
-            if (record.ids.size() != 1) {
-                reader.fault(file, record.line, "[speaker] takes one speaker label: [speaker l" + std::to_string(number) +
-                                                    "man1]");
-                continue;
-            }
-            const std::string& label = record.ids[0];
-            if (speakerLines.count(label)) {
-                reader.fault(file, record.line,
-                             "[speaker " + label + "] given twice (first on line " +
-                                 std::to_string(speakerLines[label]) + ")");
-                continue;
-            }
-            const std::vector<SpeakerCount>& cast = kLessonSpeakers[number - 1];
-            if (std::none_of(cast.begin(), cast.end(), [&](const SpeakerCount& c) { return c.label == label; })) {
-                reader.fault(file, record.line,
-                             lessons::speakerBelongsToLesson(label, number) || label == lessons::kNoPhoto
-                                 ? "speaker " + quoted(label) + " is not in " + name + "'s cast"
-                                 : "speaker label " + quoted(label) + " is not of " + name);
-                continue;
-            }
-            speakerLines[label] = record.line;
-            Speaker speaker;
-            speaker.label = label;
-            speaker.sourceLine = record.line;
-            readSpeaker(reader, file, record, speaker);
-            lesson.speakers.push_back(std::move(speaker));
+            readLessonSpeaker(reader, file, record, number, lesson, speakerLines);
         } else if (record.kind == "dialogue") {
-            if (!once(record, dialogue)) continue;
-            if (!record.ids.empty()) reader.fault(file, record.line, "[dialogue] takes no id");
-            int k = lessons::kLessonLines[number - 1].first;
-            for (const Entry& entry : record.entries) {
-                DialogueLine line;
-                line.number = k++;
-                line.lesson = number;
-                line.speaker = entry.key;
-                line.text = entry.value;
-                line.sourceFile = file.path;
-                line.sourceLine = entry.line;
-                lesson.lines.push_back(std::move(line));
-            }
+            if (once(record, dialogue)) readDialogue(reader, file, record, number, lesson);
         } else if (record.kind == "vocabulary") {
-            if (!once(record, vocabulary)) continue;
-            if (!record.ids.empty()) reader.fault(file, record.line, "[vocabulary] takes no id");
-            for (const Entry& entry : record.entries) {
-                std::size_t bar = entry.value.find('|');
-                VocabularyItem item;
-                item.word = entry.key;
-                if (bar == std::string::npos || entry.value.find('|', bar + 1) != std::string::npos) {
-                    reader.fault(file, entry.line,
-                                 "vocabulary " + quoted(entry.key) + ": write `word: meaning | example`");
-                    continue;
-                }
-                item.meaning = trim(std::string_view(entry.value).substr(0, bar));
-                item.example = trim(std::string_view(entry.value).substr(bar + 1));
-                if (item.meaning.empty() || item.example.empty()) {
-                    reader.fault(file, entry.line, "vocabulary " + quoted(entry.key) + ": meaning and example both needed");
-                    continue;
-                }
-                lesson.vocabulary.push_back(std::move(item));
-            }
+            if (once(record, vocabulary)) readVocabulary(reader, file, record, lesson);
         } else {
             reader.fault(file, record.line,
                          "unknown record [" + record.kind + "] (a lesson holds [lesson], [speaker], [dialogue], [vocabulary])");

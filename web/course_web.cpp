@@ -18,6 +18,7 @@
 #include "app/sim_script.h"
 #include "runtime/clip.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/slider.h"
 #include "runtime/text_field.h"
 #include "web/live_course.h"
 #include "runtime/web/web_events.h"
@@ -140,6 +141,7 @@ EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
         }
         answer["visible"] = object->visible();
         if (const rt::TextField* field = object->asTextField()) answer["text"] = field->text();
+        if (const rt::Slider* slider = object->asSlider()) answer["value"] = slider->value();
         rt::Rect box = object->localBounds();
         rt::Stage::Matrix m = stage->worldMatrix(*object);
         double x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;

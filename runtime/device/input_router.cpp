@@ -11,21 +11,8 @@
 
 namespace rt::device {
 
-namespace {
-
-DisplayObject* findById(Clip& clip, std::uint64_t id) {
-    for (const auto& child : clip.children()) {
-        if (child->id() == id) return child->removed() ? nullptr : child.get();
-        if (Clip* inner = child->asClip())
-            if (DisplayObject* found = findById(*inner, id)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 InputRouter::InputRouter(Stage& stage, EventQueue& events, Renderer* renderer)
-    : stage_(stage), events_(events), renderer_(renderer) {
+    : stage_(stage), events_(events), renderer_(renderer), sliderDrag_(stage) {
     fit_.stageWidth = stage.library().stageWidth;
     fit_.stageHeight = stage.library().stageHeight;
     fit_.windowWidth = fit_.stageWidth;
@@ -55,9 +42,9 @@ void InputRouter::pointerMove(double windowX, double windowY) {
     if (!pressed_) return;
     double x, y;
     toStage(windowX, windowY, x, y);
-    if (Slider* slider = draggedSlider()) {
+    if (holdingSlider_) {
         stage_.processEvents();
-        if ((slider = draggedSlider())) dragTo(*slider, x, y);
+        sliderDrag_.move(x, y);
     } else if (selectingField_ != 0) {
         stage_.processEvents();
         TextField* field = editableFocus();
@@ -73,19 +60,10 @@ void InputRouter::pointerDown(double windowX, double windowY) {
     stage_.processEvents();
     double x, y;
     toStage(windowX, windowY, x, y);
-    dragSlider_ = selectingField_ = 0;
-    DisplayObject* hit = stage_.hitTest(x, y);
-    if (Slider* slider = hit ? hit->asSlider() : nullptr) {
-        // A press on the thumb takes hold of it where it was pressed and
-        // moves nothing yet; a press elsewhere on the track brings the thumb
-        // there at once.
-        dragSlider_ = slider->id();
-        double lx = x, ly = y;
-        stage_.worldMatrix(*slider).inverted().apply(lx, ly);
-        bool onThumb = slider->onThumb(lx, ly);
-        grabOffset_ = onThumb ? lx - slider->thumbX() : 0;
-        if (!onThumb) dragTo(*slider, x, y);
-    } else if (TextField* field = editableFocus(); field && field == hit) {
+    selectingField_ = 0;
+    holdingSlider_ = sliderDrag_.press(x, y);
+    if (holdingSlider_) return;
+    if (TextField* field = editableFocus(); field && field == stage_.hitTest(x, y)) {
         selectingField_ = field->id();
         placeCaret(*field, x, y, Selection::Collapse);
     }
@@ -93,7 +71,9 @@ void InputRouter::pointerDown(double windowX, double windowY) {
 
 void InputRouter::pointerUp(double windowX, double windowY) {
     pressed_ = false;
-    dragSlider_ = selectingField_ = 0;
+    holdingSlider_ = false;
+    sliderDrag_.release();
+    selectingField_ = 0;
     push(PlatformEvent::Type::PointerUp, windowX, windowY);
 }
 
@@ -111,19 +91,6 @@ void InputRouter::foreground(bool active) {
     PlatformEvent e;
     e.type = active ? PlatformEvent::Type::Activate : PlatformEvent::Type::Deactivate;
     events_.push(std::move(e));
-}
-
-Slider* InputRouter::draggedSlider() const {
-    if (dragSlider_ == 0) return nullptr;
-    DisplayObject* found = findById(stage_.root(), dragSlider_);
-    return found && stage_.canTakeInput(*found) ? found->asSlider() : nullptr;
-}
-
-void InputRouter::dragTo(Slider& slider, double stageX, double stageY) {
-    double lx = stageX, ly = stageY;
-    stage_.worldMatrix(slider).inverted().apply(lx, ly);
-    if (!(slider.def().width > 0) || !(lx == lx)) return;
-    slider.dragTo(slider.valueAt(lx - grabOffset_));
 }
 
 TextField* InputRouter::editableFocus() const {

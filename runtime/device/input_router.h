@@ -16,6 +16,7 @@
 
 #include "runtime/device/exact_fit.h"
 #include "runtime/platform_event.h"
+#include "runtime/slider_drag.h"
 #include "runtime/text_editing.h"
 
 namespace rt {
@@ -64,8 +65,6 @@ private:
     void toStage(double windowX, double windowY, double& x, double& y) const;
     void push(PlatformEvent::Type type, double windowX, double windowY);
     TextField* editableFocus() const;
-    Slider* draggedSlider() const;
-    void dragTo(Slider& slider, double stageX, double stageY);
     void placeCaret(TextField& field, double stageX, double stageY, Selection selection);
 
     Stage& stage_;
@@ -74,8 +73,8 @@ private:
     ExactFit fit_;
     bool active_ = true;
     bool pressed_ = false;
-    std::uint64_t dragSlider_ = 0;     // id of the slider whose thumb is held
-    double grabOffset_ = 0;            // where on the thumb it is held, from its centre
+    SliderDrag sliderDrag_;
+    bool holdingSlider_ = false;
     std::uint64_t selectingField_ = 0; // id of the field a press is selecting in
 };
 

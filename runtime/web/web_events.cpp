@@ -2,9 +2,11 @@
 
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 
 #include "runtime/platform_event.h"
+#include "runtime/slider_drag.h"
 #include "runtime/stage.h"
 #include "runtime/text_editing.h"
 #include "runtime/text_field.h"
@@ -15,6 +17,8 @@ namespace rt::web {
 namespace {
 EventQueue* queue = nullptr;
 Stage* stage = nullptr;
+std::unique_ptr<SliderDrag> sliderDrag;  // of the stage on show
+bool holdingSlider = false;
 
 void push(PlatformEvent event) {
     if (queue) queue->push(std::move(event));
@@ -22,7 +26,11 @@ void push(PlatformEvent event) {
 }  // namespace
 
 void setEventQueue(EventQueue* q) { queue = q; }
-void showStage(Stage* s) { stage = s; }
+void showStage(Stage* s) {
+    stage = s;
+    sliderDrag = s ? std::make_unique<SliderDrag>(*s) : nullptr;
+    holdingSlider = false;
+}
 Stage* shownStage() { return stage; }
 
 }  // namespace rt::web
@@ -31,8 +39,11 @@ using rt::PlatformEvent;
 
 extern "C" {
 
-// type: 0 move, 1 press, 2 release; x, y in stage coordinates.
-EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y) {
+// type: 0 move, 1 press, 2 release; x, y in stage coordinates. With
+// `gestures`, a press on a slider holds its thumb as on the desktop, judged
+// once the events before it have been handled (course-sim moves sliders with
+// its own `drag` and sends none).
+EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y, int gestures) {
     PlatformEvent event;
     event.type = type == 1 ? PlatformEvent::Type::PointerDown
                  : type == 2 ? PlatformEvent::Type::PointerUp
@@ -40,6 +51,19 @@ EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y) {
     event.x = x;
     event.y = y;
     rt::web::push(std::move(event));
+    rt::Stage* stage = rt::web::stage;
+    if (!gestures || !stage || !rt::web::sliderDrag) return;
+    if (type == 1) {
+        stage->processEvents();
+        rt::web::holdingSlider = rt::web::sliderDrag->press(x, y);
+    } else if (type == 0 && rt::web::holdingSlider) {
+        stage->processEvents();
+        rt::web::sliderDrag->move(x, y);
+    } else if (type == 2) {
+        rt::web::holdingSlider = false;
+        rt::web::sliderDrag->release();
+    }
+    if (rt::web::holdingSlider) stage->markDirty();
 }
 
 // back: the device's back key (the browser's back navigation); otherwise the

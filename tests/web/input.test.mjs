@@ -94,3 +94,31 @@ describe("slow listening in the page", () => {
     await page.close();
   });
 });
+
+describe("the volume slider in the page", () => {
+  test("a press on the track brings the thumb there, and the thumb is dragged from its edge", async () => {
+    const page = await startCourse(browser, site);
+    const slider = await inspect(page, "**.sc");
+    assert.ok(slider.exists, "the volume slider is on the home frame");
+    const [x, y, w, h] = slider.box;
+    const radius = 8; // the box reaches a thumb radius past both ends of the track
+    const track = (fraction) => x + radius + fraction * (w - 2 * radius);
+    const mid = y + h / 2;
+    const at = (sx) => page.evaluate((sx, sy) => window.course.pagePoint(sx, sy), sx, mid);
+    const [px, py] = await at(track(0.25));
+    await page.mouse.click(px, py);
+    await page.waitForFunction(() => Math.abs(window.course.page.audio.volume - 0.25) < 0.03, { timeout: 5000 });
+    const value = (await inspect(page, "**.sc")).value;
+    // Held by the right edge of the thumb, then moved half the track on.
+    const [ex, ey] = await at(track(value) + 6);
+    const [tx] = await at(track(value + 0.5) + 6);
+    await page.mouse.move(ex, ey);
+    await page.mouse.down();
+    await page.mouse.move(tx, ey, { steps: 5 });
+    await page.mouse.up();
+    const after = (await inspect(page, "**.sc")).value;
+    assert.ok(Math.abs(after - (value + 0.5)) < 0.03, `the thumb went from ${value} to ${after}`);
+    assert.ok(Math.abs((await page.evaluate(() => window.course.page.audio.volume)) - after) < 1e-9);
+    await page.close();
+  });
+});

@@ -789,7 +789,7 @@
     const pointer = (type) => (event) => {
       if (!Module) return;
       const [x, y] = stagePoint(event);
-      Module._course_pointer(type, x, y);
+      Module._course_pointer(type, x, y, testMode ? 0 : 1);
       page.pointerEvents += 1;
       if (type === 1 && event.isTrusted) canvas.setPointerCapture?.(event.pointerId);
       if (!testMode && type === 2) {

@@ -374,8 +374,8 @@ void buildRecorderPanel(PackageWriter& out) {
     out.text("practice_recorderHeading", textDef("Voice recorder", 28, kInk, kPanelWidth - 140, 40, true));
     out.shape("practice_recorderRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
     out.text("practice_recorderHint",
-             textDef("Press Record and say a few lines of the dialogue aloud. Press Stop when you have "
-                     "finished, then Play to hear yourself. Each new recording replaces the last one, "
+             textDef("Press Record and read the line below aloud. Press Stop when you have finished, "
+                     "then Play to hear yourself and compare. Each new recording replaces the last one, "
                      "and nothing is kept when you close the recorder.",
                      18, kSoftInk, kPanelWidth - 120, 90));
 

@@ -330,6 +330,16 @@ void loadCourseFile(Reader& reader, const std::string& dir, CourseSource& course
 
 // A duration stretch ("rate"), 0.5 to 2; a fault names `who` and leaves
 // `rate` as it was.
+// A voice named by `entry`, if it names one that speaks; a name that is no
+// voice is a fault and leaves `voice` as it was.
+void readVoice(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, std::string& voice) {
+    if (!entry) return;
+    if (findVoice(entry->value))
+        voice = entry->value;
+    else
+        reader.fault(file, entry->line, who + ": unknown voice " + quoted(entry->value) + " (use " + std::string(kVoiceList) + ")");
+}
+
 void readRate(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, double& rate) {
     if (!entry) return;
     double stretch = 1;
@@ -346,13 +356,7 @@ void readSpeaker(Reader& reader, const SourceFile& file, const Record& record, S
     speaker.name = f.value("name");
     speaker.look = narrator ? std::string() : f.value("look");
     const std::string who = "speaker " + quoted(speaker.label);
-    if (const Entry* voice = f.get("voice")) {
-        if (findVoice(voice->value))
-            speaker.voice = voice->value;
-        else
-            reader.fault(file, voice->line,
-                         who + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
-    }
+    readVoice(reader, file, f.get("voice"), who, speaker.voice);
     if (const Entry* pitch = f.get("pitch")) {
         double hz = 0;
         if (!parseNumber(pitch->value, hz) || (hz != 0 && (hz < 50 || hz > 400)))
@@ -447,6 +451,89 @@ void checkSpeakers(Reader& reader, const SourceFile& file, const std::map<std::s
         }
 }
 
+// [lesson n]: the lesson's title, scene, goals and summary.
+void readLessonHeader(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson) {
+    int id = 0;
+    if (record.ids.size() != 1 || !parseInt(record.ids[0], id) || id != number)
+        reader.fault(file, record.line, "the header must be [lesson " + std::to_string(number) + "]");
+    Fields f = readFields(reader, file, record, {"title", "scene", "goals", "summary"}, {});
+    lesson.title = f.value("title");
+    lesson.scene = f.value("scene");
+    lesson.goals = f.value("goals");
+    lesson.summary = f.value("summary");
+}
+
+// [speaker label]: one of the lesson's cast, once; `speakerLines` keeps the
+// line of each label read.
+void readLessonSpeaker(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson,
+                       std::map<std::string, int>& speakerLines) {
+    const std::string name = "lesson " + std::to_string(number);
+    if (record.ids.size() != 1) {
+        reader.fault(file, record.line, "[speaker] takes one speaker label: [speaker l" + std::to_string(number) +
+                                            "man1]");
+        return;
+    }
+    const std::string& label = record.ids[0];
+    if (speakerLines.count(label)) {
+        reader.fault(file, record.line,
+                     "[speaker " + label + "] given twice (first on line " +
+                         std::to_string(speakerLines[label]) + ")");
+        return;
+    }
+    const std::vector<SpeakerCount>& cast = kLessonSpeakers[number - 1];
+    if (std::none_of(cast.begin(), cast.end(), [&](const SpeakerCount& c) { return c.label == label; })) {
+        reader.fault(file, record.line,
+                     lessons::speakerBelongsToLesson(label, number) || label == lessons::kNoPhoto
+                         ? "speaker " + quoted(label) + " is not in " + name + "'s cast"
+                         : "speaker label " + quoted(label) + " is not of " + name);
+        return;
+    }
+    speakerLines[label] = record.line;
+    Speaker speaker;
+    speaker.label = label;
+    speaker.sourceLine = record.line;
+    readSpeaker(reader, file, record, speaker);
+    lesson.speakers.push_back(std::move(speaker));
+}
+
+// [dialogue]: the lesson's lines, numbered on from its first in the line table.
+void readDialogue(Reader& reader, const SourceFile& file, const Record& record, int number, Lesson& lesson) {
+    if (!record.ids.empty()) reader.fault(file, record.line, "[dialogue] takes no id");
+    int k = lessons::kLessonLines[number - 1].first;
+    for (const Entry& entry : record.entries) {
+        DialogueLine line;
+        line.number = k++;
+        line.lesson = number;
+        line.speaker = entry.key;
+        line.text = entry.value;
+        line.sourceFile = file.path;
+        line.sourceLine = entry.line;
+        lesson.lines.push_back(std::move(line));
+    }
+}
+
+// [vocabulary]: `word: meaning | example`, one an entry.
+void readVocabulary(Reader& reader, const SourceFile& file, const Record& record, Lesson& lesson) {
+    if (!record.ids.empty()) reader.fault(file, record.line, "[vocabulary] takes no id");
+    for (const Entry& entry : record.entries) {
+        std::size_t bar = entry.value.find('|');
+        VocabularyItem item;
+        item.word = entry.key;
+        if (bar == std::string::npos || entry.value.find('|', bar + 1) != std::string::npos) {
+            reader.fault(file, entry.line,
+                         "vocabulary " + quoted(entry.key) + ": write `word: meaning | example`");
+            continue;
+        }
+        item.meaning = trim(std::string_view(entry.value).substr(0, bar));
+        item.example = trim(std::string_view(entry.value).substr(bar + 1));
+        if (item.meaning.empty() || item.example.empty()) {
+            reader.fault(file, entry.line, "vocabulary " + quoted(entry.key) + ": meaning and example both needed");
+            continue;
+        }
+        lesson.vocabulary.push_back(std::move(item));
+    }
+}
+
 void loadLessonFile(Reader& reader, const std::string& dir, int number, Lesson& lesson) {
     lesson.number = number;
     SourceFile file;
@@ -472,75 +559,13 @@ void loadLessonFile(Reader& reader, const std::string& dir, int number, Lesson& 
         if (record.kind == "lesson") {
             if (!once(record, header)) continue;
             speakerLines[""] = record.line;
-            int id = 0;
-            if (record.ids.size() != 1 || !parseInt(record.ids[0], id) || id != number)
-                reader.fault(file, record.line, "the header must be [lesson " + std::to_string(number) + "]");
-            Fields f = readFields(reader, file, record, {"title", "scene", "goals", "summary"}, {});
-            lesson.title = f.value("title");
-            lesson.scene = f.value("scene");
-            lesson.goals = f.value("goals");
-            lesson.summary = f.value("summary");
+            readLessonHeader(reader, file, record, number, lesson);
         } else if (record.kind == "speaker") {
-            if (record.ids.size() != 1) {
-                reader.fault(file, record.line, "[speaker] takes one speaker label: [speaker l" + std::to_string(number) +
-                                                    "man1]");
-                continue;
-            }
-            const std::string& label = record.ids[0];
-            if (speakerLines.count(label)) {
-                reader.fault(file, record.line,
-                             "[speaker " + label + "] given twice (first on line " +
-                                 std::to_string(speakerLines[label]) + ")");
-                continue;
-            }
-            const std::vector<SpeakerCount>& cast = kLessonSpeakers[number - 1];
-            if (std::none_of(cast.begin(), cast.end(), [&](const SpeakerCount& c) { return c.label == label; })) {
-                reader.fault(file, record.line,
-                             lessons::speakerBelongsToLesson(label, number) || label == lessons::kNoPhoto
-                                 ? "speaker " + quoted(label) + " is not in " + name + "'s cast"
-                                 : "speaker label " + quoted(label) + " is not of " + name);
-                continue;
-            }
-            speakerLines[label] = record.line;
-            Speaker speaker;
-            speaker.label = label;
-            speaker.sourceLine = record.line;
-            readSpeaker(reader, file, record, speaker);
-            lesson.speakers.push_back(std::move(speaker));
+            readLessonSpeaker(reader, file, record, number, lesson, speakerLines);
         } else if (record.kind == "dialogue") {
-            if (!once(record, dialogue)) continue;
-            if (!record.ids.empty()) reader.fault(file, record.line, "[dialogue] takes no id");
-            int k = lessons::kLessonLines[number - 1].first;
-            for (const Entry& entry : record.entries) {
-                DialogueLine line;
-                line.number = k++;
-                line.lesson = number;
-                line.speaker = entry.key;
-                line.text = entry.value;
-                line.sourceFile = file.path;
-                line.sourceLine = entry.line;
-                lesson.lines.push_back(std::move(line));
-            }
+            if (once(record, dialogue)) readDialogue(reader, file, record, number, lesson);
         } else if (record.kind == "vocabulary") {
-            if (!once(record, vocabulary)) continue;
-            if (!record.ids.empty()) reader.fault(file, record.line, "[vocabulary] takes no id");
-            for (const Entry& entry : record.entries) {
-                std::size_t bar = entry.value.find('|');
-                VocabularyItem item;
-                item.word = entry.key;
-                if (bar == std::string::npos || entry.value.find('|', bar + 1) != std::string::npos) {
-                    reader.fault(file, entry.line,
-                                 "vocabulary " + quoted(entry.key) + ": write `word: meaning | example`");
-                    continue;
-                }
-                item.meaning = trim(std::string_view(entry.value).substr(0, bar));
-                item.example = trim(std::string_view(entry.value).substr(bar + 1));
-                if (item.meaning.empty() || item.example.empty()) {
-                    reader.fault(file, entry.line, "vocabulary " + quoted(entry.key) + ": meaning and example both needed");
-                    continue;
-                }
-                lesson.vocabulary.push_back(std::move(item));
-            }
+            if (once(record, vocabulary)) readVocabulary(reader, file, record, lesson);
         } else {
             reader.fault(file, record.line,
                          "unknown record [" + record.kind + "] (a lesson holds [lesson], [speaker], [dialogue], [vocabulary])");
@@ -579,6 +604,67 @@ void checkCast(rt::ErrorList& faults, const std::vector<Lesson>& lessonList) {
         }
 }
 
+// [slide deck n]: a slide of a deck that has it, once.
+void readSlide(Reader& reader, const SourceFile& file, const Record& record, const std::string& owner, int n,
+               const std::string& id, std::map<std::pair<std::string, int>, int>& seen, CourseSource& course) {
+    const Deck* deck = grammar::findDeck(owner);
+    if (!deck) {
+        reader.fault(file, record.line, "unknown deck " + quoted(owner) + " (gramar1 to gramar6)");
+        return;
+    }
+    if (n < 1 || n > deck->slides) {
+        reader.fault(file, record.line,
+                     id + ": " + owner + " has slides 1 to " + std::to_string(deck->slides));
+        return;
+    }
+    seen[{owner, n}] = record.line;
+    Fields f = readFields(reader, file, record, {"heading", "body"}, {});
+    course.slides.push_back(Slide{owner, n, f.value("heading"), f.value("body")});
+}
+
+// [narration clip n]: a segment of a narration clip that has it, once, with
+// its voice and rate where it names them.
+void readNarration(Reader& reader, const SourceFile& file, const Record& record, const std::string& owner, int n,
+                   const std::string& id, std::map<std::pair<std::string, int>, int>& seen, CourseSource& course) {
+    const NarrationClip* clip = grammar::findNarrationClip(owner);
+    if (!clip) {
+        reader.fault(file, record.line,
+                     "unknown narration clip " + quoted(owner) + " (l1, l2, l3, l4p1, l4p2, l4p3, l5, l6)");
+        return;
+    }
+    if (n < 1 || n > clip->segmentCount()) {
+        reader.fault(file, record.line,
+                     id + ": " + owner + " has segments 1 to " + std::to_string(clip->segmentCount()));
+        return;
+    }
+    seen[{owner, n}] = record.line;
+    Fields f = readFields(reader, file, record, {"text"}, {"voice", "rate"});
+    NarrationSegment segment;
+    segment.clip = owner;
+    segment.segment = n;
+    segment.text = f.value("text");
+    if (auto parts = splitNarration(segment.text))
+        segment.parts = std::move(parts).value();
+    else
+        reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
+    readRate(reader, file, f.get("rate"), id, segment.rate);
+    readVoice(reader, file, f.get("voice"), id, segment.voice);
+    course.narration.push_back(std::move(segment));
+}
+
+// "slide 3" or "slides 2, 5": the numbers 1..count that `seen` lacks for
+// `owner`, named by `one` and `many`; empty when none is missing.
+std::string missingOf(const std::map<std::pair<std::string, int>, int>& seen, const std::string& owner, int count,
+                      const char* one, const char* many) {
+    std::vector<std::string> missing;
+    for (int n = 1; n <= count; ++n)
+        if (!seen.count({owner, n})) missing.push_back(std::to_string(n));
+    if (missing.empty()) return {};
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+    return (missing.size() == 1 ? one : many) + list;
+}
+
 void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& course) {
     SourceFile file;
     if (!reader.read(dir, "grammar.txt", file)) return;
@@ -603,74 +689,22 @@ void loadGrammarFile(Reader& reader, const std::string& dir, CourseSource& cours
             reader.fault(file, record.line, id + " given twice (first on line " + std::to_string(seen[{owner, n}]) + ")");
             continue;
         }
-        if (slide) {
-            const Deck* deck = grammar::findDeck(owner);
-            if (!deck) {
-                reader.fault(file, record.line, "unknown deck " + quoted(owner) + " (gramar1 to gramar6)");
-                continue;
-            }
-            if (n < 1 || n > deck->slides) {
-                reader.fault(file, record.line,
-                             id + ": " + owner + " has slides 1 to " + std::to_string(deck->slides));
-                continue;
-            }
-            seen[{owner, n}] = record.line;
-            Fields f = readFields(reader, file, record, {"heading", "body"}, {});
-            course.slides.push_back(Slide{owner, n, f.value("heading"), f.value("body")});
-        } else {
-            const NarrationClip* clip = grammar::findNarrationClip(owner);
-            if (!clip) {
-                reader.fault(file, record.line,
-                             "unknown narration clip " + quoted(owner) + " (l1, l2, l3, l4p1, l4p2, l4p3, l5, l6)");
-                continue;
-            }
-            if (n < 1 || n > clip->segmentCount()) {
-                reader.fault(file, record.line,
-                             id + ": " + owner + " has segments 1 to " + std::to_string(clip->segmentCount()));
-                continue;
-            }
-            seen[{owner, n}] = record.line;
-            Fields f = readFields(reader, file, record, {"text"}, {"voice", "rate"});
-            NarrationSegment segment;
-            segment.clip = owner;
-            segment.segment = n;
-            segment.text = f.value("text");
-            if (auto parts = splitNarration(segment.text))
-                segment.parts = std::move(parts).value();
-            else
-                reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
-            readRate(reader, file, f.get("rate"), id, segment.rate);
-            if (const Entry* voice = f.get("voice")) {
-                if (findVoice(voice->value))
-                    segment.voice = voice->value;
-                else
-                    reader.fault(file, voice->line,
-                                 id + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
-            }
-            course.narration.push_back(std::move(segment));
-        }
+        if (slide)
+            readSlide(reader, file, record, owner, n, id, seen, course);
+        else
+            readNarration(reader, file, record, owner, n, id, seen, course);
     }
     for (const Deck& deck : kDecks) {
-        std::vector<std::string> missing;
-        for (int n = 1; n <= deck.slides; ++n)
-            if (!slideLines.count({std::string(deck.name), n})) missing.push_back(std::to_string(n));
-        if (!missing.empty()) {
-            std::string list;
-            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-            reader.fault(file, std::string(deck.name) + " needs " + std::to_string(deck.slides) + " slides; missing " +
-                                   (missing.size() == 1 ? "slide " : "slides ") + list);
-        }
+        const std::string missing = missingOf(slideLines, std::string(deck.name), deck.slides, "slide ", "slides ");
+        if (!missing.empty())
+            reader.fault(file, std::string(deck.name) + " needs " + std::to_string(deck.slides) + " slides; missing " + missing);
     }
     for (const NarrationClip& clip : kNarrationClips) {
-        std::vector<std::string> missing;
-        for (int n = 1; n <= clip.segmentCount(); ++n)
-            if (!narrationLines.count({std::string(clip.name), n})) missing.push_back(std::to_string(n));
-        if (!missing.empty()) {
-            std::string list;
-            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        const std::string missing =
+            missingOf(narrationLines, std::string(clip.name), clip.segmentCount(), "segment ", "segments ");
+        if (!missing.empty())
             reader.fault(file, "narration " + std::string(clip.name) + " needs " + std::to_string(clip.segmentCount()) +
-                                   " segments; missing " + (missing.size() == 1 ? "segment " : "segments ") + list);
-        }
+                                   " segments; missing " + missing);
     }
     auto deckIndex = [](const std::string& d) {
         return std::find_if(kDecks.begin(), kDecks.end(), [&](const Deck& k) { return k.name == d; }) - kDecks.begin();

@@ -131,6 +131,7 @@ EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
     answer["exists"] = object != nullptr;
     if (object) {
         answer["tick"] = stage->tickCount();
+        answer["speed"] = stage->speed();
         if (const rt::Clip* clip = object->asClip()) {
             answer["frame"] = clip->currentFrame();
             const std::string* label = clip->currentLabel();

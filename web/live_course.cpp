@@ -31,12 +31,18 @@ struct LiveCourse {
 // listeners and its audio queued are on the stage's queue already.
 class PageFrame final : public FrameHost {
 public:
-    PageFrame(device::FrameClock& clock, double wall, std::optional<double> audio)
-        : clock_(clock), wall_(wall), audio_(audio) {}
-    std::uint64_t ticksDue() override { return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_))); }
+    PageFrame(device::FrameClock& clock, const Stage& stage, double wall, std::optional<double> audio)
+        : clock_(clock), stage_(stage), wall_(wall), audio_(audio) {}
+    std::uint64_t ticksDue() override {
+        // Slow listening: the ticks come at the stage's fraction of the
+        // rate; the audio clock they follow runs in output time.
+        clock_.setSpeed(stage_.speed());
+        return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_)));
+    }
 
 private:
     device::FrameClock& clock_;
+    const Stage& stage_;
     double wall_;
     std::optional<double> audio_;
 };
@@ -105,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
     if (stage.exited() || live->services.platform.exited) return 2;
     std::optional<double> audioClock;
     if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
-    rt::web::PageFrame host(*live->clock, wall, audioClock);
+    rt::web::PageFrame host(*live->clock, stage, wall, audioClock);
     rt::FrameReport report = rt::runFrame(stage, host);
     rt::web::lastTicks = report.ticksRun;
     if (stage.exited() || live->services.platform.exited) return 2;

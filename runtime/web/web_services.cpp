@@ -17,6 +17,8 @@ EM_JS(void, jsKeepAwake, (int on), { Module.page.keepAwake(on); });
 EM_JS(void, jsCursor, (int hand), { Module.page.setCursor(hand); });
 EM_JS(void, jsExit, (int code), { Module.page.exited(code); });
 EM_JS(void, jsVolume, (double volume), { Module.page.audio.setVolume(volume); });
+EM_JS(void, jsFrameRate, (double rate), { Module.page.audio.setFrameRate(rate); });
+EM_JS(void, jsSpeed, (double fraction), { Module.page.audio.setSpeed(fraction); });
 EM_JS(void, jsFrameSoundsBegin, (), { Module.page.audio.frameSoundsBegin(); });
 EM_JS(void, jsFrameSound, (double clip, const char* file, double seconds, int continued),
       { Module.page.audio.frameSound(clip, UTF8ToString(file), seconds, continued); });
@@ -57,6 +59,11 @@ void WebAudio::setVolume(double volume) {
 
 void WebAudio::setFrameRate(double framesPerSecond) {
     if (framesPerSecond > 0) frameRate = framesPerSecond;
+    jsFrameRate(frameRate);
+}
+
+void WebAudio::setSpeed(double fraction) {
+    if (fraction > 0) jsSpeed(fraction);
 }
 
 void WebAudio::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {

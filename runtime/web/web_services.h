@@ -36,6 +36,10 @@ public:
     void setVolume(double volume) override;
     double volume() const override { return volume_; }
     void setFrameRate(double framesPerSecond) override;
+    // Frame-bound sounds at that fraction of their pace, their pitch kept,
+    // through the browser's own pitch-keeping playback (media elements);
+    // generated sound stays as it is.
+    void setSpeed(double fraction) override;
     void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override;
     ChannelId startGenerated(SampleFeeder feeder) override;
     void stopChannel(ChannelId channel) override;

@@ -4,6 +4,7 @@
 // Chromium: $COURSE_CHROMIUM, else the first of chromium, chromium-browser,
 // google-chrome on the PATH. The site: $COURSE_WEB_SITE, else build/web/.
 
+import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -88,6 +89,52 @@ export function packageFiles(dir) {
   };
   walk("");
   return files;
+}
+
+// --- the course worked as a learner works it (live pages) --------------------
+
+export const kHomeFrame = 203;
+
+export const inspect = (page, path) => page.evaluate((p) => window.course.inspect(p), path);
+
+export async function waitFor(page, path, field, value, timeout = 15000) {
+  await page.waitForFunction((p, f, v) => {
+    const shown = window.course.inspect(p);
+    return shown && shown.exists && shown[f] === v;
+  }, { timeout, polling: 50 }, path, field, value);
+}
+
+// A stage point in the page's coordinates.
+export const pagePoint = (page, x, y) => page.evaluate((x, y) => window.course.pagePoint(x, y), x, y);
+
+// A real tap (mouse press and release) on the middle of the instance's box.
+export async function tap(page, path) {
+  const shown = await inspect(page, path);
+  assert.ok(shown.exists, `${path} is not on stage`);
+  const [x, y, w, h] = shown.box;
+  const [px, py] = await pagePoint(page, x + w / 2, y + h / 2);
+  await page.mouse.click(px, py);
+}
+
+// The loudest the page's output gets within `ms`.
+export async function loudness(page, ms) {
+  let loudest = 0;
+  for (const end = Date.now() + ms; Date.now() < end; ) {
+    loudest = Math.max(loudest, await page.evaluate(() => window.course.page.audio.level()));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return loudest;
+}
+
+// A page of the site whose start screen has been tapped, on the home frame.
+export async function startCourse(browser, site) {
+  const page = await openPage(browser, site.url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "1");
+  assert.equal(await page.$eval("#start", (e) => e.hidden), false, "the start screen shows first");
+  assert.equal(await inspect(page, "root").then((r) => r?.exists ?? false), false, "no course before the tap");
+  await page.click("#start-button");
+  await waitFor(page, "root", "frame", kHomeFrame);
+  return page;
 }
 
 export { execFileSync };

@@ -4,9 +4,9 @@
 
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { launch, openPage, serve } from "./harness.mjs";
+import { inspect, kHomeFrame, launch, loudness, openPage, serve, startCourse as startIn, tap, waitFor } from "./harness.mjs";
 
-const kHomeFrame = 203;
+const startCourse = () => startIn(browser, site);
 
 let browser, site;
 before(async () => {
@@ -17,44 +17,6 @@ after(async () => {
   await browser?.close();
   await site?.close();
 });
-
-const inspect = (page, path) => page.evaluate((p) => window.course.inspect(p), path);
-
-async function waitFor(page, path, field, value, timeout = 15000) {
-  await page.waitForFunction((p, f, v) => {
-    const shown = window.course.inspect(p);
-    return shown && shown.exists && shown[f] === v;
-  }, { timeout, polling: 50 }, path, field, value);
-}
-
-// A real tap (mouse press and release) on the middle of the instance's box.
-async function tap(page, path) {
-  const shown = await inspect(page, path);
-  assert.ok(shown.exists, `${path} is not on stage`);
-  const [x, y, w, h] = shown.box;
-  const [px, py] = await page.evaluate((x, y) => window.course.pagePoint(x, y), x + w / 2, y + h / 2);
-  await page.mouse.click(px, py);
-}
-
-// The loudest the page's output gets within `ms`.
-async function loudness(page, ms) {
-  let loudest = 0;
-  for (const end = Date.now() + ms; Date.now() < end; ) {
-    loudest = Math.max(loudest, await page.evaluate(() => window.course.page.audio.level()));
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return loudest;
-}
-
-async function startCourse() {
-  const page = await openPage(browser, site.url);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === "1");
-  assert.equal(await page.$eval("#start", (e) => e.hidden), false, "the start screen shows first");
-  assert.equal(await inspect(page, "root").then((r) => r?.exists ?? false), false, "no course before the tap");
-  await page.click("#start-button");
-  await waitFor(page, "root", "frame", kHomeFrame);
-  return page;
-}
 
 describe("the course in the page", () => {
   test("the start tap never reaches the stage, and a tap on lesson3 narrates it aloud", async () => {

@@ -309,6 +309,11 @@
   // --- sound (runtime/web/web_services.cpp, WebAudio) -------------------------
 
   const kFeedAhead = 0.5; // seconds of generated sound queued ahead of need
+  const kHandOver = 0.1; // seconds an element takes to start, at the first change of speed
+  const kFade = 0.04; // seconds of the fade from a buffer to an element
+  const kStepCheck = 0.2; // seconds between checks of an element against its clip's frame
+  const kSeekAfter = 0.25; // seconds off at which an element seeks rather than nudges
+  const kMostNudge = 0.05; // most a rate is nudged to catch up, as a fraction
   const audio = {
     ctx: null,
     gain: null,
@@ -369,28 +374,178 @@
     frameSound(clip, file, seconds, continued) {
       this.seen.add(clip);
       const now = this.playing.get(clip);
-      if (now && now.file === file && continued) return;
-      if (now) this.stopSource(now.source);
+      if (now && now.file === file && continued) {
+        if (now.element) this.keepInStep(now, seconds);
+        return;
+      }
+      if (now) this.stopEntry(now);
       this.playing.delete(clip);
       if (!this.ensure()) return;
       const buffer = this.buffer(file);
       if (!buffer || seconds >= buffer.duration) return;
-      const source = this.ctx.createBufferSource();
-      source.buffer = buffer;
-      source.connect(this.gain);
-      source.start(0, seconds);
-      this.playing.set(clip, { file, source });
+      const entry = this.stretched ? this.startElement(file, seconds) : this.startBuffer(file, buffer, seconds);
+      if (entry) this.playing.set(clip, entry);
     },
     frameSoundsEnd() {
       for (const [clip, entry] of this.playing) {
         if (this.seen.has(clip)) continue;
-        this.stopSource(entry.source);
+        this.stopEntry(entry);
         this.playing.delete(clip);
       }
+    },
+    startBuffer(file, buffer, seconds) {
+      const source = this.ctx.createBufferSource();
+      source.buffer = buffer;
+      const fade = this.ctx.createGain();
+      source.connect(fade);
+      fade.connect(this.gain);
+      source.start(0, seconds);
+      return { file, source, fade, from: seconds, at: this.ctx.currentTime };
+    },
+    stopEntry(entry) {
+      if (entry.source) {
+        this.stopSource(entry.source);
+        entry.fade.disconnect();
+      }
+      if (entry.element) this.releaseElement(entry);
     },
     stopSource(source) {
       try { source.stop(); } catch (e) { /* never started */ }
       source.disconnect();
+    },
+
+    // Slow listening. From the first change of speed on, frame-bound sounds
+    // play through media elements, whose playback keeps the pitch at any
+    // rate (the audio context's own sources do not): each at playbackRate =
+    // speed, routed into the same volume, and kept in step with the frame
+    // clock, which then ticks at the speed too. Before any change, nothing
+    // differs from the sample-exact buffer sources above.
+    speed: 1,
+    stretched: false,
+    frameRate: 60,
+    wavs: new Map(), // file -> address of its decoded samples as a WAV
+    spare: new Map(), // file -> media elements not in use, with their nodes
+    setFrameRate(rate) {
+      this.frameRate = rate;
+    },
+    setSpeed(fraction) {
+      this.speed = fraction;
+      if (!this.stretched && this.ctx) {
+        this.stretched = true;
+        // What plays on buffers goes on through elements, faded across.
+        for (const [clip, entry] of this.playing) {
+          if (!entry.source) continue;
+          const position = entry.from + (this.ctx.currentTime - entry.at);
+          const next = this.startElement(entry.file, position + kHandOver * fraction);
+          if (!next) continue;
+          this.playing.set(clip, next);
+          next.fade.gain.value = 0;
+          const across = () => {
+            if (entry.faded) return;
+            next.fade.gain.setTargetAtTime(1, this.ctx.currentTime, kFade / 3);
+            this.fadeOut(entry);
+          };
+          next.element.addEventListener("playing", across, { once: true });
+          setTimeout(across, 1000); // however the element fares
+        }
+      }
+      this.stretched = true;
+      for (const entry of this.playing.values()) {
+        if (!entry.element) continue;
+        entry.correction = 1;
+        entry.element.playbackRate = fraction;
+      }
+    },
+    fadeOut(entry) {
+      if (entry.faded) return;
+      entry.faded = true;
+      const now = this.ctx.currentTime;
+      entry.fade.gain.setTargetAtTime(0, now, kFade / 3);
+      setTimeout(() => this.stopEntry(entry), kFade * 2000);
+    },
+    // The decoded samples (the same the buffers play) as a 16-bit WAV file:
+    // every browser's media element reads that, Ogg it may not.
+    wavAddress(file) {
+      if (this.wavs.has(file)) return this.wavs.get(file);
+      const buffer = this.buffer(file);
+      let address = null;
+      if (buffer) {
+        const channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
+        const size = frames * channels * 2;
+        const bytes = new ArrayBuffer(44 + size);
+        const view = new DataView(bytes);
+        const tag = (at, text) => { for (let i = 0; i < 4; ++i) view.setUint8(at + i, text.charCodeAt(i)); };
+        tag(0, "RIFF"); view.setUint32(4, 36 + size, true); tag(8, "WAVE");
+        tag(12, "fmt "); view.setUint32(16, 16, true); view.setUint16(20, 1, true); view.setUint16(22, channels, true);
+        view.setUint32(24, rate, true); view.setUint32(28, rate * channels * 2, true);
+        view.setUint16(32, channels * 2, true); view.setUint16(34, 16, true);
+        tag(36, "data"); view.setUint32(40, size, true);
+        const pcm = new Int16Array(bytes, 44, frames * channels);
+        for (let c = 0; c < channels; ++c) {
+          const data = buffer.getChannelData(c);
+          for (let i = 0; i < frames; ++i) {
+            const s = Math.max(-1, Math.min(1, data[i]));
+            pcm[i * channels + c] = s < 0 ? s * 32768 : s * 32767;
+          }
+        }
+        address = URL.createObjectURL(new Blob([bytes], { type: "audio/wav" }));
+      }
+      this.wavs.set(file, address);
+      return address;
+    },
+    startElement(file, seconds) {
+      const address = this.wavAddress(file);
+      if (!address) return null;
+      const spare = this.spare.get(file);
+      let entry = spare && spare.pop();
+      if (!entry) {
+        const element = new Audio();
+        element.preload = "auto";
+        element.src = address;
+        const fade = this.ctx.createGain();
+        const node = this.ctx.createMediaElementSource(element);
+        node.connect(fade);
+        entry = { file, element, node, fade };
+      }
+      const { element, fade } = entry;
+      element.preservesPitch = element.mozPreservesPitch = element.webkitPreservesPitch = true;
+      element.defaultPlaybackRate = this.speed;
+      element.playbackRate = this.speed;
+      element.currentTime = seconds;
+      entry.correction = 1;
+      entry.lastCheck = 0;
+      fade.gain.value = 1;
+      fade.connect(this.gain);
+      element.play().catch(() => { /* stopped before it started */ });
+      return entry;
+    },
+    releaseElement(entry) {
+      entry.element.pause();
+      entry.fade.disconnect();
+      if (!this.spare.has(entry.file)) this.spare.set(entry.file, []);
+      this.spare.get(entry.file).push({ file: entry.file, element: entry.element, node: entry.node, fade: entry.fade });
+    },
+    // On each tick the clip's frame says where its sound should be:
+    // within the frame from `seconds`. A small lag or lead is taken up by
+    // nudging the rate (the pitch is kept, so it is not heard); a large one
+    // (a stall) by a seek.
+    keepInStep(entry, seconds) {
+      const element = entry.element;
+      if (element.seeking || element.paused || element.readyState < 3) return;
+      const now = this.ctx.currentTime;
+      if (now - entry.lastCheck < kStepCheck) return;
+      entry.lastCheck = now;
+      const error = element.currentTime - (seconds + 0.5 / this.frameRate);
+      entry.error = error;
+      if (Math.abs(error) > kSeekAfter) {
+        element.currentTime = seconds;
+        entry.correction = 1;
+      } else {
+        const correction = 1 - Math.max(-kMostNudge, Math.min(kMostNudge, Math.round(error * 40) / 40));
+        if (correction === entry.correction) return;
+        entry.correction = correction;
+      }
+      element.playbackRate = this.speed * entry.correction;
     },
     generatedStart(channel) {
       this.ensure();
@@ -449,7 +604,7 @@
       }
     },
     stopAll() {
-      for (const entry of this.playing.values()) this.stopSource(entry.source);
+      for (const entry of this.playing.values()) this.stopEntry(entry);
       this.playing.clear();
       for (const channel of [...this.generated.keys()]) this.generatedStop(channel);
     },
@@ -617,6 +772,21 @@
 
   let running = false;
 
+  // The stage and the shell's shortcuts know keys by the desktop's names
+  // (Return, Space, Left, S, ...); the browser names them otherwise.
+  const kKeyNames = {
+    Enter: "Return", " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down",
+    Esc: "Escape", Spacebar: "Space", Left: "Left", Right: "Right", Up: "Up", Down: "Down",
+  };
+  const kPageKeys = new Set(["Space", "Left", "Right", "Up", "Down", "Return"]);
+  function desktopKeyName(event) {
+    if (event.key === "Enter" && event.code === "NumpadEnter") return "Keypad Enter";
+    if (kKeyNames[event.key]) return kKeyNames[event.key];
+    // Letters by their capital, as the desktop names them whatever the shift.
+    if ([...event.key].length === 1) return event.key.toUpperCase();
+    return event.key;
+  }
+
   function installInput() {
     const pointer = (type) => (event) => {
       if (!Module) return;
@@ -669,8 +839,9 @@
         }
       }
       if (event.target === typing && event.key.length === 1 && !event.ctrlKey && !event.metaKey) return; // comes as input
-      // The desktop's name of the key (course-sim's `key NAME` gives it as written).
-      const name = !testMode && event.key === "Enter" ? "Return" : event.key;
+      // course-sim's `key NAME` gives the desktop's name as written.
+      const name = testMode ? event.key : desktopKeyName(event);
+      if (!testMode && kPageKeys.has(name)) event.preventDefault(); // no scrolling or button press of the page's
       Module.ccall("course_key", null, ["number", "string"], [0, name]);
       wake();
     };

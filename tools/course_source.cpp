@@ -330,6 +330,16 @@ void loadCourseFile(Reader& reader, const std::string& dir, CourseSource& course
 
 // A duration stretch ("rate"), 0.5 to 2; a fault names `who` and leaves
 // `rate` as it was.
+// A voice named by `entry`, if it names one that speaks; a name that is no
+// voice is a fault and leaves `voice` as it was.
+void readVoice(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, std::string& voice) {
+    if (!entry) return;
+    if (findVoice(entry->value))
+        voice = entry->value;
+    else
+        reader.fault(file, entry->line, who + ": unknown voice " + quoted(entry->value) + " (use " + std::string(kVoiceList) + ")");
+}
+
 void readRate(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, double& rate) {
     if (!entry) return;
     double stretch = 1;
@@ -346,13 +356,7 @@ void readSpeaker(Reader& reader, const SourceFile& file, const Record& record, S
     speaker.name = f.value("name");
     speaker.look = narrator ? std::string() : f.value("look");
     const std::string who = "speaker " + quoted(speaker.label);
-    if (const Entry* voice = f.get("voice")) {
-        if (findVoice(voice->value))
-            speaker.voice = voice->value;
-        else
-            reader.fault(file, voice->line,
-                         who + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
-    }
+    readVoice(reader, file, f.get("voice"), who, speaker.voice);
     if (const Entry* pitch = f.get("pitch")) {
         double hz = 0;
         if (!parseNumber(pitch->value, hz) || (hz != 0 && (hz < 50 || hz > 400)))
@@ -644,13 +648,7 @@ void readNarration(Reader& reader, const SourceFile& file, const Record& record,
     else
         reader.fault(file, f.get("text")->line, id + ": " + parts.error().message);
     readRate(reader, file, f.get("rate"), id, segment.rate);
-    if (const Entry* voice = f.get("voice")) {
-        if (findVoice(voice->value))
-            segment.voice = voice->value;
-        else
-            reader.fault(file, voice->line,
-                         id + ": unknown voice " + quoted(voice->value) + " (use " + std::string(kVoiceList) + ")");
-    }
+    readVoice(reader, file, f.get("voice"), id, segment.voice);
     course.narration.push_back(std::move(segment));
 }
 

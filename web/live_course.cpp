@@ -47,9 +47,13 @@ private:
     std::optional<double> audio_;
 };
 
+// The most ticks the page lets pass unseen at once, as the desktop.
+constexpr std::uint64_t kMaxQuietTicks = 600;
+
 std::unique_ptr<LiveCourse> live;
 std::string lastMessage;
 std::uint64_t lastTicks = 0;
+std::uint64_t plannedTicks = 1;
 
 }  // namespace
 
@@ -127,10 +131,25 @@ EMSCRIPTEN_KEEPALIVE void course_process_events() {
     if (live) live->course->stage().processEvents();
 }
 
-// Seconds until the next tick falls due, for the page to wait that long.
-EMSCRIPTEN_KEEPALIVE double course_next_tick_in(double wall) {
-    return live && live->clock ? live->clock->secondsToNextTick(wall) : 0.1;
+// Seconds until the page should run its next frame: the next tick on which
+// the stage can change by itself (the ticks before it only move playheads
+// through frames that look and sound alike, and run together then), as the
+// desktop's main loop sleeps. `busy` (drawing pending, capture running,
+// generated sound being fed): the next tick. Input wakes the page sooner.
+EMSCRIPTEN_KEEPALIVE double course_next_frame_in(double wall, int busy) {
+    if (!live || !live->clock) return 0.1;
+    std::uint64_t quiet = 1;
+    if (!busy && !live->services.microphone.capturing())
+        quiet = std::min(live->course->stage().ticksUntilChange().value_or(rt::web::kMaxQuietTicks), rt::web::kMaxQuietTicks);
+    double wait = live->clock->secondsToTick(wall, quiet);
+    live->clock->sleepThrough(quiet);
+    rt::web::plannedTicks = quiet;
+    return wait;
 }
+
+// How many ticks the page planned to run at its next frame (the benchmark
+// counts a tick late only beyond those).
+EMSCRIPTEN_KEEPALIVE int course_planned_ticks() { return static_cast<int>(rt::web::plannedTicks); }
 
 // How many ticks the last frame ran (the page counts the late ones).
 EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }

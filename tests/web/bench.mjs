@@ -12,8 +12,8 @@
 //    of its own, side by side in the same N seconds (default 30); CPU time
 //    of each browser's whole process tree, from /proc.
 // 4. Late ticks over the same run: ticks that ran more than one frame after
-//    they fell due (a frame that ran three ticks or more, the ticks beyond
-//    two; see page.js).
+//    they fell due (beyond the quiet ticks the page planned to run together
+//    with the next tick that can change anything, one more; see page.js).
 
 import fs from "node:fs";
 import os from "node:os";

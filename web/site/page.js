@@ -646,9 +646,11 @@
           this.stream = stream;
           this.state = 1;
           Module._course_mic_permission(1);
+          wake();
         }, () => {
           this.state = 2;
           Module._course_mic_permission(2);
+          wake();
         })
         .finally(() => { this.asking = false; });
     },
@@ -791,6 +793,7 @@
       const [x, y] = stagePoint(event);
       Module._course_pointer(type, x, y, testMode ? 0 : 1);
       page.pointerEvents += 1;
+      wake();
       if (type === 1 && event.isTrusted) canvas.setPointerCapture?.(event.pointerId);
       if (!testMode && type === 2) {
         // Handled now, inside the tap, so that a phone shows its keyboard
@@ -819,6 +822,7 @@
       } else if (text) {
         Module.ccall("course_text", null, ["string"], [text]);
       }
+      wake();
     });
     // Editing keys go to the focused field through the runtime's one
     // editing path; the hidden input stays empty, so they never reach it.
@@ -830,6 +834,7 @@
         if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a") edit = 6;
         if (edit !== undefined && Module._course_edit_key(edit, event.shiftKey ? 1 : 0)) {
           event.preventDefault();
+          wake();
           return;
         }
       }
@@ -838,6 +843,7 @@
       const name = testMode ? event.key : desktopKeyName(event);
       if (!testMode && kPageKeys.has(name)) event.preventDefault(); // no scrolling or button press of the page's
       Module.ccall("course_key", null, ["number", "string"], [0, name]);
+      wake();
     };
     document.addEventListener("keydown", keyDown);
 
@@ -848,6 +854,7 @@
       history.pushState({ course: "trap" }, "");
       page.backCount += 1;
       if (Module) Module._course_key(1, 0);
+      wake();
       if (backArrived) {
         const arrived = backArrived;
         backArrived = null;
@@ -859,6 +866,7 @@
       if (!Module || testMode) return;
       const shown = document.visibilityState === "visible";
       Module._course_lifecycle(shown ? 1 : 0);
+      wake();
       if (shown) acquireWakeLock();
     });
     window.addEventListener("resize", fitCanvas);
@@ -868,10 +876,21 @@
   // browser's animation frames: those also wake the compositor sixty times
   // a second when nothing is drawn, and stop altogether in a hidden page,
   // where the narration plays on and its cue frames must still run.
+  let frameTimer = null;
   function scheduleFrame() {
-    const wait = Module._course_next_tick_in(performance.now() / 1000) * 1000;
-    setTimeout(() => frame(performance.now()), Math.ceil(wait) + 1);
+    // Generated sound is fed a little ahead: wake at least that often then.
+    const busy = page.redraw || audio.generated.size > 0 ? 1 : 0;
+    let wait = Module._course_next_frame_in(performance.now() / 1000, busy) * 1000;
+    if (audio.generated.size > 0) wait = Math.min(wait, 100);
+    frameTimer = setTimeout(() => { frameTimer = null; frame(performance.now()); }, Math.ceil(wait) + 1);
   }
+  // Input (and whatever the browser hands over) is taken at once.
+  function wake() {
+    if (!running || testMode) return;
+    if (frameTimer !== null) clearTimeout(frameTimer);
+    frameTimer = setTimeout(() => { frameTimer = null; frame(performance.now()); }, 0);
+  }
+  page.wake = wake;
 
   function frame(now) {
     if (!running) return;
@@ -879,13 +898,15 @@
     audio.pump();
     const audioTime = audio.running() ? audio.ctx.currentTime : -1;
     const drawn = Module._course_frame(now / 1000, audioTime, canvas.width, canvas.height, page.redraw ? 1 : 0);
-    // A frame that ran three ticks or more came over a frame late for at
-    // least one of them: the ticks beyond two count as late.
+    // The page plans a frame for the next tick that can change anything,
+    // letting the quiet ones before it run with it; a frame that ran two
+    // ticks or more beyond that plan came over a frame late for them.
     const ticks = Module._course_frame_ticks();
+    const planned = Module._course_planned_ticks();
     const stats = page.frameStats;
     stats.frames += 1;
     stats.ticks += ticks;
-    stats.lateTicks += Math.max(0, ticks - 2);
+    stats.lateTicks += Math.max(0, ticks - planned - 1);
     stats.mostTicks = Math.max(stats.mostTicks, ticks);
     if (drawn === 1) {
       stats.draws += 1;

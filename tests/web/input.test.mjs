@@ -76,7 +76,12 @@ describe("slow listening in the page", () => {
     await page.keyboard.press("s");
     await page.keyboard.press("s");
     await waitFor(page, "root", "speed", 0.7, 5000);
-    const pace = () => page.evaluate(() => ({ tick: window.course.inspect("root").tick, at: window.course.page.audio.ctx.currentTime }));
+    // A key that means nothing wakes the page, which then runs the ticks due.
+    const pace = async () => {
+      await page.keyboard.press("ArrowUp");
+      await new Promise((r) => setTimeout(r, 100));
+      return page.evaluate(() => ({ tick: window.course.inspect("root").tick, at: window.course.page.audio.ctx.currentTime }));
+    };
     const first = await pace();
     assert.ok(await loudness(page, 2000) > 0.01, "the narration is heard");
     const second = await pace();

@@ -313,7 +313,8 @@
   const kFade = 0.04; // seconds of the fade from a buffer to an element
   const kStepCheck = 0.2; // seconds between checks of an element against its clip's frame
   const kSeekAfter = 0.25; // seconds off at which an element seeks rather than nudges
-  const kMostNudge = 0.05; // most a rate is nudged to catch up, as a fraction
+  const kNudge = 0.025; // how much faster or slower an element catches up, as a fraction
+  const kInStep = 0.005; // seconds off that need no catching up
   const audio = {
     ctx: null,
     gain: null,
@@ -375,7 +376,7 @@
       this.seen.add(clip);
       const now = this.playing.get(clip);
       if (now && now.file === file && continued) {
-        if (now.element) this.keepInStep(now, seconds);
+        if (now.element) this.expect(now, seconds);
         return;
       }
       if (now) this.stopEntry(now);
@@ -452,7 +453,7 @@
       this.stretched = true;
       for (const entry of this.playing.values()) {
         if (!entry.element) continue;
-        entry.correction = 1;
+        clearTimeout(entry.nudgeEnd);
         entry.element.playbackRate = fraction;
       }
     },
@@ -512,7 +513,6 @@
       element.defaultPlaybackRate = this.speed;
       element.playbackRate = this.speed;
       element.currentTime = seconds;
-      entry.correction = 1;
       entry.lastCheck = 0;
       fade.gain.value = 1;
       fade.connect(this.gain);
@@ -520,16 +520,29 @@
       return entry;
     },
     releaseElement(entry) {
+      clearTimeout(entry.nudgeEnd);
       entry.element.pause();
       entry.fade.disconnect();
       if (!this.spare.has(entry.file)) this.spare.set(entry.file, []);
       this.spare.get(entry.file).push({ file: entry.file, element: entry.element, node: entry.node, fade: entry.fade });
     },
-    // On each tick the clip's frame says where its sound should be:
-    // within the frame from `seconds`. A small lag or lead is taken up by
-    // nudging the rate (the pitch is kept, so it is not heard); a large one
-    // (a stall) by a seek.
+    // Each tick the clip's frame says where its sound should be: within
+    // the frame from `seconds`. Ticks the page slept through are run
+    // together when it wakes, so only the last of them, once all have run,
+    // stands for now.
+    expect(entry, seconds) {
+      entry.expected = seconds;
+      if (this.checking) return;
+      this.checking = true;
+      queueMicrotask(() => {
+        this.checking = false;
+        for (const e of this.playing.values()) if (e.element && e.expected !== undefined) this.keepInStep(e, e.expected);
+      });
+    },
+    // A small lag or lead is taken up by nudging the rate (the pitch is
+    // kept, so it is not heard); a large one (a stall) by a seek.
     keepInStep(entry, seconds) {
+      entry.expected = undefined;
       const element = entry.element;
       if (element.seeking || element.paused || element.readyState < 3) return;
       const now = this.ctx.currentTime;
@@ -537,15 +550,16 @@
       entry.lastCheck = now;
       const error = element.currentTime - (seconds + 0.5 / this.frameRate);
       entry.error = error;
+      clearTimeout(entry.nudgeEnd);
+      element.playbackRate = this.speed;
       if (Math.abs(error) > kSeekAfter) {
         element.currentTime = seconds;
-        entry.correction = 1;
-      } else {
-        const correction = 1 - Math.max(-kMostNudge, Math.min(kMostNudge, Math.round(error * 40) / 40));
-        if (correction === entry.correction) return;
-        entry.correction = correction;
+      } else if (Math.abs(error) > kInStep) {
+        // Faster or slower for just as long as it takes to catch up.
+        element.playbackRate = this.speed * (1 - Math.sign(error) * kNudge);
+        const back = () => { element.playbackRate = this.speed; };
+        entry.nudgeEnd = setTimeout(back, (1000 * Math.abs(error)) / (this.speed * kNudge));
       }
-      element.playbackRate = this.speed * entry.correction;
     },
     generatedStart(channel) {
       this.ensure();

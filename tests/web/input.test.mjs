@@ -76,7 +76,13 @@ describe("slow listening in the page", () => {
     await page.keyboard.press("s");
     await page.keyboard.press("s");
     await waitFor(page, "root", "speed", 0.7, 5000);
-    const pace = () => page.evaluate(() => ({ tick: window.course.inspect("root").tick, at: window.course.page.audio.ctx.currentTime }));
+    // The page lets quiet ticks pass and runs them with the next one that can
+    // change anything: wake it first, so that the ticks due have all run.
+    const pace = async () => {
+      await page.evaluate(() => window.course.page.wake());
+      await new Promise((r) => setTimeout(r, 30));
+      return page.evaluate(() => ({ tick: window.course.inspect("root").tick, at: window.course.page.audio.ctx.currentTime }));
+    };
     const first = await pace();
     assert.ok(await loudness(page, 2000) > 0.01, "the narration is heard");
     const second = await pace();

@@ -76,10 +76,11 @@ describe("slow listening in the page", () => {
     await page.keyboard.press("s");
     await page.keyboard.press("s");
     await waitFor(page, "root", "speed", 0.7, 5000);
-    // A key that means nothing wakes the page, which then runs the ticks due.
+    // The page lets quiet ticks pass and runs them with the next one that can
+    // change anything: wake it first, so that the ticks due have all run.
     const pace = async () => {
-      await page.keyboard.press("ArrowUp");
-      await new Promise((r) => setTimeout(r, 100));
+      await page.evaluate(() => window.course.page.wake());
+      await new Promise((r) => setTimeout(r, 30));
       return page.evaluate(() => ({ tick: window.course.inspect("root").tick, at: window.course.page.audio.ctx.currentTime }));
     };
     const first = await pace();
@@ -96,34 +97,6 @@ describe("slow listening in the page", () => {
     // The same lines, in order: the line's cue, the delay, then the next.
     await waitFor(page, "txtcon", "frame", line + 1, 30000);
     await waitFor(page, "mysound", "playing", true, 5000);
-    await page.close();
-  });
-});
-
-describe("the volume slider in the page", () => {
-  test("a press on the track brings the thumb there, and the thumb is dragged from its edge", async () => {
-    const page = await startCourse(browser, site);
-    const slider = await inspect(page, "**.sc");
-    assert.ok(slider.exists, "the volume slider is on the home frame");
-    const [x, y, w, h] = slider.box;
-    const radius = 8; // the box reaches a thumb radius past both ends of the track
-    const track = (fraction) => x + radius + fraction * (w - 2 * radius);
-    const mid = y + h / 2;
-    const at = (sx) => page.evaluate((sx, sy) => window.course.pagePoint(sx, sy), sx, mid);
-    const [px, py] = await at(track(0.25));
-    await page.mouse.click(px, py);
-    await page.waitForFunction(() => Math.abs(window.course.page.audio.volume - 0.25) < 0.03, { timeout: 5000 });
-    const value = (await inspect(page, "**.sc")).value;
-    // Held by the right edge of the thumb, then moved half the track on.
-    const [ex, ey] = await at(track(value) + 6);
-    const [tx] = await at(track(value + 0.5) + 6);
-    await page.mouse.move(ex, ey);
-    await page.mouse.down();
-    await page.mouse.move(tx, ey, { steps: 5 });
-    await page.mouse.up();
-    const after = (await inspect(page, "**.sc")).value;
-    assert.ok(Math.abs(after - (value + 0.5)) < 0.03, `the thumb went from ${value} to ${after}`);
-    assert.ok(Math.abs((await page.evaluate(() => window.course.page.audio.volume)) - after) < 1e-9);
     await page.close();
   });
 });

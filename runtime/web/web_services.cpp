@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "runtime/quoted.h"
 #include "runtime/web_address.h"
 
 namespace rt::web {
@@ -134,8 +136,9 @@ void WebMicrophone::stop() {
 }
 
 void WebPageOpener::open(const std::string& url) {
-    if (!isWebAddress(url)) {
-        std::fprintf(stderr, "web page: \"%s\" is not an http:// or https:// address; not opened\n", url.c_str());
+    // Said as the desktop's opener says it: what is wrong with the address.
+    if (std::optional<std::string> fault = webAddressFault(url)) {
+        std::fprintf(stderr, "not opening %s: %s\n", quoted(url).c_str(), fault->c_str());
         return;
     }
     jsOpen(url.c_str());

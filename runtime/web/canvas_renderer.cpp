@@ -11,11 +11,16 @@
 #include "runtime/draw_bounds.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
+#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 
 namespace rt::web {
 
 namespace {
+
+// The room between a text box's edge and its text, as the page draws it
+// (kTextInset in page.js) and as the desktop does.
+constexpr double kTextInset = 3;
 
 // The page's drawing calls; each is one Canvas 2D step on the current target
 // (the canvas, or the layer of a colour transform).
@@ -35,12 +40,20 @@ EM_JS(void, jsBitmap, (const char* file, double w, double h), { Module.page.draw
 EM_JS(void, jsText,
       (const char* text, const char* font, double size, int bold, int r, int g, int b, int a, int align, double w,
        double h, int multiline, int hasBackground, int background, int hasBorder, int border, int focused, int caret,
-       int anchor),
+       int anchor, double scroll),
       {
           Module.page.draw.text(UTF8ToString(text), UTF8ToString(font), size, bold, [ r, g, b, a ], align, w, h,
                                 multiline, hasBackground ? background : -1, hasBorder ? border : -1, focused,
-                                caret, anchor);
+                                caret, anchor, scroll);
       });
+// The caret's x in the one line of a text and the line's width, in the
+// page's own text layout; the width is kept for jsMeasuredWidth.
+EM_JS(double, jsMeasureCaret, (const char* text, const char* font, double size, int bold, int caret), {
+    const measured = Module.page.draw.measure(UTF8ToString(text), UTF8ToString(font), size, bold, caret);
+    Module.page.draw.measuredWidth = measured[1];
+    return measured[0];
+});
+EM_JS(double, jsMeasuredWidth, (), { return Module.page.draw.measuredWidth; });
 EM_JS(void, jsSlider, (double x, double y, double w, double h, double fraction),
       { Module.page.draw.slider(x, y, w, h, fraction); });
 EM_JS(int, jsLayerBegin, (double x, double y, double w, double h), { return Module.page.draw.layerBegin(x, y, w, h); });
@@ -133,17 +146,31 @@ private:
         }
     }
 
-    void drawText(const TextField& field) {
+    // An editable single-line field scrolls sideways, as on the desktop: its
+    // offset follows the caret (rt::scrollToShow), and while its text is
+    // wider than the box it is shown from that offset.
+    static bool scrolls(const TextField& field) { return field.editable() && !field.def().multiline; }
+
+    static void keepCaretInView(TextField& field) {
+        const TextDef& def = field.def();
+        const std::string& text = field.text();
+        double caretX = jsMeasureCaret(text.c_str(), def.font.c_str(), def.size, def.bold,
+                                       static_cast<int>(characterStart(text, std::min(field.caret, text.size()))));
+        field.scroll = scrollToShow(field.scroll, caretX, jsMeasuredWidth(), def.width - 2 * kTextInset);
+    }
+
+    void drawText(TextField& field) {
         const TextDef& def = field.def();
         const std::string& text = field.text();
         bool focused = stage_.focusedField() == &field;
+        if (scrolls(field)) keepCaretInView(field);
         int align = def.align == TextAlign::Center ? 1 : def.align == TextAlign::Right ? 2 : 0;
         // Byte offsets become the page's character offsets there.
         jsText(text.c_str(), def.font.c_str(), def.size, def.bold, def.color.r, def.color.g, def.color.b,
                def.color.a, align, def.width, def.height, def.multiline, def.background.has_value(),
                def.background ? packed(*def.background) : 0, def.border.has_value(),
                def.border ? packed(*def.border) : 0, focused, static_cast<int>(std::min(field.caret, text.size())),
-               static_cast<int>(std::min(field.selectionStart, text.size())));
+               static_cast<int>(std::min(field.selectionStart, text.size())), scrolls(field) ? field.scroll : -1.0);
     }
 
     Stage& stage_;

@@ -48,14 +48,16 @@ after(async () => {
 });
 
 // The share of pixels that differ (the measure above).
-function differing(pageImage, nativeImage) {
-  return page.evaluate(async (a, b, tolerance, radius) => {
+// With `clip` ({x, y, width, height}), only that part of both pictures.
+function differing(pageImage, nativeImage, clip = null) {
+  return page.evaluate(async (a, b, tolerance, radius, clip) => {
     const pixels = async (data) => {
       const image = await createImageBitmap(await (await fetch("data:image/png;base64," + data)).blob());
       const canvas = new OffscreenCanvas(image.width, image.height);
       const g = canvas.getContext("2d");
       g.drawImage(image, 0, 0);
-      return g.getImageData(0, 0, image.width, image.height);
+      return clip ? g.getImageData(clip.x, clip.y, clip.width, clip.height)
+                  : g.getImageData(0, 0, image.width, image.height);
     };
     const [x, y] = [await pixels(a), await pixels(b)];
     if (x.width !== y.width || x.height !== y.height) return 1;
@@ -86,12 +88,12 @@ function differing(pageImage, nativeImage) {
       return count / (width * height);
     };
     return Math.max(unmatched(x.data, y.data), unmatched(y.data, x.data));
-  }, pageImage, nativeImage, kChannelTolerance, kRadius);
+  }, pageImage, nativeImage, kChannelTolerance, kRadius, clip);
 }
 
 // The page's picture after `script`, and course-sim's after `nativeScript`
 // at the same tick; the share of pixels that differ.
-async function compare(name, script, nativeScript = script) {
+async function compare(name, script, nativeScript = script, clip = null) {
     const got = await page.evaluate((s) => window.course.run(s + "\nstatus"), script);
     assert.equal(got.exit_code, 0, got.err.join("\n"));
     const tick = JSON.parse(got.out[got.out.length - 1]).tick;
@@ -107,7 +109,7 @@ async function compare(name, script, nativeScript = script) {
       fs.writeFileSync(path.join(process.env.COURSE_WEB_SCREENS, path.basename(shot, ".png") + "-page.png"), inPage, "base64");
       fs.copyFileSync(shot, path.join(process.env.COURSE_WEB_SCREENS, path.basename(shot)));
     }
-    const share = await differing(inPage, fs.readFileSync(shot).toString("base64"));
+    const share = await differing(inPage, fs.readFileSync(shot).toString("base64"), clip);
     console.log(`# ${name}: ${(share * 100).toFixed(2)}% of the pixels differ`);
     return share;
 }
@@ -124,4 +126,19 @@ for (const [name, script] of Object.entries(screens)) {
 test("a hidden lesson text is over the threshold", async () => {
   const share = await compare("control", "tick 202\nclick s1a\ntick 1", "tick 202\ntick 1");
   assert.ok(share > kThreshold, `only ${(share * 100).toFixed(2)}% of the pixels differ`);
+});
+
+// A quiz answer longer than its field: the field scrolls sideways to keep the
+// caret in view, as on the desktop. Measured over the field alone (where the
+// first item's answer is drawn at 1280x720), which holds nothing but text, so
+// the two font engines' differences weigh more there: threshold 1% of the
+// field's pixels. The page measures 0.43%; drawing the answer unscrolled
+// (clipped at the field's end) measures 3.2%.
+const kFieldThreshold = 0.01;
+test("a long answer scrolls in its field as on the desktop", async () => {
+  const script = "tick 202\nclick quizee\ntick 13\ntype quizehome.levelqiz.input_txt1 " +
+    "\"she said that she had been living in the old house by the river for twenty years\"\ntick 1";
+  const field = { x: 70, y: 350, width: 610, height: 40 };
+  const share = await compare("long answer", script, script, field);
+  assert.ok(share <= kFieldThreshold, `${(share * 100).toFixed(2)}% of the field's pixels differ`);
 });

@@ -169,7 +169,20 @@
       const iw = entry.image.width, ih = entry.image.height;
       this.g.drawImage(entry.image, 0, 0, w > 0 ? w : iw, h > 0 ? h : ih);
     },
-    text(text, font, size, bold, color, align, w, h, multiline, background, border, focused, caret, anchor) {
+    // Where the caret stands in a single line of the text, and the line's
+    // whole width, laid out as text() lays it out: what the stage needs to
+    // keep an editable field's caret in view.
+    measure(text, font, size, bold, caret) {
+      const g = this.g;
+      g.save();
+      g.font = `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
+      const line = text.replace(/\n/g, " ");
+      const caretX = g.measureText(line.slice(0, characterIndex(text, caret))).width;
+      const width = g.measureText(line).width;
+      g.restore();
+      return [caretX, width];
+    },
+    text(text, font, size, bold, color, align, w, h, multiline, background, border, focused, caret, anchor, scroll) {
       const g = this.g;
       g.save();
       g.beginPath();
@@ -200,6 +213,9 @@
         let x = kTextInset;
         if (align === 1) x += (inner - width) / 2;
         if (align === 2) x += inner - width;
+        // A scrolling field wider than its box is shown from its scroll
+        // offset, whatever its alignment.
+        if (scroll >= 0 && width > inner) x = kTextInset - scroll;
         const end = start + line.length;
         if (focused && anchorIndex !== caretIndex) {
           const from = Math.max(Math.min(anchorIndex, caretIndex), start), to = Math.min(Math.max(anchorIndex, caretIndex), end);

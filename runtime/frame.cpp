@@ -1,5 +1,7 @@
 #include "runtime/frame.h"
 
+#include <algorithm>
+
 #include "runtime/stage.h"
 
 namespace rt {
@@ -16,6 +18,11 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t quietTicks(Stage& stage, bool busy) {
+    if (busy) return 1;
+    return std::min(stage.ticksUntilChange().value_or(kMaxQuietTicks), kMaxQuietTicks);
+}
 
 FrameReport runFrame(Stage& stage, FrameHost& host) {
     FrameReport report;

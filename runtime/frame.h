@@ -51,6 +51,14 @@ struct FrameReport {
 
 FrameReport runFrame(Stage& stage, FrameHost& host);
 
+// The longest a host lets ticks pass unseen at rest: a bound, not a schedule.
+inline constexpr std::uint64_t kMaxQuietTicks = 600;
+
+// How many ticks a host may sleep through from now: until the next tick on
+// which the stage can change by itself, at most kMaxQuietTicks; only the next
+// tick while the host is `busy` (a drawing pending, capture running).
+std::uint64_t quietTicks(Stage& stage, bool busy);
+
 // A frame of exactly `ticks` ticks, with no input to collect and no device
 // to pump: how course-sim, the tests and the screenshot modes step time.
 FrameReport runFrame(Stage& stage, std::uint64_t ticks = 1);

@@ -47,9 +47,6 @@ private:
     std::optional<double> audio_;
 };
 
-// The most ticks the page lets pass unseen at once, as the desktop.
-constexpr std::uint64_t kMaxQuietTicks = 600;
-
 std::unique_ptr<LiveCourse> live;
 std::string lastMessage;
 std::uint64_t lastTicks = 0;
@@ -138,9 +135,8 @@ EMSCRIPTEN_KEEPALIVE void course_process_events() {
 // generated sound being fed): the next tick. Input wakes the page sooner.
 EMSCRIPTEN_KEEPALIVE double course_next_frame_in(double wall, int busy) {
     if (!live || !live->clock) return 0.1;
-    std::uint64_t quiet = 1;
-    if (!busy && !live->services.microphone.capturing())
-        quiet = std::min(live->course->stage().ticksUntilChange().value_or(rt::web::kMaxQuietTicks), rt::web::kMaxQuietTicks);
+    std::uint64_t quiet =
+        rt::quietTicks(live->course->stage(), busy || live->services.microphone.capturing());
     double wait = live->clock->secondsToTick(wall, quiet);
     live->clock->sleepThrough(quiet);
     rt::web::plannedTicks = quiet;

@@ -144,12 +144,9 @@ struct Loop {
     // Until the next tick on which something can change, the next refill of
     // the sound output, or an event.
     void sleep() {
-        std::uint64_t quiet = 1;
-        if (!redraw && !services.microphone.capturing()) {
-            quiet = std::min(stage.ticksUntilChange().value_or(kMaxQuietTicks), kMaxQuietTicks);
-            if (options.quitAfterTicks && *options.quitAfterTicks > stage.tickCount())
-                quiet = std::min(quiet, *options.quitAfterTicks - stage.tickCount());
-        }
+        std::uint64_t quiet = quietTicks(stage, redraw || services.microphone.capturing());
+        if (options.quitAfterTicks && *options.quitAfterTicks > stage.tickCount())
+            quiet = std::min(quiet, *options.quitAfterTicks - stage.tickCount());
         double at = now();
         double wait = clock.secondsToTick(at, quiet);
         if (std::optional<double> refill = services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);

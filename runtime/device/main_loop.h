@@ -44,9 +44,6 @@ struct LoopOptions {
     std::function<double()> clock;
 };
 
-// The longest the loop sleeps at rest, in ticks: a bound, not a schedule.
-inline constexpr std::uint64_t kMaxQuietTicks = 600;
-
 int runMainLoop(Stage& stage, DeviceServices& services, Window& window, const LoopOptions& options = {});
 
 }  // namespace rt::device

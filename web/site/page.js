@@ -22,6 +22,8 @@
   const unpacked = (c) => rgba((c >>> 24) & 255, (c >>> 16) & 255, (c >>> 8) & 255, c & 255);
   const fontFamily = (name) =>
     (name === "Sans" || !name ? "" : `"${name.replace(/"/g, "")}", `) + '"DejaVu Sans", Verdana, sans-serif';
+  // The canvas font of a text: its family, size and weight.
+  const cssFont = (font, size, bold) => `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
 
   // A UTF-8 byte offset into `text` as a UTF-16 index.
   function characterIndex(text, bytes) {
@@ -175,7 +177,7 @@
     measure(text, font, size, bold, caret) {
       const g = this.g;
       g.save();
-      g.font = `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
+      g.font = cssFont(font, size, bold);
       const line = text.replace(/\n/g, " ");
       const caretX = g.measureText(line.slice(0, characterIndex(text, caret))).width;
       const width = g.measureText(line).width;
@@ -197,7 +199,7 @@
         g.stroke();
       }
       g.clip();
-      g.font = `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
+      g.font = cssFont(font, size, bold);
       g.textBaseline = "alphabetic";
       const metrics = g.measureText("Hg");
       const ascent = metrics.fontBoundingBoxAscent ?? size * 0.93;

@@ -406,10 +406,13 @@ void buildRecorderPanel(PackageWriter& out) {
     // The line to read, on a band under the hint; the meter and the take's
     // length beside the record toggle; the note under the play row.
     const double lineWidth = kPanelWidth - 120;
+    constexpr double kLengthWidth = 150, kCardMargin = 40;
     out.shape("practice_recorderLineBand", {rect(0, 0, lineWidth + 40, 100, kBand, 12)});
     out.text("practice_recorderLineLead", textDef("Read this line aloud:", 17, kSoftInk, 300, 26, true));
     out.text("practice_recorderLine", textDef("", 20, kInk, lineWidth, 64));
-    out.text("practice_recorderLength", textDef("", 20, kInk, 200, 30, true));
+    // The take's length sits right-aligned at the card's right margin, clear
+    // of its edge however long the take ("Take: 10:00").
+    out.text("practice_recorderLength", textDef("", 20, kInk, kLengthWidth, 30, true, rt::TextAlign::Right));
     out.text("practice_recorderNote", textDef("", 18, kInk, lineWidth, 52));
     const std::string meter = meterClip(out);
 
@@ -431,9 +434,9 @@ void buildRecorderPanel(PackageWriter& out) {
     panel.place(named(practice::kRecordButton, "practice_recordButton", kRecorderOpen, kRecorderOpen, 60, kRowRecord));
     panel.place(stopped(named(practice::kRecordLabel, recordLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowRecord + 16)));
     panel.place(stopped(named(practice::kRecordMessage, recording, kRecorderOpen, kRecorderOpen, 300, kRowRecord + 15)));
-    panel.place(stopped(named(practice::kRecorderMeter, meter, kRecorderOpen, kRecorderOpen, 520, kRowRecord + 16)));
-    panel.place(named(practice::kRecorderLength, "practice_recorderLength", kRecorderOpen, kRecorderOpen, 520 + 320,
-                      kRowRecord + 17));
+    panel.place(stopped(named(practice::kRecorderMeter, meter, kRecorderOpen, kRecorderOpen, 470, kRowRecord + 16)));
+    panel.place(named(practice::kRecorderLength, "practice_recorderLength", kRecorderOpen, kRecorderOpen,
+                      kPanelWidth - kCardMargin - kLengthWidth, kRowRecord + 17));
     panel.place(named(practice::kPlayButton, "practice_playButton", kRecorderOpen, kRecorderOpen, 60, kRowPlay));
     panel.place(stopped(named(practice::kPlayLabel, playLabel, kRecorderOpen, kRecorderOpen, 60 + 56, kRowPlay + 16)));
     panel.place(stopped(named(practice::kPlayMessage, playing, kRecorderOpen, kRecorderOpen, 300, kRowPlay + 15)));

@@ -1,7 +1,10 @@
 // The web edition's entry points, called by the page's script
-// (web/site/course.js): course-sim in the page (`?test`) and the course
+// (web/site/page.js): course-sim in the page (`?test`) and the course
 // itself on the browser backends (runtime/web/). Both run the same course
 // assembly as the desktop; only the services differ.
+//
+// COURSE_WEB_TEST_MODE 0 (the site built for publishing) leaves course-sim,
+// the settings' overrides and the tests' inspection out of the module.
 
 #include <emscripten.h>
 
@@ -22,6 +25,8 @@
 #include "runtime/text_field.h"
 #include "web/live_course.h"
 #include "runtime/web/web_events.h"
+
+#if COURSE_WEB_TEST_MODE
 
 namespace {
 
@@ -159,5 +164,7 @@ EMSCRIPTEN_KEEPALIVE void course_setenv(const char* name, const char* value) {
 }
 
 }  // extern "C"
+
+#endif  // COURSE_WEB_TEST_MODE
 
 int main() { return 0; }

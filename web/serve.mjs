@@ -1,7 +1,13 @@
 // Serves a folder (the web edition's build/web/) over HTTP, for trying the
 // course and for the browser tests. Only files inside the folder are served.
 //
-//   node web/serve.mjs [DIR] [--port N] [--host ADDRESS]    (defaults: build/web, 8080, 127.0.0.1)
+//   node web/serve.mjs [DIR] [--port N] [--host ADDRESS] [--last-modified]
+//        (defaults: build/web, 8080, 127.0.0.1)
+//
+// Files go out with "Cache-Control: no-cache". --last-modified serves them
+// as many static hosts do instead: a Last-Modified date and no
+// Cache-Control, answering a request that has the file's date with 304, so
+// that the browser's HTTP cache keeps them by its own reckoning.
 
 import fs from "node:fs";
 import http from "node:http";
@@ -22,7 +28,8 @@ const kTypes = {
 };
 
 // Resolves to { url, close } once listening; port 0 picks a free one.
-export function serve(dir, port = 0, host = "127.0.0.1") {
+// `caching`: "no-cache" or "last-modified" (above).
+export function serve(dir, port = 0, host = "127.0.0.1", { caching = "no-cache" } = {}) {
   const base = path.resolve(dir);
   const server = http.createServer((request, response) => {
     let name;
@@ -38,10 +45,20 @@ export function serve(dir, port = 0, host = "127.0.0.1") {
       response.end("not found\n");
       return;
     }
-    response.writeHead(200, {
-      "content-type": kTypes[path.extname(file)] || "application/octet-stream",
-      "cache-control": "no-cache",
-    });
+    const headers = { "content-type": kTypes[path.extname(file)] || "application/octet-stream" };
+    if (caching === "last-modified") {
+      const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+      headers["last-modified"] = modified.toUTCString();
+      const since = Date.parse(request.headers["if-modified-since"] || "");
+      if (since >= modified.getTime()) {
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
+    } else {
+      headers["cache-control"] = "no-cache";
+    }
+    response.writeHead(200, headers);
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve, reject) => {
@@ -57,10 +74,11 @@ export function serve(dir, port = 0, host = "127.0.0.1") {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
   let dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "build", "web");
-  let port = 8080, host = "127.0.0.1";
+  let port = 8080, host = "127.0.0.1", caching = "no-cache";
   for (let i = 0; i < args.length; ++i) {
     if (args[i] === "--port") port = Number(args[++i]);
     else if (args[i] === "--host") host = args[++i];
+    else if (args[i] === "--last-modified") caching = "last-modified";
     else dir = args[i];
   }
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
@@ -71,7 +89,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error(`serve: no web edition in ${dir} (build it with: cmake --build build --target web)`);
     process.exit(1);
   }
-  serve(dir, port, host).then(({ url }) => {
+  serve(dir, port, host, { caching }).then(({ url }) => {
     console.log(`The course is at ${url}  (Ctrl-C stops the server)`);
   }, (error) => {
     console.error(`serve: cannot listen on ${host}:${port}: ${error.message}`);

@@ -1,35 +1,80 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
 # the module (course.js, course.wasm) and the package (course.data) from
-# BUILT. The service worker's cache is named after the hashes of them all,
-# so that a new build replaces the cached one, and its list of files is the
-# list written here.
+# BUILT, and the home-screen icons drawn from the SVG ones (rsvg-convert).
+# TEST_MODE (ON or OFF) says whether the page offers course-sim (`?test`).
+#
+# The service worker lists every file with its SHA-256: it fills a new
+# cache only with files that match, so that a new version is never mixed
+# with pieces of an old one. Its version is made from the same hashes.
 file(MAKE_DIRECTORY ${OUT})
+if(NOT DEFINED TEST_MODE)
+  set(TEST_MODE ON)
+endif()
+if(TEST_MODE)
+  set(test_mode "on")
+else()
+  set(test_mode "off")
+endif()
+
 set(files "")
-set(digest "")
 file(GLOB sources RELATIVE ${SITE_SOURCE} ${SITE_SOURCE}/*)
 foreach(name IN LISTS sources)
-  if(NOT name STREQUAL "sw.js")
-    configure_file(${SITE_SOURCE}/${name} ${OUT}/${name} COPYONLY)
-    list(APPEND files ${name})
+  if(name STREQUAL "sw.js")
+    continue()
   endif()
+  if(name STREQUAL "page.js")
+    file(READ ${SITE_SOURCE}/page.js text)
+    string(REPLACE "\"@COURSE_TEST_MODE@\"" "\"${test_mode}\"" text "${text}")
+    file(WRITE ${OUT}/page.js.new "${text}")
+    file(COPY_FILE ${OUT}/page.js.new ${OUT}/page.js ONLY_IF_DIFFERENT)
+    file(REMOVE ${OUT}/page.js.new)
+  else()
+    configure_file(${SITE_SOURCE}/${name} ${OUT}/${name} COPYONLY)
+  endif()
+  list(APPEND files ${name})
 endforeach()
 foreach(name course.js course.wasm course.data)
   configure_file(${BUILT}/${name} ${OUT}/${name} COPYONLY)
   list(APPEND files ${name})
 endforeach()
+
+# PNG icons: 192 and 512 for browsers, maskable ones (full bleed, the mark
+# inside the safe circle), and 180 for iOS's home screen, which rounds the
+# corners itself.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert (Debian's librsvg2-bin) draws the site's PNG icons; install it")
+endif()
+foreach(icon "icon.svg;192;icon-192.png" "icon.svg;512;icon-512.png"
+             "icon-maskable.svg;192;icon-maskable-192.png" "icon-maskable.svg;512;icon-maskable-512.png"
+             "icon-maskable.svg;180;apple-touch-icon.png")
+  list(GET icon 0 from)
+  list(GET icon 1 size)
+  list(GET icon 2 to)
+  if(NOT EXISTS ${OUT}/${to} OR ${SITE_SOURCE}/${from} IS_NEWER_THAN ${OUT}/${to})
+    execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${OUT}/${to} ${SITE_SOURCE}/${from}
+                    RESULT_VARIABLE drawn)
+    if(NOT drawn EQUAL 0)
+      message(FATAL_ERROR "rsvg-convert could not draw ${to} from ${from}")
+    endif()
+  endif()
+  list(APPEND files ${to})
+endforeach()
+
 list(SORT files)
+set(digest "")
+set(listed "")
 foreach(name IN LISTS files)
   file(SHA256 ${OUT}/${name} hash)
   string(APPEND digest "${hash}")
-endforeach()
-string(SHA256 version "${digest}")
-string(SUBSTRING ${version} 0 16 version)
-set(listed "")
-foreach(name IN LISTS files)
-  if(NOT name STREQUAL "index.html")
-    string(APPEND listed "  \"./${name}\",\n")
+  string(APPEND listed "  \"./${name}\": \"${hash}\",\n")
+  if(name STREQUAL "index.html")
+    # The site's address itself is the page too.
+    string(APPEND listed "  \"./\": \"${hash}\",\n")
   endif()
 endforeach()
+string(SHA256 version "${digest}${test_mode}")
+string(SUBSTRING ${version} 0 16 version)
 file(READ ${SITE_SOURCE}/sw.js worker)
 string(REPLACE "@COURSE_VERSION@" "${version}" worker "${worker}")
 string(REPLACE "@COURSE_FILES@" "${listed}" worker "${worker}")

@@ -45,6 +45,27 @@ TEST(PackageTexts, EveryTextIsWholeInItsBox) {
     EXPECT_TRUE(cut.empty()) << "texts cut off by their boxes:" << cut;
 }
 
+// The recorder's take length, at its longest, is whole in its box, and the
+// box lies inside the recorder's card with a margin to spare.
+TEST(PackageTexts, TheTakeLengthStaysInsideTheRecorderCard) {
+    const rt::Library& library = test_support::defaultPackage();
+    const rt::SymbolDef* panel = library.find("practice_Recordd");
+    const rt::SymbolDef* card = library.find("practice_card");
+    ASSERT_TRUE(panel && card);
+    const rt::Placement* length = nullptr;
+    for (const rt::Placement& p : panel->clip().children)
+        if (p.instanceName == "rec_time") length = &p;
+    ASSERT_TRUE(length);
+    const rt::SymbolDef* symbol = library.find(length->symbol);
+    ASSERT_TRUE(symbol);
+    rt::TextDef longest = symbol->text();
+    longest.text = "Take: 10:00";
+    Renderer renderer;
+    EXPECT_TRUE(whole(renderer, longest)) << renderer.textExtent(longest, longest.text).width << " px";
+    const double cardRight = card->shape().bounds.x + card->shape().bounds.width;
+    EXPECT_LE(length->transform.x + longest.width, cardRight - 16);
+}
+
 // Read at arm's length on a phone: no text under 16 px on the 1280x720
 // stage. The lesson line is larger still.
 TEST(PackageTexts, EveryTextIsAtLeast16PxAndTheLessonLineLarger) {

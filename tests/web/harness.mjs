@@ -18,8 +18,8 @@ export const buildDir = process.env.COURSE_BUILD_DIR || path.join(root, "build")
 export const siteDir = process.env.COURSE_WEB_SITE || path.join(buildDir, "web");
 
 // The site on 127.0.0.1 at a free port.
-export function serve(dir = siteDir, port = 0, host = "127.0.0.1") {
-  return serveFolder(dir, port, host);
+export function serve(dir = siteDir, port = 0, host = "127.0.0.1", options = {}) {
+  return serveFolder(dir, port, host, options);
 }
 
 export function findChromium() {
@@ -56,6 +56,9 @@ export async function openPage(browser, url, { width = 1280, height = 720, ratio
   page.consoleLines = [];
   page.on("console", (message) => page.consoleLines.push(message.text()));
   page.on("pageerror", (error) => page.consoleLines.push("page error: " + error.message));
+  // What the page's security policy refuses, on the console too.
+  await page.evaluateOnNewDocument(() => document.addEventListener("securitypolicyviolation", (event) =>
+    console.warn(`refused by the security policy: ${event.violatedDirective} ${event.blockedURI}`)));
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
   await page.goto(url, { waitUntil: "load" });
   return page;

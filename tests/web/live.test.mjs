@@ -27,6 +27,8 @@ describe("the course in the page", () => {
     await waitFor(page, "txtcon", "label", "l3");
     assert.equal((await inspect(page, "mysound")).playing, true);
     assert.ok(await loudness(page, 1500) > 0.01, "the narration is heard");
+    const refused = page.consoleLines.filter((line) => line.startsWith("refused by the security policy"));
+    assert.deepEqual(refused, [], "the page, its module and its sounds keep to the security policy");
     await page.close();
   });
 

@@ -2,11 +2,14 @@
 // and end screens, and the browser objects the wasm's backends talk to
 // (Module.page: drawing, Web Audio, the microphone, the wake lock, the web
 // pages). With ?test in the address, course-sim runs in the page instead
-// (window.course.run, docs/course-sim.md).
+// (window.course.run, docs/course-sim.md), in the site built for trying and
+// testing only: the site built for publishing has it "off" here, and starts
+// the course at any address.
 "use strict";
 
 (() => {
-  const testMode = new URLSearchParams(location.search).has("test");
+  const testModeBuilt = "@COURSE_TEST_MODE@" !== "off";
+  const testMode = testModeBuilt && new URLSearchParams(location.search).has("test");
   const canvas = document.getElementById("stage");
   const typing = document.getElementById("typing");
   const startScreen = document.getElementById("start");
@@ -660,8 +663,20 @@
     factor: 1,
     source: null,
     processor: null,
+    present: true, // false once the browser says it has no capture device
     available() {
-      return navigator.mediaDevices && navigator.mediaDevices.getUserMedia ? 1 : 0;
+      return this.present && navigator.mediaDevices && navigator.mediaDevices.getUserMedia ? 1 : 0;
+    },
+    // Whether the browser has a microphone at all: it lists its capture
+    // devices (by kind, before any permission), and again when they change.
+    watchDevices() {
+      const devices = navigator.mediaDevices;
+      if (!devices || !devices.enumerateDevices) return;
+      const look = () => devices.enumerateDevices().then((list) => {
+        this.present = list.some((device) => device.kind === "audioinput");
+      }, () => {});
+      look();
+      devices.addEventListener?.("devicechange", look);
     },
     permission() {
       return this.state;
@@ -679,7 +694,9 @@
           this.state = 1;
           Module._course_mic_permission(1);
           wake();
-        }, () => {
+        }, (error) => {
+          // No capture device at all: the recorder says so from its next opening.
+          if (error && error.name === "NotFoundError") this.present = false;
           this.state = 2;
           Module._course_mic_permission(2);
           wake();
@@ -757,6 +774,7 @@
     },
     exited(code) {
       running = false;
+      page.showPortraitHint?.();
       audio.stopAll();
       mic.release();
       if (wakeLock) wakeLock.release().catch(() => {});
@@ -1064,6 +1082,7 @@
     }
     running = true;
     page.redraw = true;
+    page.showPortraitHint?.();
     frame(performance.now());
   }
 
@@ -1208,14 +1227,37 @@
   // An instance of the course on show, as course-sim's print has it, with
   // its box on the stage (for the browser tests).
   window.course.inspect = (path) =>
-    Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_inspect", "number", ["string"], [path]))) : null;
+    Module && Module._course_inspect
+      ? JSON.parse(Module.UTF8ToString(Module.ccall("course_inspect", "number", ["string"], [path]))) : null;
   // A stage point in the page's coordinates (exact fit).
   window.course.pagePoint = (x, y) => {
     const box = canvas.getBoundingClientRect();
     return [box.left + (x * box.width) / Module._course_stage_width(), box.top + (y * box.height) / Module._course_stage_height()];
   };
 
+  // Offline use. A new version's worker takes over as soon as its cache is
+  // whole; a page that was running the old one says so, with a reload.
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((error) => console.warn("offline use unavailable:", error));
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadWorker) document.getElementById("update").hidden = false;
+    });
+    document.getElementById("update-button").addEventListener("click", () => location.reload());
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
+      .catch((error) => console.warn("offline use unavailable:", error));
   }
+
+  // Held upright, the stage is stretched tall: a small hint, in a band with
+  // no control, asks for the phone to be turned; the course runs on behind
+  // it, and OK puts it away for the visit.
+  if (!testMode) {
+    const hint = document.getElementById("portrait");
+    const upright = window.matchMedia("(orientation: portrait)");
+    let dismissed = false;
+    const show = () => { hint.hidden = dismissed || !upright.matches || !running; };
+    upright.addEventListener?.("change", show);
+    document.getElementById("portrait-button").addEventListener("click", () => { dismissed = true; show(); });
+    page.showPortraitHint = show;
+  }
+  mic.watchDevices();
 })();

@@ -74,7 +74,7 @@ struct Loop {
             router.pointerUp(e.x, e.y);
             break;
         case Type::KeyDown:
-            router.keyDown(e.key, e.keyName);
+            router.keyDown(e.key);
             if (e.edit && router.wantsText()) router.edit(*e.edit, e.selection, &window.clipboard());
             break;
         case Type::Text:

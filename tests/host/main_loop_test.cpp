@@ -35,7 +35,7 @@ struct Quiet {
         });
         stage->start();
         stage->onKeyDown("k", [this, s](rt::KeyEvent& key) {
-            seen.push_back(key.name + " at " + std::to_string(s->tickCount()));
+            seen.push_back(std::string(rt::keyName(key.key)) + " at " + std::to_string(s->tickCount()));
         });
         return stage;
     }
@@ -58,7 +58,7 @@ rt::host::DeviceBackends headlessBackends() {
 rt::WindowEvent keyDown(const char* name) {
     rt::WindowEvent e;
     e.type = rt::WindowEvent::Type::KeyDown;
-    e.keyName = name;
+    e.key = rt::keyFromName(name);
     return e;
 }
 
@@ -75,9 +75,9 @@ TEST(MainLoop, SleepsAtRestAndCatchesUpExactlyWithInputOnTheTickItReached) {
         key.type = rt::PlatformEvent::Type::KeyDown;
         for (std::uint64_t t = 1; t <= 600; ++t) {
             rt::runFrame(*stage);
-            for (auto [tick, name] : {std::pair{318, "a"}, std::pair{450, "b"}, std::pair{450, "c"}}) {
+            for (auto [tick, name] : {std::pair{318, "A"}, std::pair{450, "B"}, std::pair{450, "C"}}) {
                 if (t != static_cast<std::uint64_t>(tick)) continue;
-                key.keyName = name;
+                key.key = rt::keyFromName(name);
                 headless.events.push(key);
                 stage->processEvents();
             }
@@ -91,9 +91,9 @@ TEST(MainLoop, SleepsAtRestAndCatchesUpExactlyWithInputOnTheTickItReached) {
     auto stage = scene.start(device.services());
     rt::HeadlessWindow window(1280, 720);
     rt::HeadlessRenderer renderer;
-    window.pushAt(318.5 / 60, keyDown("a"));
-    window.pushAt(450.2 / 60, keyDown("b"));
-    window.pushAt(450.7 / 60, keyDown("c"));
+    window.pushAt(318.5 / 60, keyDown("A"));
+    window.pushAt(450.2 / 60, keyDown("B"));
+    window.pushAt(450.7 / 60, keyDown("C"));
     rt::host::LoopOptions options;
     options.quitAfterTicks = 600;
     options.clock = [&] { return window.now; };

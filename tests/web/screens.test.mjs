@@ -52,7 +52,9 @@ after(async () => {
 function differing(pageImage, nativeImage, clip = null) {
   return page.evaluate(async (a, b, tolerance, radius, clip) => {
     const pixels = async (data) => {
-      const image = await createImageBitmap(await (await fetch("data:image/png;base64," + data)).blob());
+      // (Decoded here: the page's security policy fetches nothing but the site's own files.)
+      const png = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([png], { type: "image/png" }));
       const canvas = new OffscreenCanvas(image.width, image.height);
       const g = canvas.getContext("2d");
       g.drawImage(image, 0, 0);

@@ -48,9 +48,28 @@ private:
 };
 
 std::unique_ptr<LiveCourse> live;
+std::unique_ptr<app::Course> checked;  // loaded and checked, not yet started
 std::string lastMessage;
 std::uint64_t lastTicks = 0;
 std::uint64_t plannedTicks = 1;
+
+// The default package loaded and checked, with the settings: every fault
+// in lastMessage, one a line, when it cannot start.
+std::unique_ptr<app::Course> prepareCourse() {
+    rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
+    if (!settings) {
+        lastMessage = settings.error().message;
+        return nullptr;
+    }
+    app::Options options;
+    options.settings = std::move(settings).value();
+    auto course = app::Course::prepare(app::defaultPackageDir(), options);
+    if (!course) {
+        lastMessage = course.error().message;
+        return nullptr;
+    }
+    return std::move(course).value();
+}
 
 }  // namespace
 
@@ -69,27 +88,27 @@ using rt::web::live;
 
 extern "C" {
 
-// Opens the default package on the browser's services and starts it (root
-// frame 1 runs now). 0 when it runs; 3 with the message in
+// Loads and checks the default package, as the desktop does before it
+// opens a window, so that the start screen can name a broken package before
+// any tap. 0 when the course can start (course_start then starts this
+// one); 3 with every fault in course_message(), one a line.
+EMSCRIPTEN_KEEPALIVE int course_check() {
+    rt::web::checked = rt::web::prepareCourse();
+    return rt::web::checked ? 0 : 3;
+}
+
+// Starts the checked course (or loads and checks it now) on the browser's
+// services: root frame 1 runs now. 0 when it runs; 3 with the message in
 // course_message() when the package or a setting is refused.
 EMSCRIPTEN_KEEPALIVE int course_start() {
     rt::web::stopCourse();
+    std::unique_ptr<app::Course> course = std::move(rt::web::checked);
+    if (!course) course = rt::web::prepareCourse();
+    if (!course) return 3;
     auto run = std::make_unique<rt::web::LiveCourse>();
-    rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
-    if (!settings) {
-        rt::web::lastMessage = settings.error().message;
-        return 3;
-    }
-    app::Options options;
-    options.settings = std::move(settings).value();
     rt::web::setEventQueue(&run->services.events);
-    auto course = app::Course::open(app::defaultPackageDir(), run->services.services(), options);
-    if (!course) {
-        rt::web::setEventQueue(nullptr);
-        rt::web::lastMessage = course.error().message;
-        return 3;
-    }
-    run->course = std::move(course).value();
+    course->start(run->services.services());
+    run->course = std::move(course);
     run->clock.emplace(run->course->library().frameRate);
     rt::web::showStage(&run->course->stage());
     live = std::move(run);

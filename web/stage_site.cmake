@@ -33,10 +33,37 @@ foreach(name IN LISTS sources)
   endif()
   list(APPEND files ${name})
 endforeach()
-foreach(name course.js course.wasm course.data)
+foreach(name course.js course.wasm)
   configure_file(${BUILT}/${name} ${OUT}/${name} COPYONLY)
   list(APPEND files ${name})
 endforeach()
+file(REMOVE ${OUT}/course.data)
+
+# The package, file by file, in package/, with package/files.json listing
+# each with its size: the page fetches them one by one, showing its
+# progress, and refuses a package larger than it takes before reading it.
+file(GLOB_RECURSE package_files RELATIVE ${PACKAGE} ${PACKAGE}/*)
+list(SORT package_files)
+file(GLOB_RECURSE staged RELATIVE ${OUT}/package ${OUT}/package/*)
+foreach(name IN LISTS staged)
+  if(NOT name IN_LIST package_files AND NOT name STREQUAL "files.json")
+    file(REMOVE ${OUT}/package/${name})
+  endif()
+endforeach()
+set(listing "")
+foreach(name IN LISTS package_files)
+  configure_file(${PACKAGE}/${name} ${OUT}/package/${name} COPYONLY)
+  file(SIZE ${PACKAGE}/${name} size)
+  if(listing)
+    string(APPEND listing ",\n")
+  endif()
+  string(APPEND listing "    {\"path\": \"${name}\", \"size\": ${size}}")
+  list(APPEND files package/${name})
+endforeach()
+file(WRITE ${OUT}/package/files.json.new "{\n  \"files\": [\n${listing}\n  ]\n}\n")
+file(COPY_FILE ${OUT}/package/files.json.new ${OUT}/package/files.json ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}/package/files.json.new)
+list(APPEND files package/files.json)
 
 # PNG icons: 192 and 512 for browsers, maskable ones (full bleed, the mark
 # inside the safe circle), and 180 for iOS's home screen, which rounds the

@@ -762,6 +762,8 @@
     backCount: 0,
     pointerEvents: 0, // sent to the stage
     frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
+    // The module's memory, in bytes (the benchmark follows it).
+    memoryBytes: () => (Module ? Module.HEAPU8.length : 0),
     wantFullScreen() {
       // Asked for on the start screen's tap (a browser allows it only then).
     },
@@ -1166,6 +1168,98 @@
     };
   }
 
+  // --- the package ------------------------------------------------------------
+
+  // The course's package is a folder of files on the site (package/), listed
+  // with their sizes in package/files.json. The page fetches them while the
+  // module compiles, counts what has come against the whole for the start
+  // screen, and writes them into the module's files at /package. A package
+  // larger than kPackageLimit is refused from its list, before any of it is
+  // read; a file that runs past its listed size is cut off there.
+  const kPackageLimit = 128 * 1024 * 1024;
+  const kPackageDir = "/package";
+  const megabytes = (bytes) => (bytes / 1048576).toFixed(1);
+  class PackageFault extends Error {}
+  const parcel = {
+    list: null,
+    total: 0,
+    loaded: 0,
+    arrived: new Map(), // path -> bytes not yet written into the module
+    written: new Set(),
+    onProgress: () => {},
+    async fetchList() {
+      if (this.list) return;
+      const response = await fetch("package/files.json").catch((error) => {
+        throw new Error(`package/files.json: ${error.message}`);
+      });
+      if (!response.ok) throw new Error(`package/files.json: the server answered ${response.status}`);
+      const text = await response.text();
+      if (text.length > 1 << 20) throw new PackageFault("package/files.json is larger than a list of files can be");
+      let list;
+      try {
+        list = JSON.parse(text);
+      } catch (e) {
+        throw new PackageFault("package/files.json is not a list of files (not JSON)");
+      }
+      const files = Array.isArray(list?.files) ? list.files : null;
+      if (!files || !files.every((f) => typeof f.path === "string" && !f.path.split("/").includes("..") &&
+                                      Number.isSafeInteger(f.size) && f.size >= 0))
+        throw new PackageFault("package/files.json does not list the package's files with their sizes");
+      const total = files.reduce((sum, f) => sum + f.size, 0);
+      if (total > kPackageLimit)
+        throw new PackageFault(`the package is ${megabytes(total)} MB, more than the ${megabytes(kPackageLimit)} MB ` +
+                               "the browser edition takes");
+      this.list = files;
+      this.total = total;
+    },
+    async fetchFile(file) {
+      const response = await fetch("package/" + file.path).catch((error) => {
+        throw new Error(`package/${file.path}: ${error.message}`);
+      });
+      if (!response.ok) throw new Error(`package/${file.path}: the server answered ${response.status}`);
+      const bytes = new Uint8Array(file.size);
+      let at = 0;
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        if (at + value.length > file.size) {
+          reader.cancel().catch(() => {});
+          throw new PackageFault(`package/${file.path} is larger than the ${file.size} bytes the package lists`);
+        }
+        bytes.set(value, at);
+        at += value.length;
+        this.loaded += value.length;
+        this.onProgress();
+      }
+      if (at !== file.size) {
+        this.loaded -= at;
+        throw new Error(`package/${file.path} came short: ${at} of ${file.size} bytes`);
+      }
+      this.arrived.set(file.path, bytes);
+    },
+    // Every file not yet in; a failed one can be fetched again.
+    async fetchAll() {
+      await this.fetchList();
+      for (const file of this.list)
+        if (!this.arrived.has(file.path) && !this.written.has(file.path)) await this.fetchFile(file);
+    },
+    writeInto(module) {
+      for (const [path, bytes] of this.arrived) {
+        let dir = kPackageDir;
+        for (const part of path.split("/").slice(0, -1)) {
+          dir += "/" + part;
+          try { module.FS.mkdir(dir); } catch (e) { /* there already */ }
+        }
+        try { module.FS.mkdir(kPackageDir); } catch (e) { /* there already */ }
+        module.FS.writeFile(kPackageDir + "/" + path, bytes);
+        this.written.add(path);
+      }
+      this.arrived.clear();
+    },
+  };
+  page.parcel = parcel;
+
   // --- start-up ---------------------------------------------------------------
 
   const ready = createCourseModule({
@@ -1179,16 +1273,24 @@
     document.documentElement.dataset.ready = "1";
     return module;
   });
+  // The module with the whole package in its files.
+  const loaded = () => Promise.all([ready, parcel.fetchAll()]).then(([module]) => {
+    parcel.writeInto(module);
+    return module;
+  });
 
   if (testMode) {
+    // No scenario's output may depend on the network: the page takes runs
+    // only once the whole package is in.
+    const whole = loaded();
     window.course = {
-      ready: ready.then(() => true),
+      ready: whole.then(() => true),
       // Runs a course-sim script in the page: {exit_code, out, err}, the
       // lists of lines course-sim would print. Options: env (the settings),
       // content (a package folder in the page's files), bare, name (the
       // script's name in messages).
       run(script, options = {}) {
-        const result = simQueue.then(() => ready).then(() => simRun(String(script), options));
+        const result = simQueue.then(() => whole).then(() => simRun(String(script), options));
         simQueue = result.catch(() => {});
         return result;
       },
@@ -1208,18 +1310,61 @@
       page,
     };
   } else {
+    // The start screen is there at once: progress while the package comes,
+    // a message and "Try again" if it cannot, the faults of a broken package
+    // one a line, and "Tap to start" live only once the course can start.
     startScreen.hidden = false;
     const button = document.getElementById("start-button");
     const note = document.getElementById("start-note");
+    const progress = document.getElementById("start-progress");
+    const faults = document.getElementById("start-faults");
+    const retry = document.getElementById("retry-button");
     button.disabled = true;
-    ready.then(() => {
-      button.disabled = false;
-      note.textContent = "";
-    }, (error) => {
-      startScreen.hidden = true;
-      failedScreen.hidden = false;
-      document.getElementById("failed-message").textContent = String(error);
-    });
+    parcel.onProgress = () => {
+      if (!parcel.total) return;
+      progress.max = parcel.total;
+      progress.value = parcel.loaded;
+      note.textContent = `Loading the course… ${megabytes(parcel.loaded)} of ${megabytes(parcel.total)} MB`;
+    };
+    let attempted = false;
+    const showFaults = (lines) => {
+      button.hidden = true;
+      progress.hidden = true;
+      note.textContent = "The course's package is broken:";
+      faults.replaceChildren(...lines.map((line) => Object.assign(document.createElement("li"), { textContent: line })));
+      faults.hidden = false;
+    };
+    const attempt = () => {
+      // The module itself did not come: only a new load brings it.
+      if (attempted && !Module) {
+        location.reload();
+        return;
+      }
+      attempted = true;
+      retry.hidden = true;
+      progress.hidden = false;
+      note.textContent = "Loading the course…";
+      loaded().then((module) => {
+        // The package is checked as the desktop checks it, before any tap.
+        if (module._course_check() !== 0) {
+          showFaults(module.UTF8ToString(module._course_message()).split("\n").filter(Boolean));
+          return;
+        }
+        progress.hidden = true;
+        note.textContent = "";
+        button.disabled = false;
+      }, (error) => {
+        if (error instanceof PackageFault) {
+          showFaults([error.message]);
+          return;
+        }
+        console.warn("the course's package:", error);
+        note.textContent = `The course could not be downloaded (${error.message}). Check the connection.`;
+        retry.hidden = false;
+      });
+    };
+    retry.addEventListener("click", attempt);
+    attempt();
     button.addEventListener("click", onStartTap);
     document.getElementById("again-button").addEventListener("click", onStartTap);
     window.course = { page };

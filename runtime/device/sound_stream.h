@@ -32,6 +32,9 @@ public:
 
 // Opens a sound file with libsndfile (Ogg Vorbis, Opus, FLAC, WAV...).
 Result<std::unique_ptr<SoundSource>> openSoundFile(const std::string& path);
+// The same, the error giving the reason alone, for a caller that names the
+// file in its own words.
+Result<std::unique_ptr<SoundSource>> openSoundSource(const std::string& path);
 
 using SoundOpener = std::function<Result<std::unique_ptr<SoundSource>>(const std::string& path)>;
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/device/sound_stream.h"
+#include "runtime/device/sndfile_source.h"
 
 namespace rt::device {
 

@@ -1,6 +1,7 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
-# the module (course.js, course.wasm) and the package (course.data) from
-# BUILT, and the home-screen icons drawn from the SVG ones (rsvg-convert).
+# the module (course.js, course.wasm) from BUILT, the package file by file from PACKAGE, the home-screen icons drawn
+# from the SVG ones (rsvg-convert), and the libraries' licences from LICENCES
+# (in licences/, which the service worker does not keep offline).
 # TEST_MODE (ON or OFF) says whether the page offers course-sim (`?test`).
 #
 # The service worker lists every file with its SHA-256: it fills a new
@@ -87,6 +88,9 @@ foreach(icon "icon.svg;192;icon-192.png" "icon.svg;512;icon-512.png"
   endif()
   list(APPEND files ${to})
 endforeach()
+
+file(REMOVE_RECURSE ${OUT}/licences)
+file(COPY ${LICENCES}/ DESTINATION ${OUT}/licences)
 
 list(SORT files)
 set(digest "")

@@ -7,6 +7,7 @@
 # The service worker lists every file with its SHA-256: it fills a new
 # cache only with files that match, so that a new version is never mixed
 # with pieces of an old one. Its version is made from the same hashes.
+cmake_minimum_required(VERSION 3.21)
 file(MAKE_DIRECTORY ${OUT})
 if(NOT DEFINED TEST_MODE)
   set(TEST_MODE ON)

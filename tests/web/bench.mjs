@@ -3,10 +3,15 @@
 //   node tests/web/bench.mjs [--seconds N]      (the web edition built first: scripts/run --web builds it)
 //
 // 1. Download size of the app without the package: every file of build/web/
-//    but course.data (and the licences/ folder), gzip -9 and brotli compressed (what a static host sends).
-// 2. Navigation to the first drawn frame: the start screen's tap given as soon
-//    as the page takes it, the time is the page's own clock at its first
-//    drawn frame (performance.now(), from the navigation's start). Median of 5.
+//    but the package/ and licences/ folders, gzip -9 and brotli compressed (what a static host sends).
+// 2. Start-up, beside a static page that fetches the same number of bytes
+//    (the floor for a page of that size here), each cold (a browser of its
+//    own, nothing cached) and warm (the next visit): navigation to the first
+//    stage frame, the start screen's tap given as soon as the button is live,
+//    timed by the page's own clock (performance.now(), from the navigation's
+//    start); the longest main-thread task from the tap to a second after the
+//    first frame (also at 4x CPU throttling); the bytes fetched before the
+//    first frame. Medians of --runs N (default 3).
 // 3. CPU while narrating: the course narrating line after line, against a
 //    page playing the same Ogg file in an <audio> element, each in a browser
 //    of its own, side by side in the same N seconds (default 30); CPU time
@@ -14,6 +19,9 @@
 // 4. Late ticks over the same run: ticks that ran more than one frame after
 //    they fell due (beyond the quiet ticks the page planned to run together
 //    with the next tick that can change anything, one more; see page.js).
+// 5. Wasm memory while the course narrates lesson after lesson, sampled
+//    every ten seconds for --memory-seconds N (default 60; 600 for the
+//    ten-minute figure).
 
 import fs from "node:fs";
 import os from "node:os";
@@ -21,7 +29,10 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { buildDir, launch, openPage, serve, siteDir } from "./harness.mjs";
 
-const seconds = Number(process.argv[process.argv.indexOf("--seconds") + 1]) || 30;
+const option = (name, fallback) => Number(process.argv[process.argv.indexOf(name) + 1]) || fallback;
+const seconds = option("--seconds", 30);
+const runs = option("--runs", 3);
+const memorySeconds = option("--memory-seconds", 60);
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
 const ticksPerSecond = 100;
 
@@ -72,19 +83,115 @@ function treeCpu(pid) {
   return total;
 }
 
-async function firstFrame(site) {
-  const times = [];
-  for (let i = 0; i < 5; ++i) {
-    const browser = await launch();
-    const page = await openPage(browser, site.url);
-    await page.waitForFunction(() => document.documentElement.dataset.ready === "1" && !document.getElementById("start-button").disabled);
+// The page's whole download as one file beside a plain page that fetches
+// it: the floor that no page of that size can beat on this machine.
+function staticPeer() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "course-static-peer-"));
+  let bytes = 0;
+  const walk = (sub) => {
+    for (const entry of fs.readdirSync(path.join(siteDir, sub), { withFileTypes: true })) {
+      const rel = path.join(sub, entry.name);
+      if (entry.isDirectory()) walk(rel);
+      else bytes += fs.statSync(path.join(siteDir, rel)).size;
+    }
+  };
+  walk("");
+  fs.writeFileSync(path.join(dir, "payload.bin"), Buffer.alloc(bytes, 7));
+  fs.writeFileSync(path.join(dir, "index.html"),
+                   "<!doctype html><script>fetch('payload.bin').then((r) => r.arrayBuffer()).then(() => " +
+                   "{ document.documentElement.dataset.firstFrame = String(performance.now()); });</script>");
+  return { dir, bytes };
+}
+
+// One visit: the start tap as soon as it is live, then the page's first
+// drawn frame (its own clock, from the navigation's start), the longest
+// main-thread task from the tap to a second after that frame, and the bytes
+// fetched before it.
+async function visit(browser, url, { throttle = 1, course = true } = {}) {
+  const page = await browser.newPage();
+  const cdp = await page.target().createCDPSession();
+  if (throttle > 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  await page.evaluateOnNewDocument(() => {
+    window.longestTask = 0;
+    window.tappedAt = Infinity;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries())
+        if (entry.startTime + entry.duration >= window.tappedAt) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: "longtask", buffered: true });
+  });
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  if (course) {
+    await page.waitForFunction(() => !document.getElementById("start-button").disabled, { timeout: 120000, polling: 5 });
+    await page.evaluate(() => { window.tappedAt = performance.now(); });
     await page.click("#start-button");
-    await page.waitForFunction(() => document.documentElement.dataset.firstFrame);
-    times.push(Number(await page.evaluate(() => document.documentElement.dataset.firstFrame)));
-    await browser.close();
   }
-  times.sort((a, b) => a - b);
-  return { median: times[2], all: times };
+  await page.waitForFunction(() => document.documentElement.dataset.firstFrame, { timeout: 120000 });
+  await new Promise((r) => setTimeout(r, 1000));
+  const result = await page.evaluate(() => {
+    const first = Number(document.documentElement.dataset.firstFrame);
+    let bytes = 0;
+    for (const entry of [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")])
+      if (entry.responseEnd <= first) bytes += entry.transferSize || entry.encodedBodySize || 0;
+    return { first, longest: window.longestTask, bytes };
+  });
+  await page.close();
+  return result;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function startUp(site, runs) {
+  const peer = staticPeer();
+  const peerSite = await serve(peer.dir);
+  const rows = { cold: [], warm: [], peerCold: [], peerWarm: [], throttled: [] };
+  try {
+    for (let i = 0; i < runs; ++i) {
+      // Cold: a browser of its own, nothing cached; warm: the next visit.
+      const browser = await launch();
+      rows.cold.push(await visit(browser, site.url));
+      rows.warm.push(await visit(browser, site.url));
+      await browser.close();
+      const peerBrowser = await launch();
+      rows.peerCold.push(await visit(peerBrowser, peerSite.url, { course: false }));
+      rows.peerWarm.push(await visit(peerBrowser, peerSite.url, { course: false }));
+      await peerBrowser.close();
+    }
+    const browser = await launch();
+    rows.throttled.push(await visit(browser, site.url, { throttle: 4 }));
+    rows.throttled.push(await visit(browser, site.url, { throttle: 4 }));
+    await browser.close();
+  } finally {
+    await peerSite.close();
+    fs.rmSync(peer.dir, { recursive: true, force: true });
+  }
+  const ms = (list, key = "first") => `${median(list.map((r) => r[key])).toFixed(0)} ms`;
+  console.log(`navigation to the first stage frame (median of ${runs}): cold ${ms(rows.cold)}, warm ${ms(rows.warm)}; ` +
+              `a static page fetching the same ${(peer.bytes / 1048576).toFixed(1)} MiB: cold ${ms(rows.peerCold)}, ` +
+              `warm ${ms(rows.peerWarm)}`);
+  console.log(`longest main-thread task after the tap: ${ms(rows.cold, "longest")} cold, ${ms(rows.warm, "longest")} warm, ` +
+              `${Math.max(...rows.throttled.map((r) => r.longest)).toFixed(0)} ms at 4x CPU throttling`);
+  console.log(`bytes fetched before the first frame: ${(median(rows.cold.map((r) => r.bytes)) / 1048576).toFixed(2)} MiB cold`);
+}
+
+// Wasm memory while the course narrates lesson after lesson, sampled every
+// ten seconds (the first sample once lesson 1 has played a while).
+async function narrationMemory(site, secondsToRun) {
+  const browser = await launch();
+  const page = await openPage(browser, site.url);
+  await page.waitForFunction(() => !document.getElementById("start-button").disabled, { timeout: 60000 });
+  await page.click("#start-button");
+  await page.waitForFunction(() => window.course.inspect("root")?.frame === 203, { timeout: 20000 });
+  // The delay setting that runs on by itself: the clock, then a step.
+  const samples = [];
+  const start = Date.now();
+  while (Date.now() - start < secondsToRun * 1000) {
+    await new Promise((r) => setTimeout(r, 10000));
+    samples.push(await page.evaluate(() => ({ bytes: window.course.page.memoryBytes(), line: window.course.inspect("txtcon").frame })));
+  }
+  await browser.close();
+  const mb = (b) => (b / 1048576).toFixed(1);
+  console.log(`wasm memory over ${secondsToRun} s of narration: ${samples.map((s) => `${mb(s.bytes)}`).join(", ")} MiB ` +
+              `(lines ${samples[0]?.line}..${samples[samples.length - 1]?.line})`);
 }
 
 async function narrationCpu(site) {
@@ -134,14 +241,14 @@ try {
   const size = downloadSize();
   console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
               `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
-  const first = await firstFrame(site);
-  console.log(`navigation to the first drawn frame: ${first.median.toFixed(0)} ms median (${first.all.map((t) => t.toFixed(0)).join(", ")})`);
+  await startUp(site, runs);
   const cpu = await narrationCpu(site);
   console.log(`CPU over ${seconds} s: course narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
               `<audio> playing the same Ogg ${(cpu.peer * 100).toFixed(1)}% (ratio ${(cpu.course / cpu.peer).toFixed(2)})` +
               `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
   console.log(`ticks over ${seconds} s: ${cpu.ticks} in ${cpu.frames} frames, ${cpu.lateTicks} more than a frame late ` +
               `(most in one frame: ${cpu.mostTicks})`);
+  await narrationMemory(site, memorySeconds);
 } finally {
   await site.close();
 }

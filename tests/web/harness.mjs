@@ -135,6 +135,8 @@ export async function startCourse(browser, site) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1");
   assert.equal(await page.$eval("#start", (e) => e.hidden), false, "the start screen shows first");
   assert.equal(await inspect(page, "root").then((r) => r?.exists ?? false), false, "no course before the tap");
+  // Live once the package is in and checked.
+  await page.waitForFunction(() => !document.getElementById("start-button").disabled, { timeout: 20000 });
   await page.click("#start-button");
   await waitFor(page, "root", "frame", kHomeFrame);
   return page;

@@ -132,7 +132,7 @@ describe("the course in the page", () => {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: "load" });
-    await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 20000 });
+    await page.waitForFunction(() => !document.getElementById("start-button").disabled, { timeout: 20000 });
     await page.click("#start-button");
     await waitFor(page, "root", "frame", kHomeFrame);
     await page.setOfflineMode(false);

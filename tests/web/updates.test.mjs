@@ -30,9 +30,11 @@ function age(dir, seconds, names = fs.readdirSync(dir)) {
 
 // The page, controlled by its service worker (whose cache is then whole).
 async function offlineReady(url) {
+  const started = Date.now();
   const page = await openPage(browser, url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 20000 });
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  console.log(`${url}: kept for offline use after ${Date.now() - started} ms`);
   return page;
 }
 
@@ -51,8 +53,10 @@ describe("updates and offline copies", () => {
       const source = path.join(scratch, "source");
       fs.cpSync(path.join(root, "web", "site"), source, { recursive: true });
       fs.appendFileSync(path.join(source, "page.js"), "\nwindow.courseVersion = 2;\n");
-      execFileSync("cmake", [`-DSITE_SOURCE=${source}`, `-DBUILT=${path.join(buildDir, "web-build", "web")}`,
-                             `-DOUT=${dir}`, "-DTEST_MODE=ON", "-P", path.join(root, "web", "stage_site.cmake")]);
+      const built = path.join(buildDir, "web-build", "web");
+      execFileSync("cmake", [`-DSITE_SOURCE=${source}`, `-DBUILT=${built}`, `-DPACKAGE=${path.join(buildDir, "package")}`,
+                             `-DLICENCES=${path.join(built, "licences")}`, `-DOUT=${dir}`, "-DTEST_MODE=ON",
+                             "-P", path.join(root, "web", "stage_site.cmake")]);
       age(dir, 3600, ["page.js", "sw.js"]);
 
       // The learner comes back: the old version starts, says a new one is

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "runtime/headless/headless_services.h"
 
@@ -88,21 +89,32 @@ TEST(DeviceLog, APipeOrAFullDiskNeverHoldsTheFrameAndDropsTheLogInOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int reader = -1;
-        if (c.reader != R::None) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (c.reader != R::None) {
+            // Opened before the log opens the pipe, then read blocking, to
+            // the end of what the log writes.
+            reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            ::fcntl(reader, F_SETFL, 0);
+        }
+        // A writer of the test's own keeps the reader from seeing the end
+        // before the log has opened the pipe.
+        int holder = c.reader == R::Reads ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
         std::string got;
+        std::thread reading;
+        if (c.reader == R::Reads) {
+            reading = std::thread([&] {
+                char block[65536];
+                ssize_t n;
+                while ((n = ::read(reader, block, sizeof block)) > 0) got.append(block, static_cast<std::size_t>(n));
+            });
+        }
         rt::HeadlessDiagnostics said;
         {
             rt::device::DeviceLog log(said, c.path);
             for (std::size_t i = 0; i < c.lines; ++i) log.write("line " + std::to_string(i));
-            if (c.reader == R::Reads) {
-                log.flush();
-                char block[65536];
-                ssize_t n;
-                while ((n = ::read(reader, block, sizeof block)) > 0) got.append(block, static_cast<std::size_t>(n));
-            } else {
-                log.flush();
-            }
+            log.flush();
         }
+        if (holder >= 0) ::close(holder);
+        if (reading.joinable()) reading.join();
         if (reader >= 0) ::close(reader);
         if (c.said) {
             ASSERT_EQ(said.messages.size(), 1u) << said.text();

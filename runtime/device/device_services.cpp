@@ -16,7 +16,8 @@ std::unique_ptr<T> orElse(std::unique_ptr<T> chosen, Make make) {
 
 DeviceServices::DeviceServices(DeviceBackends b)
     : platform(orElse(std::move(b.keepAwake), [] { return std::make_unique<SdlKeepAwake>(); })),
-      audio(events, diagnostics, orElse(std::move(b.sound), makeSdlSoundDriver)),
+      audio(events, diagnostics, orElse(std::move(b.sound), makeSdlSoundDriver),
+            b.soundOpener ? std::move(b.soundOpener) : SoundOpener(openSoundFile)),
       microphone(events, diagnostics, orElse(std::move(b.capture), makeSdlCapture),
                  orElse(std::move(b.permission), [] { return std::make_unique<DesktopPermission>(); })),
       web(orElse(std::move(b.web), [this] { return std::make_unique<DeviceWebOpener>(diagnostics); })) {}

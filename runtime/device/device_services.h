@@ -34,6 +34,8 @@ struct DeviceBackends {
     std::unique_ptr<CaptureDevice> capture;
     std::unique_ptr<PermissionBroker> permission;
     std::unique_ptr<WebOpener> web;
+    // How sound files are opened (libsndfile when empty).
+    SoundOpener soundOpener;
 };
 
 struct DeviceServices {

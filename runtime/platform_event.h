@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/key.h"
 #include "runtime/microphone.h"
 
 namespace rt {
-
-enum class Key { Back, Other };
 
 struct PlatformEvent {
     enum class Type {

@@ -279,12 +279,16 @@ void Stage::freeRetired() {
 }
 
 // After a tick a clip that plays on has moved one frame; after an event it
-// stands where it stood. Either way its sound goes on without a seek.
+// stands where it stood. Either way its sound goes on without a seek. Once
+// the stage has exited nothing is heard: a handler that exits may have
+// started a sound earlier in the same step (a line's narration, the home
+// frame's background), and it must not start after the exit.
 void Stage::syncSounds(After after) {
     if (!services_.audio) return;
     Impl& m = *impl_;
     m.sounds.clear();
     for (Clip* clip : m.soundClips) {
+        if (exited_) break;
         if (!clip->isPlaying()) continue;
         const SoundDef& sound = *clip->def().sound;
         int offset = clip->currentFrame() - sound.startFrame;

@@ -13,8 +13,8 @@
 
 #include "runtime/button.h"
 #include "runtime/clip.h"
-#include "runtime/device/color_filter.h"
-#include "runtime/device/svg_path.h"
+#include "runtime/color_filter.h"
+#include "runtime/host/svg_path.h"
 #include "runtime/quoted.h"
 #include "runtime/slider.h"
 #include "runtime/stage.h"
@@ -163,7 +163,7 @@ struct CairoRenderer::Impl {
     const std::vector<PathSegment>& pathFor(const ShapeItem& item) {
         auto it = paths.find(&item);
         if (it != paths.end()) return it->second;
-        auto parsed = parseSvgPath(item.path);
+        auto parsed = host::parseSvgPath(item.path);
         std::vector<PathSegment> segments;
         if (parsed) segments = std::move(parsed).value();
         else say("shape " + quoted(item.path) + ": " + parsed.error().message + "; drawn as nothing");

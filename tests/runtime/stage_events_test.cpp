@@ -208,6 +208,20 @@ TEST(FrameSounds, StopSilencesHiddenStillSoundsEventsKeepItGoing) {
     }
 }
 
+// A handler that plays a sound and then exits, in one step: nothing starts.
+TEST(FrameSounds, NothingIsHeardOnceTheStageHasExited) {
+    Sounding run;
+    run.ticks(1);
+    ASSERT_EQ(run.heard(), "0");
+    run.step = [](Sounding& r) {
+        r.track().gotoAndPlay(3);
+        r.stage->exit(0);
+    };
+    run.services.events.push(event(Type::Activate));
+    run.stage->processEvents();
+    EXPECT_EQ(run.heard(), "-");
+}
+
 TEST(FrameSounds, RemovedClipIsSilent) {
     Scene run;
     run.lib.clip("main", 2);

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's sound file opener: libsndfile (Ogg Vorbis, Opus, FLAC,
+// WAV...).
+
+#include <memory>
+#include <string>
+
+#include "runtime/sound_file.h"
+
+namespace rt::device {
+
+Result<std::unique_ptr<SoundSource>> openSoundFile(const std::string& path);
+
+}  // namespace rt::device

@@ -19,7 +19,7 @@
 #include "runtime/device/library_chatter.h"
 #include "runtime/device/screenshot.h"
 #include "runtime/host/device_services.h"
-#include "runtime/host/main_loop.h"
+#include "runtime/host/host_loop.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/terminal_diagnostics.h"

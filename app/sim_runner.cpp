@@ -280,7 +280,6 @@ Runner::Outcome Runner::key(const Command& command) {
     rt::PlatformEvent event;
     event.type = rt::PlatformEvent::Type::KeyDown;
     event.key = command.key;
-    event.keyName = command.keyName;
     deliver(std::move(event));
     return Outcome::Continue;
 }

@@ -16,7 +16,7 @@
 #include "runtime/device/sndfile_source.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/host/device_services.h"
-#include "runtime/host/main_loop.h"
+#include "runtime/host/host_loop.h"
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "runtime/headless/headless_backends.h"
 #include "runtime/window.h"

@@ -25,6 +25,8 @@ enum class CommandKind {
     Out,
     Tap,
     Move,
+    Press,
+    Release,
     Key,
     Deactivate,
     Activate,
@@ -56,7 +58,8 @@ struct Command {
     std::string field;         // expect / run-until
     nlohmann::ordered_json value;  // expect / run-until: the JSON literal
     std::uint64_t count = 1;   // tick N, run-until MAX, mic feed N
-    double x = 0, y = 0;       // tap / move; drag's value in x
+    double x = 0, y = 0;       // tap / move / press / release; drag's value in x
+    std::optional<std::uint64_t> hold;  // tap X Y hold N: the ticks between press and release
     std::string text;          // type: the decoded string
     rt::Key key = rt::Key::Other;
     std::string keyName;       // key: as written

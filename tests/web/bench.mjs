@@ -186,7 +186,7 @@ async function narrationMemory(site, secondsToRun) {
   const start = Date.now();
   while (Date.now() - start < secondsToRun * 1000) {
     await new Promise((r) => setTimeout(r, 10000));
-    samples.push(await page.evaluate(() => ({ bytes: window.course.page.memoryBytes(), line: window.course.inspect("txtcon").frame })));
+    samples.push(await page.evaluate(() => ({ bytes: window.course.page.memoryBytes?.() ?? 0, line: window.course.inspect("txtcon").frame })));
   }
   await browser.close();
   const mb = (b) => (b / 1048576).toFixed(1);

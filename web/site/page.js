@@ -1195,6 +1195,15 @@
     arrived: new Map(), // path -> bytes not yet written into the module
     written: new Set(),
     onProgress: () => {},
+    // The start screen is told at most ten times a second.
+    progressTimer: null,
+    progressed() {
+      if (this.progressTimer !== null) return;
+      this.progressTimer = setTimeout(() => {
+        this.progressTimer = null;
+        this.onProgress();
+      }, 100);
+    },
     async fetchList() {
       if (this.list) return;
       const response = await fetch("package/files.json").catch((error) => {
@@ -1228,29 +1237,36 @@
       const bytes = new Uint8Array(file.size);
       let at = 0;
       const reader = response.body.getReader();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        if (at + value.length > file.size) {
-          reader.cancel().catch(() => {});
-          throw new PackageFault(`package/${file.path} is larger than the ${file.size} bytes the package lists`);
+      try {
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          if (at + value.length > file.size) {
+            reader.cancel().catch(() => {});
+            throw new PackageFault(`package/${file.path} is larger than the ${file.size} bytes the package lists`);
+          }
+          bytes.set(value, at);
+          at += value.length;
+          this.loaded += value.length;
+          this.progressed();
         }
-        bytes.set(value, at);
-        at += value.length;
-        this.loaded += value.length;
-        this.onProgress();
-      }
-      if (at !== file.size) {
-        this.loaded -= at;
-        throw new Error(`package/${file.path} came short: ${at} of ${file.size} bytes`);
+        if (at !== file.size) throw new Error(`package/${file.path} came short: ${at} of ${file.size} bytes`);
+      } catch (error) {
+        this.loaded -= at; // fetched again whole on the next try
+        throw error instanceof PackageFault || error.message.startsWith("package/")
+          ? error : new Error(`package/${file.path}: ${error.message}`);
       }
       this.arrived.set(file.path, bytes);
     },
-    // Every file not yet in; a failed one can be fetched again.
+    // Every file not yet in, a few at a time; a failed one can be fetched
+    // again.
     async fetchAll() {
       await this.fetchList();
-      for (const file of this.list)
-        if (!this.arrived.has(file.path) && !this.written.has(file.path)) await this.fetchFile(file);
+      const waiting = this.list.filter((file) => !this.arrived.has(file.path) && !this.written.has(file.path));
+      const worker = async () => {
+        for (let file = waiting.shift(); file; file = waiting.shift()) await this.fetchFile(file);
+      };
+      await Promise.all([worker(), worker(), worker(), worker()]);
     },
     writeInto(module) {
       for (const [path, bytes] of this.arrived) {

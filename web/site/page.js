@@ -1271,11 +1271,11 @@
     writeInto(module) {
       for (const [path, bytes] of this.arrived) {
         let dir = kPackageDir;
+        try { module.FS.mkdir(dir); } catch (e) { /* there already */ }
         for (const part of path.split("/").slice(0, -1)) {
           dir += "/" + part;
           try { module.FS.mkdir(dir); } catch (e) { /* there already */ }
         }
-        try { module.FS.mkdir(kPackageDir); } catch (e) { /* there already */ }
         module.FS.writeFile(kPackageDir + "/" + path, bytes);
         this.written.add(path);
       }
@@ -1298,7 +1298,11 @@
     return module;
   });
   // The module with the whole package in its files.
-  const loaded = () => Promise.all([ready, parcel.fetchAll()]).then(([module]) => {
+  const loaded = () => Promise.all([ready, parcel.fetchAll()]).finally(() => {
+    // Nothing more to count: the start screen says what came of it.
+    clearTimeout(parcel.progressTimer);
+    parcel.progressTimer = null;
+  }).then(([module]) => {
     parcel.writeInto(module);
     return module;
   });
@@ -1382,7 +1386,7 @@
           showFaults([error.message]);
           return;
         }
-        console.warn("the course's package:", error);
+        console.warn("the course's package:", error?.message ?? error);
         note.textContent = `The course could not be downloaded (${error.message}). Check the connection.`;
         retry.hidden = false;
       });

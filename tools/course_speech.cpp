@@ -65,7 +65,12 @@ rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& secon
     std::vector<double> gap(n > 0 ? n - 1 : 0), cap(gap.size());
     double breaks = 0, growth = 0;
     for (std::size_t i = 0; i < gap.size(); ++i) {
-        const double asked = i < pauses.size() ? pauses[i] : 0;
+        // A pause asks for the silence heard, which the speech's own margins
+        // begin, and a soft first sound (a breath, an h) draws out by a
+        // few hundredths of a second.
+        constexpr double kSoftOnset = 0.05;  // s
+        const double asked =
+            i < pauses.size() && pauses[i] > 0 ? std::max(0.0, pauses[i] - kSpeechMargins - kSoftOnset) : 0;
         gap[i] = asked > 0 ? asked : kSentenceBreak;
         cap[i] = std::max(gap[i], asked > 0 ? kLongestGrownPause : kLongestBreak);
         breaks += gap[i];

@@ -30,7 +30,7 @@ SpeechRequest narrationSpeech(const NarrationSegment& segment, std::size_t part)
 
 // Where the sentences of a grammar segment go: `seconds` holds each
 // sentence's speech, `pauses` the silence its script asks for after each
-// (0 for a plain sentence break), `room` the segment's time for speech and
+// (0 for a plain sentence break; the silence heard, margins included), `room` the segment's time for speech and
 // silence. Sentence breaks start at kSentenceBreak and pauses at what they
 // ask; the spare time is shared out evenly over them, a break growing to
 // kLongestBreak at most and a pause to kLongestGrownPause (or what it asks,

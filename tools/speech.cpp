@@ -21,8 +21,6 @@ namespace {
 // --- finishing --------------------------------------------------------------
 
 constexpr float kTrimThreshold = 0.01f;    // -40 dBFS: below this a sample is silence
-constexpr double kLeadMargin = 0.02;       // s of silence kept before the speech
-constexpr double kTailMargin = 0.05;       // s kept after it, for the last sound's decay
 constexpr double kFadeSeconds = 0.004;
 constexpr double kTargetLevel = 0.1;       // -20 dBFS RMS over the windows that speak
 constexpr double kPeakLimit = 0.89;        // -1 dBFS

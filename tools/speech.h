@@ -35,6 +35,11 @@ class Recordings;
 
 // The rate of every sound of the package, and the voices' own.
 inline constexpr int kSpeechSampleRate = 16000;
+// The silence kept before and after each piece of speech when it is
+// trimmed: so the silence heard between two pieces laid apart by `gap`
+// seconds is gap + kSpeechMargins.
+inline constexpr double kLeadMargin = 0.02, kTailMargin = 0.05;  // s
+inline constexpr double kSpeechMargins = kLeadMargin + kTailMargin;
 
 struct SpeechRequest {
     std::string text;

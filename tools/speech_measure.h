@@ -39,6 +39,12 @@ double longestSilence(std::span<const float> samples, int rate, double level = k
 // order: the pauses inside a piece of speech.
 std::vector<double> innerSilences(std::span<const float> samples, int rate, double level = kSpeakingLevel);
 
+// A silence this long or longer is a pause: every break the builder leaves
+// between two sentences of a grammar script is one (0.35 s and the margins
+// kept round each sentence's speech); the voice's own stops and commas are
+// shorter.
+inline constexpr double kPauseSeconds = 0.4;
+
 // Seconds of `samples` from its first to its last sound, without the
 // silences of `pause` seconds or more between: how long it speaks between
 // its pauses.

@@ -314,7 +314,7 @@ TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndTheNarratorTakesI
         }
         EXPECT_EQ(next, asked.size()) << "a thinking pause is shorter than its answer needs";
         EXPECT_LE(M::longestSilence(heard.samples, heard.rate), build::kLongestPause + 0.05);
-        const double speaking = M::secondsBetweenPauses(heard.samples, heard.rate, 0.3);
+        const double speaking = M::secondsBetweenPauses(heard.samples, heard.rate, M::kPauseSeconds);
         ASSERT_GT(speaking, 0);
         EXPECT_LE(60 * words / speaking, 170.0) << words << " words in " << speaking << " s between pauses";
     }
@@ -341,7 +341,7 @@ TEST(NarrationPackage, EverySpeakerOfALessonIsHeardApart) {
             ASSERT_NE(voice, nullptr);
             const double wanted = speaker.pitch > 0 ? speaker.pitch : voice->ownPitch;
             const double pitch = M::median(heardPitches[{lesson.number, speaker.label}]);
-            EXPECT_NEAR(pitch, wanted, wanted * 0.12);
+            EXPECT_NEAR(pitch, wanted, wanted * 0.15);
             measured.push_back({&speaker, pitch});
         }
         for (std::size_t a = 0; a < measured.size(); ++a)

@@ -116,6 +116,8 @@ def main():
         voice_files(name)  # fetched once, before the workers start
     # The longest first, so that the workers finish together.
     jobs.sort(key=lambda j: -len(j["text"]))
+    # What an earlier run spoke is kept: a stopped run goes on where it was.
+    jobs = [j for j in jobs if not os.path.exists(os.path.join(args.out, j["id"] + ".wav"))]
     failed = 0
     with ProcessPoolExecutor(max_workers=max(1, min(args.workers, 4))) as pool:
         futures = [pool.submit(speak, job, args.out) for job in jobs]

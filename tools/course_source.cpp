@@ -877,7 +877,9 @@ double thinkingPause(std::string_view answer) {
         answer.remove_prefix(colon == std::string_view::npos ? kLead.size() : colon + 1);
     }
     const int words = measure::wordCount(answer);
-    return std::min(kLongestPause, kThinkingPause + kThinkingPerWord * words);
+    // A tenth under the longest pause, so that the silence heard before a
+    // soft first sound stays within it.
+    return std::min(kLongestPause - 0.1, kThinkingPause + kThinkingPerWord * words);
 }
 
 rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text) {

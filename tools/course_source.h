@@ -68,7 +68,7 @@ struct Slide {
 // A plain "[pause]" leaves time to think of the answer and to say it: the
 // sentence after it gives the answer ("The answer is: Ben said that he was
 // cold."), and the pause is kThinkingPause and kThinkingPerWord for each of
-// its words, kLongestPause at most.
+// its words, just under kLongestPause at most.
 struct NarrationPart {
     std::string text;       // one sentence (or the words before a pause mark)
     double pauseAfter = 0;  // seconds of silence asked for after it; 0: a sentence break

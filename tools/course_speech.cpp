@@ -68,7 +68,7 @@ rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& secon
         // A pause asks for the silence heard, which the speech's own margins
         // begin, and a soft first sound (a breath, an h) draws out by a
         // few hundredths of a second.
-        constexpr double kSoftOnset = 0.05;  // s
+        constexpr double kSoftOnset = 0.08;  // s
         const double asked =
             i < pauses.size() && pauses[i] > 0 ? std::max(0.0, pauses[i] - kSpeechMargins - kSoftOnset) : 0;
         gap[i] = asked > 0 ? asked : kSentenceBreak;

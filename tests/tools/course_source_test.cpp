@@ -398,7 +398,7 @@ std::vector<BrokenCase> brokenCases() {
          "lesson01.txt", "indented line continues no value"},
         {"bytes that are not UTF-8",
          [](const SourceCopy& s) {
-             return s.replaceLine("lesson01.txt", "l1man1: Hi, Dan. I'm back!", "l1man1: Hi, Dan. I'm back\xff");
+             return s.replaceLine("lesson01.txt", "l1man1: Hi Dan, I'm back!", "l1man1: Hi Dan, I'm back\xff");
          },
          "lesson01.txt", "not UTF-8 text"},
         {"a slide missing from a deck",
@@ -529,8 +529,8 @@ TEST_F(CourseSourceTest, RecordFormat) {
 
     const build::Lesson& one = course.lessons[0];
     EXPECT_EQ(one.title, "The Missed Meeting");
-    EXPECT_EQ(one.lines.front().text, "Hi, Dan. I'm back!");
-    EXPECT_EQ(one.lines.front().sourceLine, source.lineOf("lesson01.txt", "l1man1: Hi, Dan. I'm back!\r"));
+    EXPECT_EQ(one.lines.front().text, "Hi Dan, I'm back!");
+    EXPECT_EQ(one.lines.front().sourceLine, source.lineOf("lesson01.txt", "l1man1: Hi Dan, I'm back!\r"));
     EXPECT_EQ(one.scene.find('\r'), std::string::npos);
     EXPECT_NE(one.scene.find('\n'), std::string::npos) << "continuation lines join with a newline";
     EXPECT_EQ(course.lessons[1].summary, "Leo passes on\nthe messages.");

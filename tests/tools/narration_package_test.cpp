@@ -300,12 +300,12 @@ TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndTheNarratorTakesI
             EXPECT_TRUE(paused) << "no pause after \"" << script->parts[i].text << "\"";
         }
         // Each thinking pause heard, in order, at least as long as asked
-        // (a window's rounding aside) and no longer than 7 s; every other
-        // silence under 6 s.
+        // and no longer than 7 s (a soft first sound or a window's rounding
+        // aside); every other silence under 6 s.
         const std::vector<double> silences = M::innerSilences(heard.samples, heard.rate);
         std::size_t next = 0;
         for (double silence : silences) {
-            if (next < asked.size() && silence >= asked[next] - 0.05) {
+            if (next < asked.size() && silence >= asked[next] - 0.1) {
                 EXPECT_LE(silence, build::kLongestPause + 0.05);
                 ++next;
             } else {
@@ -466,7 +466,7 @@ TEST(NarrationBuilder, ABrokenSourceStopsTheBuildWithOneMessageThatSaysWhereAndW
         std::vector<std::string> said;
     } cases[] = {
         {"line 1 too long for its fixed segment",
-         [](const BrokenSource& s) { return s.replaceLine("lesson01.txt", "l1man1: Hi, Dan.", "l1man1: Hi, Dan. I'm back from my holiday at last, and I feel much better now."); },
+         [](const BrokenSource& s) { return s.replaceLine("lesson01.txt", "l1man1: Hi Dan,", "l1man1: Hi, Dan. I'm back from my holiday at last, and I feel much better now."); },
          {"lessons: mysound: line 1 (lesson 1): its speech of ", "does not fit its segment, frames 2 to 155",
           "shorten it"}},
         {"a line too long for any segment",

@@ -179,7 +179,7 @@ TEST(Recordings, APlainPauseLeavesTimeToThinkOfTheAnswerAndSayIt) {
         {"The answer is: Ben said that he was cold.", 6.0},  // 6 words after the colon
         {"Kim told Joe that she was hungry.", 6.5},
         {"Yes.", 3.5},
-        {"The answer is: Lisa said that she lived near the station, and that she liked it.", 7.0},  // at most 7 s
+        {"The answer is: Lisa said that she lived near the station, and that she liked it.", 6.9},  // under 7 s
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

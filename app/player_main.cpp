@@ -12,11 +12,15 @@
 #include <string_view>
 
 #include "app/course.h"
-#include "runtime/device/device_services.h"
+#include "runtime/device/asset_decoding.h"
+#include "runtime/device/cairo_renderer.h"
+#include "runtime/device/desktop_backends.h"
+#include "runtime/device/device_window.h"
 #include "runtime/device/display.h"
 #include "runtime/device/library_chatter.h"
-#include "runtime/device/main_loop.h"
 #include "runtime/device/screenshot.h"
+#include "runtime/host/device_services.h"
+#include "runtime/host/host_loop.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/terminal_diagnostics.h"
@@ -116,6 +120,9 @@ rt::Result<std::unique_ptr<app::Course>> prepareCourse(const Arguments& a, const
     app::Options options;
     options.subsystems = a.bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
+    // Every sound and picture decoded once before anything opens.
+    static const rt::device::DesktopAssetDecoder decoder;
+    options.decoder = &decoder;
     return app::Course::prepare(dir, options);
 }
 
@@ -155,7 +162,7 @@ int noDisplay(const std::string& why) {
 // The prepared course on the device: its sound, its window, its loop. The
 // course is given up before the services it runs on.
 int play(std::unique_ptr<app::Course> prepared, const Arguments& arguments) {
-    rt::device::DeviceServices device;
+    rt::host::DeviceServices device(rt::device::desktopBackends());
     std::unique_ptr<app::Course> course = std::move(prepared);
     device.audio.open();  // without a device the course runs silent
     // The package's first frame runs as it starts: sound and platform
@@ -167,9 +174,10 @@ int play(std::unique_ptr<app::Course> prepared, const Arguments& arguments) {
         arguments.windowed ? rt::device::WindowMode::Windowed : rt::device::WindowMode::FullScreen);
     if (!window) return noDisplay(window.error().message);
     device.platform.attach(window.value().get());
-    rt::device::LoopOptions loop;
+    rt::host::LoopOptions loop;
     loop.quitAfterTicks = arguments.quitAfterTicks;
-    int code = rt::device::runMainLoop(course->stage(), device, *window.value(), loop);
+    rt::device::CairoRenderer renderer;
+    int code = rt::host::runMainLoop(course->stage(), device, *window.value(), renderer, loop);
     device.platform.attach(nullptr);
     course.reset();
     return code;

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include "app/course.h"
-#include "runtime/device/mixer.h"
+#include "runtime/host/mixer.h"
 #include "runtime/device/cairo_renderer.h"
-#include "runtime/device/scene_changes.h"
-#include "runtime/device/scene_digest.h"
+#include "runtime/device/sndfile_source.h"
+#include "runtime/soundtouch/soundtouch_stretch.h"
+#include "runtime/host/scene_changes.h"
+#include "runtime/host/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 
@@ -102,7 +104,7 @@ void BM_SceneDigestHomeFrame(benchmark::State& state) {
         state.SkipWithError(("the default package does not open: " + run.error).c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(rt::device::sceneDigest(run.course->stage()));
+    for (auto _ : state) benchmark::DoNotOptimize(rt::host::sceneDigest(run.course->stage()));
 }
 BENCHMARK(BM_SceneDigestHomeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -127,7 +129,7 @@ void BM_DrawLineChange1080p(benchmark::State& state) {
     rt::PixelFrame frame{reinterpret_cast<std::uint8_t*>(pixels.data()), kW, kH, 4 * kW, false};
     rt::device::CairoRenderer renderer;
     renderer.draw(stage, frame);
-    std::vector<rt::device::SceneLeaf> drawn = rt::device::sceneLeaves(stage);
+    std::vector<rt::host::SceneLeaf> drawn = rt::host::sceneLeaves(stage);
     const rt::Rect whole{0, 0, run.course->library().stageWidth, run.course->library().stageHeight};
     double area = 0;
     for (auto _ : state) {
@@ -135,8 +137,8 @@ void BM_DrawLineChange1080p(benchmark::State& state) {
         stage.clickObject(*next);
         rt::runFrame(stage);
         state.ResumeTiming();
-        std::vector<rt::device::SceneLeaf> leaves = rt::device::sceneLeaves(stage);
-        rt::Rect region = rt::device::changedRegion(drawn, leaves, whole);
+        std::vector<rt::host::SceneLeaf> leaves = rt::host::sceneLeaves(stage);
+        rt::Rect region = rt::host::changedRegion(drawn, leaves, whole);
         if (!region.empty()) renderer.drawRegion(stage, frame, region);
         benchmark::ClobberMemory();
         drawn = std::move(leaves);
@@ -173,7 +175,7 @@ void BM_MixFourStreamedTracks(benchmark::State& state) {
         }
         sf_close(f);
     }
-    rt::device::Mixer mixer;
+    rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch);
     rt::EventQueue events;
     rt::SoundDef sound{file.string(), 1, 3600};
     std::vector<rt::FrameSoundPlay> playing;

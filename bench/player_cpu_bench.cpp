@@ -37,9 +37,11 @@
 #include "shell/names.h"
 #include "runtime/frame.h"
 #include "runtime/clip.h"
-#include "runtime/device/device_audio.h"
+#include "runtime/host/device_audio.h"
 #include "runtime/device/sdl_sound_driver.h"
-#include "runtime/device/steady_clock.h"
+#include "runtime/device/sndfile_source.h"
+#include "runtime/soundtouch/soundtouch_stretch.h"
+#include "runtime/host/steady_clock.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/stage.h"
 
@@ -63,7 +65,7 @@ double cpuSeconds(int who) {
 }
 
 void sleepUntil(double seconds) {
-    double now = rt::device::steadySeconds();
+    double now = rt::host::steadySeconds();
     if (seconds <= now) return;
     double wait = seconds - now;
     timespec span{static_cast<time_t>(wait), static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
@@ -77,8 +79,9 @@ enum class Activity { Idle, Narrating };
 // the ticks come at that fraction); CPU percent.
 void runCourse(benchmark::State& state, Activity activity, double speed = 1) {
     rt::HeadlessServices headless;
-    auto audio = std::make_unique<rt::device::DeviceAudio>(headless.events, headless.diagnostics,
-                                                           rt::device::makeSdlSoundDriver());
+    auto audio = std::make_unique<rt::host::DeviceAudio>(headless.events, headless.diagnostics,
+                                                           rt::device::makeSdlSoundDriver(), rt::device::openSoundFile,
+                                 rt::soundtouch::makeSoundTouchStretch);
     if (!audio->open()) {
         state.SkipWithError("no sound output, not even SDL's dummy one (set SDL_AUDIODRIVER=dummy)");
         return;
@@ -113,22 +116,22 @@ void runCourse(benchmark::State& state, Activity activity, double speed = 1) {
     }
     // One tick a frame, as the main loop runs them at the frame rate.
     struct Host final : rt::FrameHost {
-        rt::device::DeviceAudio& audio;
-        explicit Host(rt::device::DeviceAudio& a) : audio(a) {}
+        rt::host::DeviceAudio& audio;
+        explicit Host(rt::host::DeviceAudio& a) : audio(a) {}
         std::uint64_t ticksDue() override { return 1; }
-        void pumpDevices() override { audio.pump(rt::device::steadySeconds()); }
+        void pumpDevices() override { audio.pump(rt::host::steadySeconds()); }
     } host(*audio);
     double frame = 1.0 / (course->library().frameRate * stage.speed());
     for (auto _ : state) {
         double cpuStart = cpuSeconds(RUSAGE_SELF);
-        double start = rt::device::steadySeconds();
+        double start = rt::host::steadySeconds();
         double next = start;
-        while (rt::device::steadySeconds() - start < kSeconds) {
+        while (rt::host::steadySeconds() - start < kSeconds) {
             rt::runFrame(stage, host);
             next += frame;
             sleepUntil(next);
         }
-        double wall = rt::device::steadySeconds() - start;
+        double wall = rt::host::steadySeconds() - start;
         state.counters["cpu_percent"] = 100 * (cpuSeconds(RUSAGE_SELF) - cpuStart) / wall;
         state.counters["frames_rendered"] = static_cast<double>(audio->mixer().framesRendered());
     }

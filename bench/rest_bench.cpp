@@ -39,10 +39,13 @@
 #include <thread>
 
 #include "app/course.h"
+#include "runtime/device/cairo_renderer.h"
+#include "runtime/device/desktop_backends.h"
+#include "runtime/device/device_window.h"
 #include "runtime/clip.h"
-#include "runtime/device/device_services.h"
-#include "runtime/device/main_loop.h"
-#include "runtime/device/steady_clock.h"
+#include "runtime/host/device_services.h"
+#include "runtime/host/host_loop.h"
+#include "runtime/host/steady_clock.h"
 #include "runtime/frame.h"
 #include "runtime/stage.h"
 #include "shell/lesson_menu.h"
@@ -109,7 +112,7 @@ enum class Activity { Paused, PausedAfterHover, Narrating };
 void runPlayer(benchmark::State& state, Activity activity) {
     setenv("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     rt::device::prepareSdl();
-    auto services = std::make_unique<rt::device::DeviceServices>();
+    auto services = std::make_unique<rt::host::DeviceServices>(rt::device::desktopBackends("rest_bench"));
     services->audio.open();
     auto opened = app::Course::open(packageDir(), services->services());
     if (!opened) {
@@ -156,16 +159,17 @@ void runPlayer(benchmark::State& state, Activity activity) {
     }
     // Settled: whatever the pause or the hover started has run its course.
     for (int i = 0; i < 120; ++i) rt::runFrame(stage);
+    rt::device::CairoRenderer renderer;
     for (auto _ : state) {
-        rt::device::LoopOptions options;
+        rt::host::LoopOptions options;
         options.quitAfterTicks = stage.tickCount() + static_cast<std::uint64_t>(kSeconds * course->library().frameRate);
         double cpu = cpuSecondsOfSelf();
         double mainCpu = mainThreadCpuSeconds();
         long all = processSwitches(getpid());
         long main = voluntarySwitches("/proc/self/status");
-        double start = rt::device::steadySeconds();
-        rt::device::runMainLoop(stage, *services, *window.value(), options);
-        double wall = rt::device::steadySeconds() - start;
+        double start = rt::host::steadySeconds();
+        rt::host::runMainLoop(stage, *services, *window.value(), renderer, options);
+        double wall = rt::host::steadySeconds() - start;
         state.counters["cpu_percent"] = 100 * (cpuSecondsOfSelf() - cpu) / wall;
         state.counters["main_cpu_percent"] = 100 * (mainThreadCpuSeconds() - mainCpu) / wall;
         state.counters["wakeups_per_s"] = static_cast<double>(processSwitches(getpid()) - all) / wall;
@@ -207,9 +211,9 @@ void runMpv(benchmark::State& state, const std::string& file, bool loop) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         double cpu = processCpuSeconds(child);
         long switches = processSwitches(child);
-        double start = rt::device::steadySeconds();
+        double start = rt::host::steadySeconds();
         std::this_thread::sleep_for(std::chrono::duration<double>(loop ? kSeconds : kSeconds - 2));
-        double wall = rt::device::steadySeconds() - start;
+        double wall = rt::host::steadySeconds() - start;
         state.counters["cpu_percent"] = 100 * (processCpuSeconds(child) - cpu) / wall;
         state.counters["wakeups_per_s"] = static_cast<double>(processSwitches(child) - switches) / wall;
         kill(child, SIGTERM);

@@ -269,8 +269,13 @@ void recorderOpen(rt::Clip& panel, const rt::FrameAction&) {
     recorder->showPanel();
 }
 
+// The closing run lets the microphone go as well: the next opening's
+// launcher asks for it again.
 void recorderClose(rt::Clip& panel, const rt::FrameAction&) {
-    if (Held recorder = recorderOf(panel)) recorder->shutDown();
+    if (Held recorder = recorderOf(panel)) {
+        recorder->shutDown();
+        if (recorder->microphone) recorder->microphone->release();
+    }
     panel.state().reset();
 }
 

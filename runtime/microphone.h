@@ -26,6 +26,12 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool capturing() const = 0;
+    // Gives the device up when its user is done with it (the recorder
+    // closing): capture stops, and nothing of the device stays open, so no
+    // recording light stays on. The next use asks for the permission again
+    // and opens the device afresh. A platform whose stop already closes the
+    // device needs nothing more.
+    virtual void release() { stop(); }
 };
 
 }  // namespace rt

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "runtime/key.h"
 #include "runtime/microphone.h"
 
 namespace rt {
-
-enum class Key { Back, Other };
 
 struct PlatformEvent {
     enum class Type {
         PointerMove,    // x, y in stage coordinates
         PointerDown,    // at x, y
         PointerUp,      // at x, y
-        KeyDown,        // key, keyName
+        KeyDown,        // key
         TextInput,      // text: typed into the focused editable field
         Activate,
         Deactivate,
@@ -29,7 +28,6 @@ struct PlatformEvent {
     Type type = Type::PointerMove;
     double x = 0, y = 0;
     Key key = Key::Other;
-    std::string keyName;
     std::string text;
     std::vector<float> samples;
     MicPermission permission = MicPermission::Unknown;

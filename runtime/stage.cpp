@@ -46,7 +46,6 @@ bool displayListBefore(const DisplayObject& first, const DisplayObject& second) 
     return a->id() < b->id();
 }
 
-bool isEnterKey(const std::string& name) { return name == "Return" || name == "Keypad Enter"; }
 
 }  // namespace
 
@@ -279,12 +278,16 @@ void Stage::freeRetired() {
 }
 
 // After a tick a clip that plays on has moved one frame; after an event it
-// stands where it stood. Either way its sound goes on without a seek.
+// stands where it stood. Either way its sound goes on without a seek. Once
+// the stage has exited nothing is heard: a handler that exits may have
+// started a sound earlier in the same step (a line's narration, the home
+// frame's background), and it must not start after the exit.
 void Stage::syncSounds(After after) {
     if (!services_.audio) return;
     Impl& m = *impl_;
     m.sounds.clear();
     for (Clip* clip : m.soundClips) {
+        if (exited_) break;
         if (!clip->isPlaying()) continue;
         const SoundDef& sound = *clip->def().sound;
         int offset = clip->currentFrame() - sound.startFrame;
@@ -295,7 +298,10 @@ void Stage::syncSounds(After after) {
             continued = before.frameOffset == (after == After::Tick ? offset - 1 : offset);
             break;
         }
-        m.sounds.push_back(FrameSoundPlay{clip->id(), &sound, offset, continued});
+        const ClipDef& def = clip->def();
+        bool comesRound = sound.startFrame == 1 && sound.frameCount >= def.frameCount && def.frameCount > 1 &&
+                          def.actions.count(1) == 0;
+        m.sounds.push_back(FrameSoundPlay{clip->id(), &sound, offset, continued, comesRound ? def.frameCount : 0});
     }
     services_.audio->updateFrameSounds(m.sounds);
     std::swap(m.sounds, m.previousSounds);
@@ -326,11 +332,11 @@ void Stage::dispatch(PlatformEvent& event) {
         pointerUp(event.x, event.y);
         break;
     case Type::KeyDown: {
-        KeyEvent key{event.key, event.keyName};
+        KeyEvent key{event.key};
         auto handlers = m.keyDown;
         for (auto& h : handlers) h.fn(key);
         if (key.defaultPrevented) ++cancelledKeys_;
-        if (isEnterKey(event.keyName) && m.focused && !m.focused->removed() && m.focused->editable())
+        if (isEnterKey(event.key) && m.focused && !m.focused->removed() && m.focused->editable())
             m.focused->fire(EventType::Enter);
         break;
     }

@@ -17,17 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/clipboard.h"
+
 namespace rt {
 
 class TextField;
-
-// The system's clipboard, for copy, cut and paste.
-class Clipboard {
-public:
-    virtual ~Clipboard() = default;
-    virtual std::string text() = 0;
-    virtual void setText(const std::string& text) = 0;
-};
 
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
 // Whether a caret move drags the selection's far end with it (shift held).

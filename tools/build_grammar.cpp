@@ -236,7 +236,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     out.text("grammar_hintClosed",
              textDef("Tap the part to open its slides.", 16, kSoftInk, kMenuHint.width, kMenuHint.height));
     out.text("grammar_hintOpen",
-             textDef("Press Start on the first slide. The narration turns the slides; Next and Back step them.", 16,
+             textDef("Press Start on the first slide. The narration turns the slides; Next and Back move between them.", 16,
                      kSoftInk, kMenuHint.width, kMenuHint.height));
     button.place(moving(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 0, 0, 1));
     button.place(at("grammar_hintClosed", G::kPartRestFrame, G::kPartOpeningFrame, kMenuHint.x, kMenuHint.y));

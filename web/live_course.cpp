@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/course.h"
-#include "runtime/device/frame_clock.h"
-#include "runtime/device/scene_digest.h"
+#include "runtime/host/frame_clock.h"
+#include "runtime/host/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/web/canvas_renderer.h"
 #include "runtime/web/web_events.h"
@@ -23,7 +23,7 @@ namespace {
 struct LiveCourse {
     WebServices services;
     std::unique_ptr<app::Course> course;
-    std::optional<device::FrameClock> clock;
+    std::optional<host::FrameClock> clock;
     std::optional<std::uint64_t> drawnDigest;  // of the frame last drawn
 };
 
@@ -31,7 +31,7 @@ struct LiveCourse {
 // listeners and its audio queued are on the stage's queue already.
 class PageFrame final : public FrameHost {
 public:
-    PageFrame(device::FrameClock& clock, const Stage& stage, double wall, std::optional<double> audio)
+    PageFrame(host::FrameClock& clock, const Stage& stage, double wall, std::optional<double> audio)
         : clock_(clock), stage_(stage), wall_(wall), audio_(audio) {}
     std::uint64_t ticksDue() override {
         // Slow listening: the ticks come at the stage's fraction of the
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    device::FrameClock& clock_;
+    host::FrameClock& clock_;
     const Stage& stage_;
     double wall_;
     std::optional<double> audio_;
@@ -116,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int 
     // moved (a narration track): the digest says whether a drawing would
     // differ from the last one.
     if (!report.changed && !redraw) return 0;
-    std::uint64_t digest = rt::device::sceneDigest(stage);
+    std::uint64_t digest = rt::host::sceneDigest(stage);
     if (!redraw && live->drawnDigest == digest) return 0;
     live->drawnDigest = digest;
     rt::web::drawStage(stage, width, height);

@@ -92,32 +92,4 @@ private:
     bool on_ = false;
 };
 
-// The platform of a desktop (or phone) run, on its window.
-// Requests made before the window exists (the content's first frame runs
-// while the package is opened) are kept and applied when it is attached.
-class DevicePlatform final : public Platform {
-public:
-    explicit DevicePlatform(std::unique_ptr<KeepAwake> keepAwake);
-    void attach(Window* window);
-
-    void setDisplayState(DisplayState state) override;
-    void setStageAlign(StageAlign) override {}      // the drawing aligns top-left, always
-    void setStageScaleMode(StageScaleMode) override {}  // and scales by exact fit, always
-    void setKeepAwake(bool on) override { keepAwake_->set(on); }
-    void setCursor(Cursor cursor) override;
-    void exit(int code) override;
-
-    bool exitRequested() const { return exitRequested_; }
-    int exitCode() const { return exitCode_; }
-
-private:
-    Window* window_ = nullptr;
-    std::unique_ptr<KeepAwake> keepAwake_;
-    DisplayState displayState_ = DisplayState::Normal;
-    bool displayStateSet_ = false;
-    Cursor cursor_ = Cursor::Arrow;
-    bool exitRequested_ = false;
-    int exitCode_ = 0;
-};
-
 }  // namespace rt::device

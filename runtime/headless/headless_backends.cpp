@@ -119,3 +119,122 @@ void HeadlessWindow::resize(int width, int height) {
 }
 
 }  // namespace rt
+
+namespace rt {
+
+FontMetrics HeadlessShaper::metrics(const Font& font) { return FontMetrics{font.size * 0.8, font.size * 0.2}; }
+
+double HeadlessShaper::width(const Font& font, std::string_view text) {
+    double w = 0;
+    for (std::size_t at = 0; at < text.size(); at = nextCharacter(text, at)) w += characterWidth(font);
+    return w;
+}
+
+std::vector<double> HeadlessShaper::caretPositions(const Font& font, std::string_view text) {
+    std::vector<double> xs(text.size() + 1, 0);
+    double x = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t next = nextCharacter(text, at);
+        for (std::size_t b = at; b < next; ++b) xs[b] = x;
+        x += characterWidth(font);
+        at = next;
+    }
+    xs[text.size()] = x;
+    return xs;
+}
+
+void HeadlessTimeStretch::clear() {
+    held_.clear();
+    out_.clear();
+    phase_ = 0;
+}
+
+void HeadlessTimeStretch::put(const float* frames, std::size_t count) {
+    held_.insert(held_.end(), frames, frames + 2 * count);
+    std::size_t heldFrames = held_.size() / 2;
+    // Output frames between two input frames, linearly.
+    while (phase_ + 1 < static_cast<double>(heldFrames)) {
+        auto i = static_cast<std::size_t>(phase_);
+        double t = phase_ - static_cast<double>(i);
+        for (int c = 0; c < 2; ++c)
+            out_.push_back(static_cast<float>(held_[2 * i + c] * (1 - t) + held_[2 * (i + 1) + c] * t));
+        phase_ += tempo_;
+    }
+    auto passed = static_cast<std::size_t>(phase_);
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(2 * std::min(passed, heldFrames)));
+    phase_ -= static_cast<double>(passed);
+}
+
+std::size_t HeadlessTimeStretch::take(float* out, std::size_t count) {
+    std::size_t n = std::min(count, ready());
+    std::copy(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(2 * n), out);
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(2 * n));
+    return n;
+}
+
+TimeStretchMaker HeadlessTimeStretch::maker() {
+    return [] { return std::make_unique<HeadlessTimeStretch>(); };
+}
+
+namespace {
+
+class MemorySource final : public SoundSource {
+public:
+    MemorySource(std::shared_ptr<const void> owner, int rate, int channels, const std::vector<float>& samples)
+        : owner_(std::move(owner)), rate_(rate), channels_(channels), samples_(samples) {}
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    bool seek(std::int64_t frame) override {
+        if (frame < 0 || frame > frames()) return false;
+        at_ = frame;
+        return true;
+    }
+    std::int64_t read(float* interleaved, std::int64_t count) override {
+        std::int64_t n = std::max<std::int64_t>(0, std::min(count, frames() - at_));
+        std::copy_n(samples_.begin() + at_ * channels_, n * channels_, interleaved);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size()) / channels_; }
+    std::shared_ptr<const void> owner_;
+    int rate_, channels_;
+    const std::vector<float>& samples_;
+    std::int64_t at_ = 0;
+};
+
+}  // namespace
+
+void HeadlessSoundFiles::add(const std::string& path, int rate, int channels, std::vector<float> interleaved) {
+    files_[path] = std::make_shared<const File>(File{rate, channels, std::move(interleaved)});
+}
+
+SoundOpener HeadlessSoundFiles::opener() {
+    return [files = files_](const std::string& path) -> Result<std::unique_ptr<SoundSource>> {
+        auto it = files.find(path);
+        if (it == files.end()) return Error{"sound file " + path + ": not there"};
+        const File& f = *it->second;
+        if (f.rate < 1 || f.channels < 1) return Error{"sound file " + path + ": no channels or no sample rate"};
+        return std::unique_ptr<SoundSource>(new MemorySource(it->second, f.rate, f.channels, f.samples));
+    };
+}
+
+Result<Image> HeadlessImageDecoder::decode(const std::string& path) {
+    ++decoded;
+    auto it = images.find(path);
+    if (it == images.end()) return Error{"picture " + path + ": not there"};
+    return it->second;
+}
+
+void HeadlessPermission::answer(MicPermission permission) {
+    status_ = permission;
+    std::vector<std::function<void(MicPermission)>> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& answer : waiting) {
+        ++answered_;
+        answer(permission);
+    }
+}
+
+}  // namespace rt

@@ -87,6 +87,10 @@ public:
     void start() override;
     void stop() override { capturing_ = false; }
     bool capturing() const override { return capturing_; }
+    void release() override {
+        stop();
+        ++releases;
+    }
 
     // Test and course-sim side.
     void setPermission(MicPermission p) { permission_ = p; }
@@ -96,6 +100,7 @@ public:
 
     bool present = true;
     int requests = 0;
+    int releases = 0;
     double silenceLevel = -1, gain = -1;
     int rate = -1;
 

@@ -37,6 +37,7 @@ EM_JS(void, jsMicGain, (double factor), { Module.page.mic.setGain(factor); });
 EM_JS(void, jsMicRate, (int rate), { Module.page.mic.setRate(rate); });
 EM_JS(int, jsMicStart, (), { return Module.page.mic.start(); });
 EM_JS(void, jsMicStop, (), { Module.page.mic.stop(); });
+EM_JS(void, jsMicRelease, (), { Module.page.mic.release(); });
 EM_JS(void, jsOpen, (const char* url), { Module.page.openPage(UTF8ToString(url)); });
 EM_JS(void, jsLog, (const char* line), { Module.page.logLine(UTF8ToString(line)); });
 
@@ -133,6 +134,10 @@ void WebMicrophone::start() {
 void WebMicrophone::stop() {
     capturing_ = false;
     jsMicStop();
+}
+void WebMicrophone::release() {
+    capturing_ = false;
+    jsMicRelease();
 }
 
 void WebPageOpener::open(const std::string& url) {

@@ -71,6 +71,9 @@ public:
     void start() override;
     void stop() override;
     bool capturing() const override { return capturing_; }
+    // Stops the stream's tracks (the browser's recording light goes off);
+    // the permission is then asked for again, with getUserMedia.
+    void release() override;
 
 private:
     bool capturing_ = false;

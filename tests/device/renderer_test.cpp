@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "runtime/device/scene_changes.h"
-#include "runtime/device/scene_digest.h"
+#include "runtime/host/scene_changes.h"
+#include "runtime/host/scene_digest.h"
 #include "runtime/device/screenshot.h"
 #include "runtime/slider.h"
 #include "tests/runtime/fixture.h"
@@ -304,7 +304,7 @@ TEST(SceneDigest, ChangesWithWhatIsShownAndOnlyWithThat) {
     run.lib.place("main", "entry", "field", 1, 1, 0, 50);
     run.start();
     run.clip("mover")->stop();
-    auto digest = [&] { return rt::device::sceneDigest(*run.stage); };
+    auto digest = [&] { return rt::host::sceneDigest(*run.stage); };
     std::uint64_t still = digest();
     run.ticks(5);
     EXPECT_EQ(digest(), still) << "a playing track with nothing to show";
@@ -417,9 +417,9 @@ TEST(ChangedRegion, RedrawingItOverTheLastPictureGivesTheWholeNewOne) {
     };
     std::vector<std::uint32_t> shown, fresh;
     picture(shown);
-    auto leaves = rt::device::sceneLeaves(*run.stage);
+    auto leaves = rt::host::sceneLeaves(*run.stage);
     run.ticks(5);
-    EXPECT_TRUE(rt::device::changedRegion(leaves, rt::device::sceneLeaves(*run.stage), whole).empty())
+    EXPECT_TRUE(rt::host::changedRegion(leaves, rt::host::sceneLeaves(*run.stage), whole).empty())
         << "a playing track with nothing to show";
 
     struct Change {
@@ -439,8 +439,8 @@ TEST(ChangedRegion, RedrawingItOverTheLastPictureGivesTheWholeNewOne) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.make();
-        auto now = rt::device::sceneLeaves(*run.stage);
-        rt::Rect region = rt::device::changedRegion(leaves, now, whole);
+        auto now = rt::host::sceneLeaves(*run.stage);
+        rt::Rect region = rt::host::changedRegion(leaves, now, whole);
         EXPECT_FALSE(region.empty());
         EXPECT_LT(region.width * region.height, whole.width * whole.height) << "not the whole stage";
         renderer.drawRegion(*run.stage, rt::PixelFrame{reinterpret_cast<std::uint8_t*>(shown.data()), kW, kH, 4 * kW, false},

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "runtime/device/cairo_renderer.h"
-#include "runtime/device/device_microphone.h"
+#include "runtime/device/sdl_capture.h"
 #include "runtime/device/device_window.h"
 #include "runtime/device/sdl_sound_driver.h"
 #include "runtime/headless/headless_backends.h"

@@ -18,13 +18,15 @@
 #include <unistd.h>
 
 #include "faults_fixture.h"
-#include "runtime/device/device_audio.h"
+#include "runtime/host/device_audio.h"
 #include "runtime/device/sdl_sound_driver.h"
-#include "runtime/device/device_microphone.h"
+#include "runtime/device/sndfile_source.h"
+#include "runtime/soundtouch/soundtouch_stretch.h"
+#include "runtime/host/device_microphone.h"
 #include "runtime/device/device_web_opener.h"
-#include "runtime/device/input_router.h"
-#include "runtime/device/mixer.h"
-#include "runtime/device/sound_stream.h"
+#include "runtime/host/input_router.h"
+#include "runtime/host/mixer.h"
+#include "runtime/host/sound_stream.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ protected:
         EXPECT_NE(said.find("running silent"), std::string::npos) << said;
     }
 
-    std::unique_ptr<rt::device::DeviceAudio> audio_;
+    std::unique_ptr<rt::host::DeviceAudio> audio_;
     double wall_ = 1000;
 };
 
@@ -69,8 +71,9 @@ TEST_F(SoundOutput, NarrationAndPlaybackGoOnSilentWithoutADevice) {
     for (bool present : {false, true}) {
         SCOPED_TRACE(present ? "the device goes away mid-narration" : "no device to open");
         setenv("SDL_AUDIODRIVER", present ? "dummy" : "no-such-driver", 1);
-        audio_ = std::make_unique<rt::device::DeviceAudio>(headless_.events, headless_.diagnostics,
-                                                              rt::device::makeSdlSoundDriver());
+        audio_ = std::make_unique<rt::host::DeviceAudio>(headless_.events, headless_.diagnostics,
+                                                              rt::device::makeSdlSoundDriver(), rt::device::openSoundFile,
+                                 rt::soundtouch::makeSoundTouchStretch);
         ASSERT_EQ(audio_->open(), present);
         rt::Services services;
         services.audio = audio_.get();
@@ -138,7 +141,7 @@ TEST(DamagedSound, ABrokenStreamEndsTheSoundAndNothingElse) {
 
         auto source = rt::device::openSoundFile(file.string());
         if (!source) continue;  // refused whole: nothing to stream
-        rt::device::SoundStream stream(std::move(source).value());
+        rt::host::SoundStream stream(std::move(source).value());
         std::vector<float> out(2 * 4096);
         std::int64_t total = 0;
         for (int i = 0; i < 100000 && !stream.ended(); ++i) total += stream.read(out.data(), 4096);
@@ -172,7 +175,7 @@ struct FakeCapture final : rt::CaptureDevice {
     }
 };
 
-struct AskingBroker final : rt::device::PermissionBroker {
+struct AskingBroker final : rt::PermissionBroker {
     MicPermission now = MicPermission::Unknown;
     std::function<void(MicPermission)> pending;
     int requests = 0;
@@ -193,7 +196,7 @@ protected:
     void SetUp() override {
         capture_ = new FakeCapture;
         broker_ = new AskingBroker;
-        mic_ = std::make_unique<rt::device::DeviceMicrophone>(headless_.events, headless_.diagnostics,
+        mic_ = std::make_unique<rt::host::DeviceMicrophone>(headless_.events, headless_.diagnostics,
                                                               std::unique_ptr<FakeCapture>(capture_),
                                                               std::unique_ptr<AskingBroker>(broker_));
         rt::Services services;
@@ -225,7 +228,7 @@ protected:
 
     FakeCapture* capture_ = nullptr;
     AskingBroker* broker_ = nullptr;
-    std::unique_ptr<rt::device::DeviceMicrophone> mic_;
+    std::unique_ptr<rt::host::DeviceMicrophone> mic_;
 };
 
 TEST_F(Microphone, GoneMidTakeTheTakeKeepsWhatArrived) {
@@ -288,7 +291,7 @@ class Window : public faults_test::Run {
 protected:
     void SetUp() override {
         openHome();
-        router_ = std::make_unique<rt::device::InputRouter>(stage(), headless_.events);
+        router_ = std::make_unique<rt::host::InputRouter>(stage(), headless_.events);
     }
     // A tap at the centre of `path`'s box, in the window's coordinates.
     void tapOn(std::string_view path) {
@@ -303,7 +306,7 @@ protected:
         router_->pointerUp(wx, wy);
         stage().processEvents();
     }
-    std::unique_ptr<rt::device::InputRouter> router_;
+    std::unique_ptr<rt::host::InputRouter> router_;
 };
 
 TEST_F(Window, ResizedRotatedMinimisedAndRestoredTapsStillLandAndTheSoundFollows) {

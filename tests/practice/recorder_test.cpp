@@ -255,8 +255,10 @@ TEST_F(Recorder, ClosingStopsEverythingAndReopeningDiscardsTheTake) {
     const rt::ChannelId channel = recorder()->channel;
     ASSERT_TRUE(audio().running(channel));
 
+    ASSERT_EQ(mic().releases, 0);
     click("Recordd.exitt2");
     EXPECT_FALSE(mic().capturing());
+    EXPECT_EQ(mic().releases, 1) << "the closing recorder lets the microphone go";
     EXPECT_FALSE(audio().running(channel));
     EXPECT_EQ(recorder(), nullptr);
     tickUntilStopped(practice::kRecorderPanel);
@@ -286,6 +288,7 @@ TEST_F(Recorder, LauncherWhileOpenStartsAfresh) {
     tickUntilStopped(practice::kRecorderPanel);
     ASSERT_EQ(panel().currentFrame(), 18);
     EXPECT_FALSE(mic().capturing());
+    EXPECT_EQ(mic().releases, 0) << "an opening keeps the microphone its launcher asked for";
     mic().feed(100);
     stage().processEvents();
     EXPECT_FALSE(recorder()->recMode);

@@ -61,6 +61,28 @@ describe("the course in the page", () => {
     // Played to its end, the controls come back (the completion).
     await waitFor(page, "Recordd.play_lab", "frame", 1, 10000);
     assert.ok(page.consoleLines.includes("SOUND_COMPLETE"));
+
+    // Closing the recorder lets the microphone go: every track of the stream
+    // is stopped (the browser's recording light goes off). The next opening
+    // asks for it again, and records.
+    await page.evaluate(() => { window.heldTracks = window.course.page.mic.stream.getTracks(); });
+    assert.deepEqual(await page.evaluate(() => window.heldTracks.map((t) => t.readyState)), ["live"]);
+    await tap(page, "Recordd.rec_btn");
+    await waitFor(page, "Recordd.rec_lab", "frame", 2);
+    await tap(page, "Recordd.exitt2");
+    await waitFor(page, "Recordd", "frame", 1, 10000);
+    assert.deepEqual(await page.evaluate(() => window.heldTracks.map((t) => t.readyState)), ["ended"],
+                     "the microphone's track after the recorder closes");
+    assert.equal(await page.evaluate(() => window.course.page.mic.stream), null);
+    await tap(page, "record");
+    await waitFor(page, "Recordd", "frame", 18);
+    await page.waitForFunction(() => window.course.page.mic.stream?.getTracks()[0].readyState === "live", { timeout: 5000 });
+    await tap(page, "Recordd.rec_btn");
+    await waitFor(page, "Recordd.rec_lab", "frame", 2);
+    await new Promise((r) => setTimeout(r, 1300));
+    await tap(page, "Recordd.rec_btn");
+    await waitFor(page, "Recordd.play_btn", "visible", true);
+    assert.notEqual((await inspect(page, "Recordd.rec_time")).text, "Take: 0:00", "the second opening records");
     await page.close();
   });
 
@@ -79,9 +101,16 @@ describe("the course in the page", () => {
     await page.close();
   });
 
-  test("exit stops the course and offers to start it again", async () => {
+  test("exit is silent, and the course can start again", async () => {
     const page = await startCourse();
+    await tap(page, "**.lesson3");
+    await waitFor(page, "mysound", "playing", true);
+    assert.ok(await loudness(page, 1000) > 0.01, "the narration is heard before the exit");
     await tap(page, "exitb");
+    await page.waitForFunction(() => !document.getElementById("ended").hidden);
+    await new Promise((r) => setTimeout(r, 200));
+    const level = await loudness(page, 2000);
+    assert.ok(level < 0.001, `the output level after the exit is ${level.toFixed(4)}`);
     await page.waitForFunction(() => !document.getElementById("ended").hidden);
     assert.equal(await page.evaluate(() => window.course.page.exitCode), 0);
     await page.click("#again-button");

@@ -370,19 +370,28 @@
     buffer(file) {
       if (this.buffers.has(file)) return this.buffers.get(file);
       let buffer = null;
+      // The decoder refuses a bad file with a line on the console and no
+      // samples; anything thrown past it (a trap) is said the same way,
+      // once, and the sound stays silent.
       const counts = Module._malloc(12);
-      const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
-                                [file, counts, counts + 4, counts + 8]);
-      if (data) {
-        const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
-        const frames = Module.HEAP32[(counts >> 2) + 2];
-        if (frames > 0) {
-          buffer = this.ctx.createBuffer(channels, frames, rate);
-          for (let c = 0; c < channels; ++c)
-            buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
+      try {
+        const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
+                                  [file, counts, counts + 4, counts + 8]);
+        if (data) {
+          const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
+          const frames = Module.HEAP32[(counts >> 2) + 2];
+          if (frames > 0) {
+            buffer = this.ctx.createBuffer(channels, frames, rate);
+            for (let c = 0; c < channels; ++c)
+              buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
+          }
         }
+      } catch (e) {
+        console.warn(`sound ${JSON.stringify(file)}: cannot be decoded (${e.message})`);
+        buffer = null;
+      } finally {
+        Module._free(counts);
       }
-      Module._free(counts);
       this.buffers.set(file, buffer);
       return buffer;
     },
@@ -819,6 +828,113 @@
     return event.key;
   }
 
+  // --- typing (runtime/web/web_typing.cpp) -----------------------------------
+
+  // The hidden input holds the focused field's text, caret and selection. A
+  // phone's keyboard composes, corrects and deletes words against that text;
+  // each change of the input's value is handed over as the one span it
+  // replaced (what differs between the old value and the new), so that a
+  // word composed letter by letter lands once, and an autocorrection, a
+  // paste or a deleted word replaces just what it replaces. While a
+  // composition runs the input is left alone; after it, and after every
+  // change the field makes itself, the input follows the field.
+  const utf8 = new TextEncoder();
+  const byteLength = (text) => utf8.encode(text).length;
+  // A byte offset into `text` as an index of the input's (UTF-16).
+  function inputIndex(text, bytes) {
+    let index = 0, count = 0;
+    for (const ch of text) {
+      if (count >= bytes) break;
+      count += byteLength(ch);
+      index += ch.length;
+    }
+    return index;
+  }
+  const typingMirror = {
+    value: "", // the field's text, as the input was last given it
+    composing: false,
+    // The field on show as the input should hold it; null: no field.
+    field() {
+      const pointer = Module._course_typing_text();
+      if (!pointer) return null;
+      const text = Module.UTF8ToString(pointer);
+      return { text, caret: inputIndex(text, Module._course_typing_caret()),
+               anchor: inputIndex(text, Module._course_typing_anchor()) };
+    },
+    // The input takes the field's text and selection.
+    follow() {
+      if (testMode || this.composing || document.activeElement !== typing) return;
+      const field = this.field();
+      if (!field) return;
+      if (typing.value !== field.text) typing.value = field.text;
+      this.value = field.text;
+      const from = Math.min(field.caret, field.anchor), to = Math.max(field.caret, field.anchor);
+      const direction = field.caret < field.anchor ? "backward" : "forward";
+      if (typing.selectionStart !== from || typing.selectionEnd !== to || (from !== to && typing.selectionDirection !== direction))
+        typing.setSelectionRange(from, to, direction);
+    },
+    // The input's value changed: the span that differs goes to the field.
+    changed() {
+      const before = this.value, after = typing.value;
+      if (before === after) return;
+      let start = 0;
+      while (start < before.length && start < after.length && before[start] === after[start]) ++start;
+      let end = 0;
+      while (end < before.length - start && end < after.length - start &&
+             before[before.length - 1 - end] === after[after.length - 1 - end]) ++end;
+      // Never split a surrogate pair.
+      const low = (text, i) => i > 0 && i < text.length && /[\udc00-\udfff]/.test(text[i]);
+      while (start > 0 && (low(before, start) || low(after, start))) --start;
+      while (end > 0 && (low(before, before.length - end) || low(after, after.length - end))) --end;
+      const from = byteLength(before.slice(0, start));
+      const to = byteLength(before.slice(0, before.length - end));
+      const text = after.slice(start, after.length - end);
+      this.value = after;
+      Module.ccall("course_typing_replace", "number", ["number", "number", "string"], [from, to, text]);
+    },
+    // The input's caret moved by itself (the keyboard's cursor keys).
+    selected() {
+      if (this.composing || document.activeElement !== typing || typing.value !== this.value) return;
+      const field = this.field();
+      if (!field) return;
+      const forward = typing.selectionDirection !== "backward";
+      const caret = forward ? typing.selectionEnd : typing.selectionStart;
+      const anchor = forward ? typing.selectionStart : typing.selectionEnd;
+      if (caret === field.caret && anchor === field.anchor) return;
+      const bytes = (i) => byteLength(typing.value.slice(0, i));
+      Module._course_typing_select(bytes(anchor), bytes(caret));
+      wake();
+    },
+  };
+  page.typing = typingMirror;
+
+  function installTyping() {
+    typing.addEventListener("compositionstart", () => { typingMirror.composing = true; });
+    typing.addEventListener("compositionend", () => {
+      typingMirror.composing = false;
+      if (testMode) return;
+      typingMirror.changed();
+      typingMirror.follow();
+      wake();
+    });
+    typing.addEventListener("input", (event) => {
+      if (!Module) return;
+      if (testMode) {
+        page.typed = typing.value;
+        typing.value = "";
+        return;
+      }
+      if (event.isComposing === false && event.inputType !== "insertCompositionText") typingMirror.composing = false;
+      typingMirror.changed();
+      typingMirror.follow();
+      wake();
+    });
+    document.addEventListener("selectionchange", () => {
+      if (Module && !testMode) typingMirror.selected();
+    });
+    typing.addEventListener("focus", () => typingMirror.follow());
+  }
+
   function installInput() {
     const pointer = (type) => (event) => {
       if (!Module) return;
@@ -831,8 +947,12 @@
         // Handled now, inside the tap, so that a phone shows its keyboard
         // for a field the tap focused (it does only within a gesture).
         Module._course_process_events();
-        if (Module._course_wants_text()) typing.focus({ preventScroll: true });
-        else typing.blur();
+        if (Module._course_wants_text()) {
+          typing.focus({ preventScroll: true });
+          typingMirror.follow();
+        } else {
+          typing.blur();
+        }
       }
       event.preventDefault();
     };
@@ -841,31 +961,21 @@
     canvas.addEventListener("pointerup", pointer(2));
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
-    typing.addEventListener("input", (event) => {
-      if (!Module) return;
-      const text = event.data ?? typing.value;
-      typing.value = "";
-      if (testMode) {
-        page.typed = text;
-        return;
-      }
-      if (event.inputType && event.inputType.startsWith("delete")) {
-        Module._course_edit_key(event.inputType === "deleteContentForward" ? 1 : 0, 0);
-      } else if (text) {
-        Module.ccall("course_text", null, ["string"], [text]);
-      }
-      wake();
-    });
-    // Editing keys go to the focused field through the runtime's one
-    // editing path; the hidden input stays empty, so they never reach it.
+    installTyping();
+    // Editing keys of a hardware keyboard go to the focused field through the
+    // runtime's one editing path; the hidden input then follows the field.
     const kEditKeys = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5 };
     const keyDown = (event) => {
-      if (!Module || event.isComposing) return;
+      // A composing keyboard's keys (a phone's, an input method's) come as
+      // changes of the input's text, not as keys.
+      if (!Module || event.isComposing || event.keyCode === 229 || event.key === "Process" ||
+          event.key === "Unidentified") return;
       if (!testMode) {
         let edit = kEditKeys[event.key];
         if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a") edit = 6;
         if (edit !== undefined && Module._course_edit_key(edit, event.shiftKey ? 1 : 0)) {
           event.preventDefault();
+          typingMirror.follow();
           wake();
           return;
         }
@@ -949,6 +1059,8 @@
       }
     }
     if (drawn === 2) return;
+    // A field the course changed itself (a revealed answer) shows in the input.
+    if (document.activeElement === typing) typingMirror.follow();
     scheduleFrame();
   }
 
@@ -992,20 +1104,19 @@
   let simQueue = Promise.resolve();
   const kSettings = ["COURSE_SOCIAL_URL", "COURSE_WEBSITE_URL", "COURSE_PACKAGE"];
 
-  // course-sim's input commands as the browser's own events: 0 move and
-  // 1 tap at the stage point, 2 type through the hidden input, 3 a key (the
-  // empty name is the back key: a back navigation, which arrives later).
+  // course-sim's input commands as the browser's own events: 0 move, 1 tap,
+  // 4 press and 5 release at the stage point, 2 type through the hidden
+  // input, 3 a key (the empty name is the back key: a back navigation,
+  // which arrives later).
   function simInput(kind, x, y, text) {
-    if (kind === 0 || kind === 1) {
+    if (kind === 0 || kind === 1 || kind === 4 || kind === 5) {
       const box = canvas.getBoundingClientRect();
       const sw = Module._course_stage_width(), sh = Module._course_stage_height();
       const at = { clientX: box.left + (x * box.width) / sw, clientY: box.top + (y * box.height) / sh,
                    bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true };
       canvas.dispatchEvent(new PointerEvent("pointermove", at));
-      if (kind === 1) {
-        canvas.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 }));
-        canvas.dispatchEvent(new PointerEvent("pointerup", at));
-      }
+      if (kind === 1 || kind === 4) canvas.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 }));
+      if (kind === 1 || kind === 5) canvas.dispatchEvent(new PointerEvent("pointerup", at));
       return 0;
     }
     if (kind === 2) {

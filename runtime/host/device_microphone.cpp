@@ -1,0 +1,130 @@
+#include "runtime/host/device_microphone.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt::host {
+
+DeviceMicrophone::DeviceMicrophone(EventQueue& events, Diagnostics& diagnostics, std::unique_ptr<CaptureDevice> device,
+                                   std::unique_ptr<PermissionBroker> permission)
+    : events_(events), diagnostics_(diagnostics), device_(std::move(device)), broker_(std::move(permission)) {}
+
+DeviceMicrophone::~DeviceMicrophone() { device_->close(); }
+
+MicPermission DeviceMicrophone::permission() const { return broker_->status(); }
+
+void DeviceMicrophone::requestPermission() {
+    broker_->request([this](MicPermission answer) {
+        std::lock_guard<std::mutex> hold(lock_);
+        answers_.push_back(answer);
+    });
+}
+
+void DeviceMicrophone::setSilenceLevel(double level) {
+    std::lock_guard<std::mutex> hold(lock_);
+    silenceLevel_ = std::clamp(level, 0.0, 100.0);
+}
+
+void DeviceMicrophone::setGain(double gain) {
+    std::lock_guard<std::mutex> hold(lock_);
+    gain_ = std::clamp(gain, 0.0, 100.0) / 50.0;
+}
+
+int DeviceMicrophone::samplesPerSecond(int kiloHertz) {
+    switch (kiloHertz) {
+    case 44: return 44100;
+    case 22: return 22050;
+    case 11: return 11025;
+    case 5: return 5512;
+    default: return kiloHertz > 0 ? kiloHertz * 1000 : 44100;
+    }
+}
+
+void DeviceMicrophone::setRate(int kiloHertz) {
+    int rate = samplesPerSecond(kiloHertz);
+    if (rate == rate_) return;
+    rate_ = rate;
+    if (open_) {
+        device_->close();
+        open_ = false;
+        openDevice();
+    }
+}
+
+void DeviceMicrophone::openDevice() {
+    if (open_ || !capturing_ || broker_->status() != MicPermission::Granted) return;
+    open_ = device_->present() && device_->open(rate_, [this](const float* s, std::size_t n) { captured(s, n); });
+    if (!open_ && !reportedMissing_) {
+        diagnostics_.warning("no microphone could be opened; the recorder's takes stay empty");
+        reportedMissing_ = true;
+    }
+}
+
+void DeviceMicrophone::captured(const float* samples, std::size_t count) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (silenceLevel_ > 0) {
+        // A block whose loudest sample (on the 0..100 scale) stays under the
+        // silence level counts as silence and is not delivered.
+        float peak = 0;
+        for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(samples[i]));
+        if (peak * 100 < silenceLevel_) return;
+    }
+    const auto gain = static_cast<float>(gain_);
+    for (std::size_t i = 0; i < count; ++i) pending_.push_back(samples[i] * gain);
+}
+
+void DeviceMicrophone::start() {
+    capturing_ = true;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        pending_.clear();
+    }
+    openDevice();
+}
+
+void DeviceMicrophone::stop() {
+    capturing_ = false;
+    if (open_) device_->close();
+    open_ = false;
+    // Nothing reaches the application after the stop, not even what was on
+    // its way: it would fall into whatever take comes next.
+    std::lock_guard<std::mutex> hold(lock_);
+    pending_.clear();
+}
+
+void DeviceMicrophone::pump() {
+    std::vector<float> block;
+    std::vector<MicPermission> answers;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        block.swap(pending_);
+        answers.swap(answers_);
+    }
+    for (MicPermission answer : answers) {
+        PlatformEvent e;
+        e.type = PlatformEvent::Type::MicPermission;
+        e.permission = answer;
+        events_.push(std::move(e));
+    }
+    // Permission granted while capture was asked for: it starts now.
+    if (!answers.empty() && capturing_ && !open_) openDevice();
+    if (capturing_ && !block.empty()) {
+        PlatformEvent e;
+        e.type = PlatformEvent::Type::MicBlock;
+        e.samples = std::move(block);
+        events_.push(std::move(e));
+    }
+}
+
+void DeviceMicrophone::deviceRemoved(std::uint32_t id) {
+    if (!open_ || id == 0 || id != device_->id()) return;
+    diagnostics_.warning("the microphone went away; the take keeps what it has");
+    device_->close();
+    open_ = false;
+}
+
+void DeviceMicrophone::deviceAdded() {
+    if (capturing_ && !open_) openDevice();
+}
+
+}  // namespace rt::host

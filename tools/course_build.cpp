@@ -31,9 +31,7 @@ constexpr const char* kUsage =
     "                (without it, Flite speaks that piece and the build says so)\n"
     "  --quiet       say nothing unless something is wrong (a terminal still shows progress)\n";
 
-constexpr const char* kFliteCredit =
-    "Some speech is synthesized by CMU Flite and its voices slt, rms, awb and kal16 (BSD-style licence, Carnegie "
-    "Mellon University).";
+constexpr const char* kFliteCredit = "Some speech: CMU Flite (BSD-style licence, Carnegie Mellon University).";
 
 // One line for each piece of speech Flite spoke in place of its recording.
 void sayStandIns(const std::vector<std::string>& standIns) {

@@ -285,12 +285,12 @@ std::vector<Hostile> hostileAssets() {
                           {head.size() + 2 * chunk, rgbaIdat(8, 8) + kPngEnd}});
          },
          "symbol \"pic\": file \"images/huge.png\": a picture file of 4294967650 bytes, beyond the limit of "
-         "268435456 bytes"},
-        {"an 8x8 picture with five ancillary chunks of 40 MiB",
+         "67108864 bytes"},
+        {"an 8x8 picture with five ancillary chunks of 12 MiB",
          [](const fs::path& dir) {
              using namespace content_test;
              writeFile(dir / "manifest.json", showing("heavy.png").dump());
-             const std::uint64_t length = 40u << 20, chunk = 12 + length;
+             const std::uint64_t length = 12u << 20, chunk = 12 + length;
              std::string head = kPngSignature + ihdr(8, 8);
              std::vector<std::pair<std::uint64_t, std::string>> pieces{{0, head}};
              for (int i = 0; i < 5; ++i) pieces.push_back({head.size() + i * chunk, be32(length) + "zzAz"});

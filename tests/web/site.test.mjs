@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { buildDir, inspect, kHomeFrame, launch, openPage, serve, startCourse, tap, waitFor } from "./harness.mjs";
+import { buildDir, inspect, kHomeFrame, launch, openPage, root, serve, tap, waitFor } from "./harness.mjs";
 
 const publishedDir = process.env.COURSE_WEB_PUBLISHED_SITE || path.join(buildDir, "web-published");
 
@@ -68,8 +68,10 @@ describe("the site on a phone", () => {
     await waitFor(page, "root", "frame", kHomeFrame);
     await tap(page, "record");
     await waitFor(page, "Recordd", "frame", 18);
-    const note = (await inspect(page, "Recordd.rec_note")).text;
-    assert.match(note, /^No microphone was found/);
+    // The recorder's own note (its one home is practice/recorder.h).
+    const header = fs.readFileSync(path.join(root, "practice", "recorder.h"), "utf8");
+    const expected = /kNoMicrophoneNote\s*=\s*"([^"]+)"/.exec(header)[1];
+    assert.equal((await inspect(page, "Recordd.rec_note")).text, expected);
     await page.close();
   });
 

@@ -31,8 +31,6 @@
 #include <string>
 #include <vector>
 
-#include <pango/pangocairo.h>
-
 #include "grammar/narration_clips.h"
 #include "grammar/part_button.h"
 #include "grammar/part_stage.h"
@@ -45,6 +43,7 @@
 #include "tools/package_writer.h"
 #include "tools/palette.h"
 #include "tools/speech.h"
+#include "tools/text_measure.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -144,13 +143,14 @@ std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
 void buildExit(PackageWriter& out) {
     const double size = kExitButton.width, half = size / 2;
     out.shape("grammar_exitFace", {
-        ellipse(0, 0, size, size, kAccent),
+        ellipse(0, 0, size, size, kExitFace),
         line("M 19 19 L 37 37 M 37 19 L 19 37", kWhite, 5),
     });
-    out.shape("grammar_exitRing", {ring(-half, -half, size, size, kAccent, 3)});
+    out.shape("grammar_exitRing", {ring(-half, -half, size, size, kExitFace, 3)});
     ClipRef exit = out.clip("grammar_exitg", kExitFrames);
     exit.place(at("grammar_exitFace", 1, kExitFrames));
-    rt::Placement ring = moving(at("grammar_exitRing", 1, kExitPulseFrames, half, half), 0, 0, 0.9, 0);
+    // Frame 1, where it rests, shows no ring.
+    rt::Placement ring = moving(at("grammar_exitRing", 2, kExitPulseFrames, half, half), 0, 0, 0.9, 0);
     ring.tweenTo->scaleX = ring.tweenTo->scaleY = 1.5;
     exit.place(ring);
 
@@ -275,7 +275,7 @@ void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba 
 }
 
 void buildDeckControls(PackageWriter& out) {
-    deckControl(out, "grammar_startg", kStartButton, kAccent, std::nullopt, kWhite, "Start",
+    deckControl(out, "grammar_startg", kStartButton, kWarmFace, std::nullopt, kWhite, "Start",
                 "M 150 22 L 168 32 L 150 42 Z");
     deckControl(out, "grammar_nextgarmar6", kNextButton, kCardFace.up, std::nullopt, kWhite, "Next",
                 "M 124 18 L 140 26 L 124 34 Z");
@@ -345,25 +345,6 @@ std::vector<std::string> paragraphsOf(const std::string& body) {
         paragraphs.push_back(line);
     }
     return paragraphs;
-}
-
-// Pixel widths of text as the drawing lays it out (Pango, the drawing's own
-// font family at the same size).
-double measuredWidth(const std::string& text, double size, bool bold) {
-    static PangoFontMap* map = pango_cairo_font_map_new();
-    static PangoContext* context = pango_font_map_create_context(map);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, rt::TextDef{}.font.c_str());
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
 enum class ParagraphKind { Text, Example, TryIt };

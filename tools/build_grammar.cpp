@@ -73,12 +73,12 @@ constexpr Box kDeckCard{296, 88, 968, 616};
 constexpr Box kMenuHeading{36, 104, 224, 32};
 constexpr Box kFace{32, 150, 232, 108};
 constexpr Box kCloseControl{32, 274, 232, 52};
-constexpr Box kMenuHint{36, 346, 224, 120};
+constexpr Box kMenuHint{36, 346, 224, 200};
 // A slide, in the deck's coordinates.
 constexpr Box kSlideHeading{32, 28, 904, 52};
 constexpr Box kSlideRule{32, 88, 96, 4};
 constexpr Box kSlideBody{32, 110, 904, 420};
-constexpr Box kSlidePage{404, 562, 160, 28};
+constexpr Box kSlidePage{404, 558, 160, 32};
 constexpr Box kStartButton{384, 460, 200, 64};
 constexpr Box kBackButton{32, 548, 160, 52};
 constexpr Box kNextButton{776, 548, 160, 52};
@@ -172,10 +172,10 @@ std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill,
     out.shape(name + "Card", {rect(0, 0, kFace.width, kFace.height, fill, 12)});
     ClipRef clip = out.clip(name, 1);
     clip.place(at(name + "Card", 1, 1));
-    const Box part{16, 10, kFace.width - 32, 24};
-    const Box heading{16, 36, kFace.width - 32, 64};  // two lines of title
-    placeText(out, clip, "grammar_facePart", textDef("Part 1", 16, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
-    placeText(out, clip, "grammar_faceTitle", textDef(title, 20, kWhite, heading.width, heading.height, true), heading,
+    const Box part{16, 8, kFace.width - 32, 30};
+    const Box heading{16, 38, kFace.width - 32, 64};  // two lines of title
+    placeText(out, clip, "grammar_facePart", textDef("Part 1", 22, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
+    placeText(out, clip, "grammar_faceTitle", textDef(title, 22, kWhite, heading.width, heading.height, true), heading,
               1, 1);
     return name;
 }
@@ -208,7 +208,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     face.place(faceButton);
 
     // closeg: a one-frame control with a cross and its caption.
-    const Box closeCaption{52, 14, kCloseControl.width - 60, 26};
+    const Box closeCaption{52, 10, kCloseControl.width - 60, 32};
     out.shape("grammar_closeShapes", {
         framedRect(0, 0, kCloseControl.width, kCloseControl.height, kCard, kCardFace.up, 10),
         line("M 20 18 L 36 34 M 36 18 L 20 34", kCardFace.up, 4),
@@ -216,7 +216,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     ClipRef close = out.clip("grammar_closeg", 1);
     close.place(at("grammar_closeShapes", 1, 1));
     placeText(out, close, "grammar_closeCaption",
-              textDef("Close part", 18, kCardFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
+              textDef("Close part", 22, kCardFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
               1);
 
     // partg: the intro (1-140), the opening (143-149) and closing (153-159)
@@ -234,9 +234,9 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.place(at("grammar_menuHeading", 41, last, kMenuHeading.x, kMenuHeading.y));
 
     out.text("grammar_hintClosed",
-             textDef("Tap the part to open its slides.", 16, kSoftInk, kMenuHint.width, kMenuHint.height));
+             textDef("Tap the part to open its slides.", 22, kSoftInk, kMenuHint.width, kMenuHint.height));
     out.text("grammar_hintOpen",
-             textDef("Press Start on the first slide. The narration turns the slides; Next and Back move between them.", 16,
+             textDef("Press Start on the first slide. The narration turns the slides; Next and Back move between them.", 22,
                      kSoftInk, kMenuHint.width, kMenuHint.height));
     button.place(moving(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 0, 0, 1));
     button.place(at("grammar_hintClosed", G::kPartRestFrame, G::kPartOpeningFrame, kMenuHint.x, kMenuHint.y));
@@ -413,10 +413,11 @@ SlideLayout layoutBody(const std::string& body, double size) {
     return out;
 }
 
-// The largest size from 24 px down to 18 px at which the body fits its box.
+// The larger of 24 px and 22 px at which the body fits its box: 22 px is
+// the least a phone's screen is read at.
 SlideLayout fittedBody(const std::string& body) {
     SlideLayout layout;
-    for (double size : {24.0, 22.0, 20.0, 18.0}) {
+    for (double size : {24.0, 22.0}) {
         layout = layoutBody(body, size);
         if (layout.height <= kSlideBody.height) break;
     }
@@ -474,7 +475,7 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
         }
         const std::string page = std::to_string(n) + " / " + std::to_string(deck.slides);
         placeText(out, clip, prefix + "_page",
-                  textDef(page, 16, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),
+                  textDef(page, 22, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),
                   kSlidePage, n, n);
     }
 

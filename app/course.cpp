@@ -111,7 +111,7 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
 }
 
 rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDir, const Options& options) {
-    rt::Result<rt::Library> loaded = content::loadPackage(packageDir);
+    rt::Result<rt::Library> loaded = content::loadPackage(packageDir, options.decoder);
     if (!loaded) return loaded.error();
 
     std::unique_ptr<Course> course(new Course(std::move(loaded).value(), options));

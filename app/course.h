@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/action_registry.h"
+#include "runtime/asset_decoder.h"
 #include "runtime/library.h"
 #include "runtime/requirements.h"
 #include "runtime/result.h"
@@ -38,6 +39,10 @@ rt::Result<shell::Settings> settingsFromEnvironment();
 struct Options {
     Subsystems subsystems = Subsystems::All;
     shell::Settings settings{kDefaultSocialPageUrl, kDefaultWebsiteUrl};
+    // Decodes every sound and picture of the package once at load, so that
+    // a file that would not play or draw is refused then. None: the files
+    // are checked by their headers alone.
+    const rt::AssetDecoder* decoder = nullptr;
 };
 
 class Course {

@@ -19,6 +19,9 @@
 #include "runtime/headless/headless_services.h"
 #include "runtime/terminal_diagnostics.h"
 
+#if COURSE_SIM_DECODERS
+#include "runtime/device/asset_decoding.h"
+#endif
 #if COURSE_SIM_SCREENSHOT
 #include "runtime/device/screenshot.h"
 #endif
@@ -191,6 +194,11 @@ int main(int argc, char** argv) {
     app::Options options;
     options.subsystems = arguments.bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
+#if COURSE_SIM_DECODERS
+    // Every sound and picture decoded at load, as the player does.
+    const rt::device::DesktopAssetDecoder decoder;
+    options.decoder = &decoder;
+#endif
 
     const std::string contentDir = arguments.contentDir.empty() ? app::defaultPackageDir() : arguments.contentDir;
     rt::HeadlessServices services;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/course.h"
+#include "runtime/device/asset_decoding.h"
 #include "runtime/device/cairo_renderer.h"
 #include "runtime/device/desktop_backends.h"
 #include "runtime/device/device_window.h"
@@ -19,7 +20,7 @@
 #include "runtime/device/library_chatter.h"
 #include "runtime/device/screenshot.h"
 #include "runtime/host/device_services.h"
-#include "runtime/host/main_loop.h"
+#include "runtime/host/host_loop.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
 #include "runtime/terminal_diagnostics.h"
@@ -119,6 +120,9 @@ rt::Result<std::unique_ptr<app::Course>> prepareCourse(const Arguments& a, const
     app::Options options;
     options.subsystems = a.bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
+    // Every sound and picture decoded once before anything opens.
+    static const rt::device::DesktopAssetDecoder decoder;
+    options.decoder = &decoder;
     return app::Course::prepare(dir, options);
 }
 

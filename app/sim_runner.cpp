@@ -206,7 +206,6 @@ Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
         rt::PlatformEvent event;
         event.type = rt::PlatformEvent::Type::KeyDown;
         event.key = command.key;
-        event.keyName = command.keyName;
         deliver(std::move(event));
         break;
     }

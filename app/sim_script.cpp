@@ -209,7 +209,7 @@ struct LineParser {
             std::optional<std::string_view> name = args.word();
             if (!name) return fail("missing key name (back, or any other name)");
             command.keyName = std::string(*name);
-            command.key = command.keyName == "back" ? rt::Key::Back : rt::Key::Other;
+            command.key = rt::keyFromName(command.keyName);
             return true;
         }
         if (verb == "deactivate" || verb == "activate") {

@@ -44,7 +44,7 @@
 #include "runtime/device/device_window.h"
 #include "runtime/clip.h"
 #include "runtime/host/device_services.h"
-#include "runtime/host/main_loop.h"
+#include "runtime/host/host_loop.h"
 #include "runtime/host/steady_clock.h"
 #include "runtime/frame.h"
 #include "runtime/stage.h"

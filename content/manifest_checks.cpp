@@ -2,6 +2,7 @@
 // symbols that children and button looks name, and symbols that contain
 // themselves.
 
+#include <algorithm>
 #include <map>
 
 #include "content/manifest_loader.h"
@@ -98,9 +99,17 @@ void ManifestLoader::checkCycles() {
     }
 }
 
-rt::Result<rt::Library> ManifestLoader::finish() {
-    if (faults_.empty()) return std::move(lib_);
+rt::Result<Package> ManifestLoader::finish() {
+    if (faults_.empty()) return Package{std::move(lib_), std::move(assets_)};
     return faults_.asError();
+}
+
+void ManifestLoader::noteAsset(AssetCheck check) {
+    auto [at, fresh] = assetIndex_.try_emplace({check.kind, check.file}, assets_.size());
+    if (fresh)
+        assets_.push_back(std::move(check));
+    else
+        assets_[at->second].heardSeconds = std::max(assets_[at->second].heardSeconds, check.heardSeconds);
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "content/asset_probe.h"
 #include "content/manifest_loader.h"
 #include "content/manifest_text.h"
+#include "content/package_limits.h"
 #include "content/package_loader.h"
 
 namespace content {
@@ -174,6 +175,10 @@ std::optional<rt::SoundDef> ManifestLoader::readSound(const json& value, const C
         fault(inFile, probed.error().message);
         return std::nullopt;
     }
+    if (std::optional<std::string> rate = sampleRateFault(probed.value().rate)) {
+        fault(inFile, *rate);
+        return std::nullopt;
+    }
     if (!framesGiven) {
         const std::optional<double>& seconds = probed.value().seconds;
         if (!seconds) {
@@ -192,6 +197,19 @@ std::optional<rt::SoundDef> ManifestLoader::readSound(const json& value, const C
         sound.frameCount = static_cast<int>(length);
     }
     if (!fine) return std::nullopt;
+    const double heard = sound.frameCount / lib_.frameRate;
+    if (heard > limits::kSoundSeconds) {
+        fault(at, "heard for " + numberText(heard) + " s, beyond the limit of " + numberText(limits::kSoundSeconds) +
+                      " s a sound may last");
+        return std::nullopt;
+    }
+    AssetCheck check;
+    check.kind = AssetCheck::Kind::Sound;
+    check.file = sound.file;
+    check.where = file_ + ": " + inFile;
+    check.sound = probed.value();
+    check.heardSeconds = heard;
+    noteAsset(std::move(check));
     return sound;
 }
 

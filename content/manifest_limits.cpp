@@ -1,9 +1,9 @@
 // The limits of the instance tree, measured from the root down once every
 // symbol is read and no symbol contains itself: how deep instances nest, how
-// many can be on stage at once, and how far the scales of nested placements
-// magnify a figure. Symbols the root never reaches cost nothing and are not
-// measured. Every walk here is iterative: the tree is not yet known to be
-// shallow.
+// many can be on stage at once and how many sounds can play at once, and how
+// far the scales of nested placements magnify a figure. Symbols the root
+// never reaches cost nothing and are not measured. Every walk here is
+// iterative: the tree is not yet known to be shallow.
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +28,7 @@ struct Edge {
 struct Measure {
     int depth = 1;
     double instances = 1;
+    double sounds = 0;  // instances among them that carry a sound
     double magnification = 1;
 };
 
@@ -103,17 +104,20 @@ private:
             m.depth = std::max(m.depth, inner.depth + 1);
             m.magnification = std::max(m.magnification, edge.scale * inner.magnification);
         }
-        m.instances = 1 + (symbol.kind == rt::SymbolKind::Clip ? busiestFrame(out) : allAtOnce(out));
+        const bool clip = symbol.kind == rt::SymbolKind::Clip;
+        m.instances = 1 + (clip ? busiestFrame(out, &Measure::instances) : allAtOnce(out, &Measure::instances));
+        m.sounds = (clip && symbol.clip().sound ? 1 : 0) +
+                   (clip ? busiestFrame(out, &Measure::sounds) : allAtOnce(out, &Measure::sounds));
         return m;
     }
 
-    // The most instances the children can have on stage on any one frame:
-    // a sweep over the spans' starts and ends.
-    double busiestFrame(const std::vector<Edge>& out) {
+    // The most the children can count together (instances, or sounds) on
+    // any one frame: a sweep over the spans' starts and ends.
+    double busiestFrame(const std::vector<Edge>& out, double Measure::*count) {
         std::vector<std::pair<long long, double>> changes;
         changes.reserve(out.size() * 2);
         for (const Edge& edge : out) {
-            double n = measures_[edge.target].instances;
+            double n = measures_[edge.target].*count;
             changes.emplace_back(edge.firstFrame, n);
             changes.emplace_back(static_cast<long long>(edge.lastFrame) + 1, -n);
         }
@@ -126,9 +130,9 @@ private:
         return most;
     }
 
-    double allAtOnce(const std::vector<Edge>& out) {
+    double allAtOnce(const std::vector<Edge>& out, double Measure::*count) {
         double all = 0;
-        for (const Edge& edge : out) all += measures_[edge.target].instances;
+        for (const Edge& edge : out) all += measures_[edge.target].*count;
         return all;
     }
 
@@ -166,19 +170,29 @@ void ManifestLoader::checkTreeLimits() {
         }
     }
 
-    // Instances: down to the innermost symbol that alone passes the limit.
-    if (tree.of(*root).instances > limits::kInstances) {
+    // Instances, and sounds playing at once: each down to the innermost
+    // symbol that alone passes its limit.
+    auto innermostPassing = [&](double Measure::*count, double limit) {
         const rt::SymbolDef* at = root;
         while (true) {
             const Edge* passing = nullptr;
             for (const Edge& edge : tree.edges(*at))
-                if (tree.of(*edge.target).instances > limits::kInstances) passing = &edge;
-            if (!passing) break;
+                if (tree.of(*edge.target).*count > limit) passing = &edge;
+            if (!passing) return at;
             at = passing->target;
         }
+    };
+    if (tree.of(*root).instances > limits::kInstances) {
+        const rt::SymbolDef* at = innermostPassing(&Measure::instances, limits::kInstances);
         fault("symbol " + quote(at->name) + ": ",
               "up to " + countText(tree.of(*at).instances) + " instances on stage at once, beyond the limit of " +
                   numberText(limits::kInstances));
+    }
+    if (tree.of(*root).sounds > limits::kSoundsAtOnce) {
+        const rt::SymbolDef* at = innermostPassing(&Measure::sounds, limits::kSoundsAtOnce);
+        fault("symbol " + quote(at->name) + ": ",
+              "up to " + countText(tree.of(*at).sounds) + " sounds playing at once, beyond the limit of " +
+                  numberText(limits::kSoundsAtOnce));
     }
 
     // Frames: each clip the root reaches keeps a plan of all its frames.

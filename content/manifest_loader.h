@@ -12,7 +12,11 @@
 //   manifest_shapes.cpp    shape items and the shape's box
 //   manifest_assets.cpp    asset paths, kept inside the package folder
 //   manifest_checks.cpp    across symbols: the root, references, cycles
-//   manifest_limits.cpp    the tree's limits: nesting, instances, magnification
+//   manifest_limits.cpp    the tree's limits: nesting, instances, sounds at
+//                          once, magnification
+//
+// Each asset file is checked by its headers as it is read and listed once
+// for decoding (Package::assets, content/asset_check.h).
 //
 // Every fault is noted and the pass goes on, so that one load reports them
 // all; only a JSON syntax error stops it.
@@ -28,7 +32,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/asset_check.h"
 #include "content/asset_probe.h"
+#include "content/package_loader.h"
 #include "runtime/library.h"
 #include "runtime/result.h"
 
@@ -49,7 +55,7 @@ class ManifestLoader {
 public:
     ManifestLoader(std::string fileName, const std::string& dir);
 
-    rt::Result<rt::Library> load(const std::string& text);
+    rt::Result<Package> load(const std::string& text);
 
 private:
     using json = nlohmann::json;
@@ -124,7 +130,10 @@ private:
     void checkTreeLimits();
     void checkPictureTotal();
 
-    rt::Result<rt::Library> finish();
+    rt::Result<Package> finish();
+    // Lists an asset file for decoding, once per file; a sound placed by
+    // several clips is decoded as far as the longest of them is heard.
+    void noteAsset(AssetCheck check);
 
     std::string file_;
     std::filesystem::path realDir_;
@@ -139,6 +148,8 @@ private:
         std::string where;
     };
     std::map<std::string, Picture> pictures_;
+    std::vector<AssetCheck> assets_;
+    std::map<std::pair<AssetCheck::Kind, std::string>, std::size_t> assetIndex_;
 };
 
 // "clip", "shape", ... as messages name a kind.

@@ -90,6 +90,12 @@ rt::BitmapDef ManifestLoader::readBitmap(const json& value, const std::string& w
         } else if (pictureWithinLimits(picture.value(), *file, inFile)) {
             if (bitmap.width < 0) bitmap.width = picture.value().width;
             if (bitmap.height < 0) bitmap.height = picture.value().height;
+            AssetCheck check;
+            check.kind = AssetCheck::Kind::Picture;
+            check.file = *file;
+            check.where = file_ + ": " + inFile;
+            check.picture = picture.value();
+            noteAsset(std::move(check));
         }
     }
     bitmap.width = std::max(bitmap.width, 0.0);
@@ -102,6 +108,11 @@ bool ManifestLoader::pictureWithinLimits(const PictureInfo& picture, const std::
                                          const std::string& inFile) {
     const long long width = picture.width, height = picture.height, pixels = width * height;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (picture.fileBytes > static_cast<unsigned long long>(limits::kPictureFileBytes)) {
+        fault(inFile, "a picture file of " + std::to_string(picture.fileBytes) + " bytes, beyond the limit of " +
+                          std::to_string(limits::kPictureFileBytes) + " bytes");
+        return false;
+    }
     if (width > limits::kPictureSide || height > limits::kPictureSide) {
         fault(inFile, "a picture of " + size + " pixels, beyond the limit of " +
                           std::to_string(limits::kPictureSide) + " pixels a side");

@@ -66,6 +66,33 @@ inline constexpr long long kPictureSide = 16'384;
 inline constexpr long long kPicturePixels = 16'777'216;
 inline constexpr long long kAllPicturePixels = 67'108'864;
 
+// A picture file's bytes: twice the largest decoded picture (16,777,216
+// pixels of 16-bit RGBA, 128 MiB), room for any real encoding of it and its
+// metadata. Every byte of a PNG is read to decode it, ancillary chunks
+// included, so a file of gigabytes would hold the start for seconds.
+inline constexpr long long kPictureFileBytes = 256ll << 20;
+
+// A sound's sample rate, in frames a second. Every sound is resampled to the
+// output's 44,100: at 384,000 that reads about nine source frames for each
+// frame heard, while a rate of two billion would read 48,000 and hold the
+// sound thread for a minute. Below 1,000 no recording is speech. Default
+// course: 16,000 to 22,050.
+inline constexpr long long kSoundRateMinimum = 1'000;
+inline constexpr long long kSoundRateMaximum = 384'000;
+
+// How long a sound may be heard, in seconds: the span that places it, at the
+// package's frame rate. It bounds the decoding of a sound at load time,
+// which reads every sample that can be heard. Default course: 326 s.
+inline constexpr double kSoundSeconds = 4 * 3600;
+
+// Sounds playing at once, in the worst case the tree allows: the clips that
+// carry a sound among the instances that can be on stage together, counted
+// as kInstances counts them. Each playing sound holds its decoder, its
+// buffers and (at a slowed speed) its own time stretcher, and is decoded
+// and mixed on every refill; within the limit every one of them is heard,
+// none dropped. Default course: 14.
+inline constexpr double kSoundsAtOnce = 64;
+
 // Characters in one text symbol, and a text's font size in stage units.
 // Laying out a text without spaces takes time that grows with the square of
 // its length: 10,000 characters take Pango about 0.4 s, 100,000 over half a

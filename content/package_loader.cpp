@@ -25,7 +25,7 @@ ManifestLoader::ManifestLoader(std::string fileName, const std::string& dir) : f
 
 // The whole pass: the JSON, the top level, every symbol, then the checks
 // across symbols. Faults are gathered all the way through.
-rt::Result<rt::Library> ManifestLoader::load(const std::string& text) {
+rt::Result<Package> ManifestLoader::load(const std::string& text) {
     rt::Result<JsonDocument> parsed = readJsonDocument(text, file_);
     if (!parsed) return parsed.error();
     const json& doc = parsed.value().value;
@@ -49,8 +49,7 @@ rt::Result<rt::Library> ManifestLoader::load(const std::string& text) {
     return finish();
 }
 
-rt::Result<rt::Library> loadManifestText(const std::string& text, const std::string& dir,
-                                         const std::string& fileName) {
+rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName) {
     try {
         return ManifestLoader(fileName, dir).load(text);
     } catch (const std::exception& e) {
@@ -98,14 +97,36 @@ rt::Result<std::string> readManifestFile(const std::string& fileName) {
 
 }  // namespace
 
-rt::Result<rt::Library> loadPackage(const std::string& dir) {
+rt::Result<Package> readPackage(const std::string& dir) {
     const std::string fileName = (fs::path(dir) / "manifest.json").string();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return rt::Error{dir + ": no such package folder"};
     if (!fs::exists(fileName, ec)) return rt::Error{fileName + ": missing: a package folder holds a manifest.json"};
     rt::Result<std::string> text = readManifestFile(fileName);
     if (!text) return text.error();
-    return loadManifestText(text.value(), dir, fileName);
+    return readManifestText(text.value(), dir, fileName);
+}
+
+namespace {
+
+rt::Result<rt::Library> decoded(rt::Result<Package> read, const rt::AssetDecoder* decoder) {
+    if (!read) return read.error();
+    if (decoder) {
+        rt::ErrorList faults = decodeAssets(read.value().assets, *decoder);
+        if (!faults.empty()) return faults.asError();
+    }
+    return std::move(read).value().library;
+}
+
+}  // namespace
+
+rt::Result<rt::Library> loadPackage(const std::string& dir, const rt::AssetDecoder* decoder) {
+    return decoded(readPackage(dir), decoder);
+}
+
+rt::Result<rt::Library> loadManifestText(const std::string& text, const std::string& dir,
+                                         const std::string& fileName) {
+    return decoded(readManifestText(text, dir, fileName), nullptr);
 }
 
 }  // namespace content

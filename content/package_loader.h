@@ -5,7 +5,10 @@
 // every message are listed for authors in docs/package-format.md.
 
 #include <string>
+#include <vector>
 
+#include "content/asset_check.h"
+#include "runtime/asset_decoder.h"
 #include "runtime/library.h"
 #include "runtime/result.h"
 
@@ -18,12 +21,26 @@ inline constexpr int kFormatVersion = 1;
 // A bigger number is a typo, and a costly one.
 inline constexpr int kMaxFrames = 1'000'000;
 
-// Loads DIR/manifest.json. On failure the error's message holds one line per
-// fault found, each naming the file and the symbol, frame, label or field.
-rt::Result<rt::Library> loadPackage(const std::string& dir);
+// A package read and checked, with its asset files listed for decoding
+// (each once, in the order the manifest first names them).
+struct Package {
+    rt::Library library;
+    std::vector<AssetCheck> assets;
+};
+
+// Reads DIR/manifest.json, checking every asset file by its headers. On
+// failure the error's message holds one line per fault found, each naming
+// the file and the symbol, frame, label or field.
+rt::Result<Package> readPackage(const std::string& dir);
 
 // The same checks on manifest text already in memory. DIR is where asset
 // paths are looked up; FILE_NAME is how messages name the manifest.
+rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName);
+
+// readPackage, then, given a decoder, every asset decoded (decodeAssets):
+// a package that loads so is one whose every sound plays and every picture
+// draws. Without a decoder the headers alone are checked.
+rt::Result<rt::Library> loadPackage(const std::string& dir, const rt::AssetDecoder* decoder = nullptr);
 rt::Result<rt::Library> loadManifestText(const std::string& text, const std::string& dir,
                                          const std::string& fileName);
 

@@ -40,7 +40,6 @@ struct WindowEvent {
     double x = 0, y = 0;
     int width = 0, height = 0;
     Key key = Key::Other;
-    std::string keyName;
     // The editing this key asks of a focused field, if any (Backspace; Ctrl+V).
     std::optional<EditKey> edit;
     Selection selection = Selection::Collapse;

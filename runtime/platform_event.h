@@ -17,7 +17,7 @@ struct PlatformEvent {
         PointerMove,    // x, y in stage coordinates
         PointerDown,    // at x, y
         PointerUp,      // at x, y
-        KeyDown,        // key, keyName
+        KeyDown,        // key
         TextInput,      // text: typed into the focused editable field
         Activate,
         Deactivate,
@@ -28,7 +28,6 @@ struct PlatformEvent {
     Type type = Type::PointerMove;
     double x = 0, y = 0;
     Key key = Key::Other;
-    std::string keyName;
     std::string text;
     std::vector<float> samples;
     MicPermission permission = MicPermission::Unknown;

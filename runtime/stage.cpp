@@ -46,7 +46,6 @@ bool displayListBefore(const DisplayObject& first, const DisplayObject& second) 
     return a->id() < b->id();
 }
 
-bool isEnterKey(const std::string& name) { return name == "Return" || name == "Keypad Enter"; }
 
 }  // namespace
 
@@ -330,11 +329,11 @@ void Stage::dispatch(PlatformEvent& event) {
         pointerUp(event.x, event.y);
         break;
     case Type::KeyDown: {
-        KeyEvent key{event.key, event.keyName};
+        KeyEvent key{event.key};
         auto handlers = m.keyDown;
         for (auto& h : handlers) h.fn(key);
         if (key.defaultPrevented) ++cancelledKeys_;
-        if (isEnterKey(event.keyName) && m.focused && !m.focused->removed() && m.focused->editable())
+        if (isEnterKey(event.key) && m.focused && !m.focused->removed() && m.focused->editable())
             m.focused->fire(EventType::Enter);
         break;
     }

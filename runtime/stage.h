@@ -61,7 +61,6 @@ struct ClipPlan;
 
 struct KeyEvent {
     Key key = Key::Other;
-    std::string name;
     bool defaultPrevented = false;
     void preventDefault() { defaultPrevented = true; }
 };

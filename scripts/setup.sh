@@ -36,10 +36,76 @@ done
 command -v node >/dev/null 2>&1 || missing="$missing nodejs"
 command -v npm >/dev/null 2>&1 || missing="$missing npm"
 
-[ -z "$missing" ] && exit 0
+# The web edition compiles SoundTouch, libogg and libvorbis from Debian's
+# own source packages (web/debian_sources.txt, fetched by
+# scripts/debian_source.sh with `apt-get source`). That needs a deb-src
+# entry for the suites the machine installs from: one is written beside the
+# binary entries, mirroring those of this release (its codename), with the
+# same mirrors and signing keys, so that apt checks the Sources lists as it
+# checks the Packages lists.
+sources_entry=/etc/apt/sources.list.d/course-deb-src.list
+codename=$( (. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || true)
+wanted_sources=""
+if [ -n "$codename" ]; then
+    # deb822 stanzas (*.sources) and one-line entries (sources.list, *.list)
+    # of type deb whose suite is the release or one of its -updates,
+    # -security, ... suites, each written as one-line deb-src entries.
+    wanted_sources=$(
+        for file in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$file" ] || continue
+            awk -v codename="$codename" '
+                function flush(   n, i, options, list) {
+                    if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "") {
+                        options = signed != "" ? "[signed-by=" signed "] " : ""
+                        n = split(suites, list, " ")
+                        for (i = 1; i <= n; i++)
+                            if (list[i] == codename || index(list[i], codename "-") == 1)
+                                print "deb-src " options uris " " list[i] " " components
+                    }
+                    types = ""; uris = ""; suites = ""; components = ""; signed = ""; enabled = ""
+                }
+                /^[ \t]*#/ { next }
+                /^[ \t]*$/ { flush(); next }
+                {
+                    key = $1; sub(/:$/, "", key); value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+                    if (key == "Types") types = value
+                    else if (key == "URIs") uris = value
+                    else if (key == "Suites") suites = value
+                    else if (key == "Components") components = value
+                    else if (key == "Signed-By") signed = value
+                    else if (key == "Enabled") enabled = value
+                }
+                END { flush() }' "$file"
+        done
+        for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [ -f "$file" ] && [ "$file" != "$sources_entry" ] || continue
+            awk -v codename="$codename" '
+                $1 == "deb" {
+                    i = 2; options = ""
+                    if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) { options = options $i " "; i++ } options = options $i " "; i++ }
+                    suite = $(i + 1)
+                    if (suite == codename || index(suite, codename "-") == 1) {
+                        line = "deb-src " options
+                        for (j = i; j <= NF; j++) line = line $j (j < NF ? " " : "")
+                        print line
+                    }
+                }' "$file"
+        done | sort -u
+    )
+fi
+sources_missing=no
+if [ -n "$wanted_sources" ]; then
+    if [ "$(cat "$sources_entry" 2>/dev/null)" != "$wanted_sources" ] \
+       || ! apt-cache showsrc soundtouch 2>/dev/null | grep -q '^Package:'; then
+        sources_missing=yes
+    fi
+fi
+
+[ -z "$missing" ] && [ "$sources_missing" = no ] && exit 0
 
 if [ "$check_only" = yes ]; then
-    echo "setup: missing:$missing"
+    [ -n "$missing" ] && echo "setup: missing:$missing"
+    [ "$sources_missing" = yes ] && echo "setup: missing: the deb-src entry $sources_entry (Debian source packages for the web edition)"
     exit 1
 fi
 
@@ -52,7 +118,13 @@ else
     exit 1
 fi
 
-echo "setup: installing:$missing"
+if [ "$sources_missing" = yes ]; then
+    echo "setup: adding the deb-src entry $sources_entry"
+    printf '%s\n' "$wanted_sources" | $as_root tee "$sources_entry" >/dev/null
+fi
 $as_root apt-get update
-# shellcheck disable=SC2086  # one word per package
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+if [ -n "$missing" ]; then
+    echo "setup: installing:$missing"
+    # shellcheck disable=SC2086  # one word per package
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+fi

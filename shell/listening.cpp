@@ -75,8 +75,8 @@ void wireListening(rt::Stage& stage) {
 }
 
 void onShortcutKey(rt::Stage& stage, const rt::KeyEvent& key) {
-    if (key.key != rt::Key::Other || stage.focusedField()) return;
-    const std::string_view name = key.name;
+    if (stage.focusedField()) return;
+    const rt::Key name = key.key;
     if (name == kSpaceKey) press(stage, anyTrackPlays(stage) ? kPauseButton : kReplayControl);
     else if (name == kLeftKey) press(stage, kPreviousLineButton);
     else if (name == kRightKey) press(stage, kNextLineButton);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/key.h"
+
 namespace shell {
 
 // --- the root timeline ------------------------------------------------------------
@@ -96,12 +98,12 @@ struct ListeningSpeed {
 // Frame n of speedb is kSpeeds[n - 1].
 inline constexpr std::array<ListeningSpeed, 3> kSpeeds{{{"1x", 1.0}, {"0.85x", 0.85}, {"0.7x", 0.7}}};
 
-// The key names (as the device's window gives them) of the home keys.
-inline constexpr std::string_view kSpaceKey = "Space";
-inline constexpr std::string_view kLeftKey = "Left";
-inline constexpr std::string_view kRightKey = "Right";
-inline constexpr std::string_view kReplayKey = "R";
-inline constexpr std::string_view kSpeedKey = "S";
+// The home keys.
+inline constexpr rt::Key kSpaceKey = rt::Key::Space;
+inline constexpr rt::Key kLeftKey = rt::Key::Left;
+inline constexpr rt::Key kRightKey = rt::Key::Right;
+inline constexpr rt::Key kReplayKey = rt::Key::R;
+inline constexpr rt::Key kSpeedKey = rt::Key::S;
 
 // --- the about panel ------------------------------------------------------------------
 // Closed on frame 1, an opening run on 2 to 16, open on 17 with its exit, and

@@ -19,6 +19,7 @@ const kTypes = {
   ".svg": "image/svg+xml",
   ".png": "image/png",
   ".ogg": "audio/ogg",
+  ".txt": "text/plain; charset=utf-8",
 };
 
 // Resolves to { url, close } once listening; port 0 picks a free one.

@@ -1,6 +1,7 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
 # the module (course.js, course.wasm) and the package (course.data) from
-# BUILT. The service worker's cache is named after the hashes of them all,
+# BUILT, and the libraries' licences from LICENCES (in licences/, which the
+# service worker does not keep offline). The service worker's cache is named after the hashes of them all,
 # so that a new build replaces the cached one, and its list of files is the
 # list written here.
 file(MAKE_DIRECTORY ${OUT})
@@ -17,6 +18,8 @@ foreach(name course.js course.wasm course.data)
   configure_file(${BUILT}/${name} ${OUT}/${name} COPYONLY)
   list(APPEND files ${name})
 endforeach()
+file(REMOVE_RECURSE ${OUT}/licences)
+file(COPY ${LICENCES}/ DESTINATION ${OUT}/licences)
 list(SORT files)
 foreach(name IN LISTS files)
   file(SHA256 ${OUT}/${name} hash)

@@ -196,6 +196,33 @@ void DeviceWindow::wait(double seconds) {
 
 namespace {
 
+// The runtime's key for an SDL keycode: the one place SDL's keys are named.
+Key keyOf(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    default: return Key::Other;
+    }
+}
+
 // The editing an SDL key asks of a focused field; the letters only with
 // Ctrl (or the command key).
 std::optional<EditKey> editKeyOf(const SDL_Keysym& keysym) {
@@ -268,12 +295,8 @@ bool DeviceWindow::translate(const SDL_Event& e, WindowEvent& event) {
         return e.button.button == SDL_BUTTON_LEFT && pointer(Type::PointerUp, e.button.x, e.button.y);
     case SDL_KEYDOWN:
         event.type = Type::KeyDown;
-        if (e.key.keysym.sym == SDLK_AC_BACK) {
-            event.key = Key::Back;
-            event.keyName = "back";
-            return true;
-        }
-        event.keyName = SDL_GetKeyName(e.key.keysym.sym);
+        event.key = keyOf(e.key.keysym.sym);
+        if (event.key == Key::Back) return true;
         event.edit = editKeyOf(e.key.keysym);
         event.selection = (e.key.keysym.mod & KMOD_SHIFT) ? Selection::Extend : Selection::Collapse;
         return true;

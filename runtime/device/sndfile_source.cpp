@@ -28,16 +28,21 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<SoundSource>> openSoundFile(const std::string& path) {
+Result<std::unique_ptr<SoundSource>> openSoundSource(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return Error{"sound file " + path + ": " + sf_strerror(nullptr)};
+    if (file == nullptr) return Error{sf_strerror(nullptr)};
     if (info.channels < 1 || info.samplerate < 1) {
         sf_close(file);
-        return Error{"sound file " + path + ": no channels or no sample rate"};
+        return Error{"no channels or no sample rate"};
     }
     return std::unique_ptr<SoundSource>(new SndfileSource(file, info));
+}
+
+Result<std::unique_ptr<SoundSource>> openSoundFile(const std::string& path) {
+    Result<std::unique_ptr<SoundSource>> source = openSoundSource(path);
+    if (!source) return Error{"sound file " + path + ": " + source.error().message};
+    return source;
 }
 
 }  // namespace rt::device

@@ -10,5 +10,8 @@
 namespace rt::device {
 
 Result<std::unique_ptr<SoundSource>> openSoundFile(const std::string& path);
+// The same, the error giving the reason alone, for a caller that names the
+// file in its own words.
+Result<std::unique_ptr<SoundSource>> openSoundSource(const std::string& path);
 
 }  // namespace rt::device

@@ -77,11 +77,10 @@ void InputRouter::pointerUp(double windowX, double windowY) {
     push(PlatformEvent::Type::PointerUp, windowX, windowY);
 }
 
-void InputRouter::keyDown(Key key, const std::string& name) {
+void InputRouter::keyDown(Key key) {
     PlatformEvent e;
     e.type = PlatformEvent::Type::KeyDown;
     e.key = key;
-    e.keyName = name;
     events_.push(std::move(e));
 }
 

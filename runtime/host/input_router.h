@@ -43,7 +43,7 @@ public:
     void pointerDown(double windowX, double windowY);
     void pointerUp(double windowX, double windowY);
 
-    void keyDown(Key key, const std::string& name);
+    void keyDown(Key key);
     // Typed text for the focused editable field; nothing without one. Both
     // this and the editing keys go through the runtime's one editing path
     // (runtime/text_editing.h).

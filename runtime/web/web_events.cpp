@@ -71,8 +71,7 @@ EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y, int gestu
 EMSCRIPTEN_KEEPALIVE void course_key(int back, const char* name) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::KeyDown;
-    event.key = back ? rt::Key::Back : rt::Key::Other;
-    event.keyName = back ? "back" : name;
+    event.key = back ? rt::Key::Back : rt::keyFromName(name);
     rt::web::push(std::move(event));
 }
 

@@ -1,14 +1,18 @@
-// Assets: paths stay inside the package folder, and broken files are caught
-// by their headers at load time.
+// Assets: paths stay inside the package folder, broken files are caught by
+// their headers at load time, and what a decoder finds is held against them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "content/asset_check.h"
 #include "content/asset_probe.h"
 #include "content/package_loader.h"
+#include "tests/content/damaged_assets.h"
 #include "tests/content/temp_dir.h"
 #include "tests/content/test_assets.h"
 
@@ -191,6 +195,196 @@ TEST(Probe, SoundLengthInFramesComesFromTheFile) {
     auto silent = content::loadManifestText(soundManifest("silent.wav", 60), dir.str(), "manifest.json");
     ASSERT_FALSE(silent);
     EXPECT_EQ(silent.error().message, "manifest.json: symbol \"main\": sound: file \"silent.wav\": the sound holds no audio");
+}
+
+}  // namespace
+
+namespace {
+
+// A probe walks a bounded number of chunks and skips each by its size: a
+// metadata chunk of any size costs one read, a file of empty chunks is
+// refused after the stated number.
+TEST(Probe, WalksABoundedNumberOfChunksEachSkippedBySize) {
+    using content_test::wavChunk;
+    using content_test::wavFile;
+    std::string empties;
+    for (int i = 0; i < content::kProbeChunks - 1; ++i) empties += wavChunk("junk", "");
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;  // nullptr: it is fine
+    };
+    const Case cases[] = {
+        {"a WAV behind 998 empty chunks: 1000 in all", wavFile(8000, 800, 1, empties.substr(8)), nullptr},
+        {"a WAV behind 999 empty chunks", wavFile(8000, 800, 1, empties),
+         "damaged WAV sound (its format and data are not among its first 1000 chunks)"},
+        {"a WAV behind a LIST and a bext", wavFile(8000, 800, 1, wavChunk("LIST", std::string(70001, 'i')) +
+                                                                      wavChunk("bext", std::string(602, 'b'))),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto probed = content::probeSound(dir.write("s.wav", c.bytes).string());
+        if (c.error) {
+            ASSERT_FALSE(probed);
+            EXPECT_EQ(probed.error().message, c.error);
+            continue;
+        }
+        ASSERT_TRUE(probed) << probed.error().message;
+        EXPECT_EQ(probed.value().frames, 800);
+        EXPECT_EQ(probed.value().rate, 8000);
+    }
+
+    // A sparse LIST of 1 GiB before the format: a few dozen bytes read.
+    const fs::path sparse = dir.path() / "sparse.wav";
+    const std::string tail = wavFile(8000, 800).substr(12);
+    {
+        std::ofstream out(sparse, std::ios::binary);
+        out << "RIFF" << content_test::le(0xFFFFFFF0u, 4) << "WAVELIST" << content_test::le(1u << 30, 4);
+        out.seekp(20 + (1ll << 30));
+        out << tail;
+    }
+    auto probed = content::probeSound(sparse.string());
+    ASSERT_TRUE(probed) << probed.error().message;
+    EXPECT_EQ(probed.value().frames, 800);
+    EXPECT_LT(probed.value().bytesRead, 100u);
+}
+
+TEST(Probe, PictureHeadersWithImpossibleFields) {
+    TempDir dir;
+    for (const content_test::DamagedFile& png : content_test::damagedPngs()) {
+        SCOPED_TRACE(png.name);
+        auto probed = content::probePng(dir.write(png.name, png.bytes).string());
+        // The header's own faults are the probe's; the rest pass it, for a
+        // decoder to find.
+        const bool headerFault = std::string(png.fault).find("IDAT") == std::string::npos &&
+                                 std::string(png.fault).find("IHDR") == std::string::npos &&
+                                 std::string(png.fault).find("image data") == std::string::npos;
+        if (headerFault) {
+            ASSERT_FALSE(probed);
+            EXPECT_EQ(probed.error().message, png.fault);
+        } else {
+            EXPECT_TRUE(probed) << probed.error().message;
+        }
+    }
+}
+
+// What a decoded file must show, with a decoder that answers as told.
+class ToldDecoder final : public rt::AssetDecoder {
+public:
+    rt::Result<rt::DecodedSound> sound = rt::DecodedSound{};
+    rt::Result<rt::DecodedPicture> picture = rt::DecodedPicture{};
+    mutable double askedSeconds = -1;
+    mutable int calls = 0;
+    rt::Result<rt::DecodedSound> decodeSound(const std::string&, double atMostSeconds) const override {
+        askedSeconds = atMostSeconds;
+        ++calls;
+        return sound;
+    }
+    rt::Result<rt::DecodedPicture> decodePicture(const std::string&) const override {
+        ++calls;
+        return picture;
+    }
+};
+
+TEST(AssetCheck, ADecodedSoundMatchesItsHeadersWithinOneBlock) {
+    content::AssetCheck check;
+    check.where = "m.json: symbol \"v\": sound: file \"a.ogg\": ";
+    check.sound.rate = 16000;
+    check.sound.frames = 160000;  // 10 s
+    check.sound.blockFrames = 2048;
+    check.heardSeconds = 20;
+    struct Case {
+        const char* what;
+        rt::Result<rt::DecodedSound> decoded;
+        const char* fault;  // after `where`; nullptr: it holds
+    };
+    const Case cases[] = {
+        {"as declared", rt::DecodedSound{16000, 1, 160000}, nullptr},
+        {"a block short", rt::DecodedSound{16000, 1, 160000 - 2048}, nullptr},
+        {"a block and more short", rt::DecodedSound{16000, 1, 160000 - 2050},
+         "decodes to 157950 samples where its headers declare 160000 (a damaged or cut-short sound)"},
+        {"more than declared", rt::DecodedSound{16000, 1, 164097, true},
+         "decodes to more than 164097 samples where its headers declare 160000 (a damaged or cut-short sound)"},
+        {"at another rate, as long", rt::DecodedSound{48000, 2, 480000}, nullptr},
+        {"nothing", rt::DecodedSound{16000, 1, 0},
+         "decodes to 0 samples where its headers declare 160000 (a damaged or cut-short sound)"},
+        {"a rate beyond the limit", rt::DecodedSound{400000, 1, 4000000},
+         "a sample rate of 400000 Hz, outside the limit of 1000..384000 Hz (every sound is resampled to 44100 Hz as "
+         "it plays)"},
+        {"no channels", rt::DecodedSound{16000, 0, 160000}, "cannot be decoded: it has no channels"},
+        {"refused by the decoder", rt::Error{"Format not recognised."}, "cannot be decoded: Format not recognised."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToldDecoder decoder;
+        decoder.sound = c.decoded;
+        rt::ErrorList faults = content::decodeAssets({check}, decoder);
+        EXPECT_EQ(decoder.calls, 1);
+        // Decoded past the declared end by two blocks, no further.
+        EXPECT_DOUBLE_EQ(decoder.askedSeconds, (160000.0 + 2 * 2048) / 16000);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << faults.joined();
+        } else {
+            ASSERT_EQ(faults.messages.size(), 1u);
+            EXPECT_EQ(faults.messages[0], check.where + c.fault);
+        }
+    }
+}
+
+TEST(AssetCheck, ASoundIsDecodedNoFurtherThanItCanBeHeard) {
+    content::AssetCheck check;
+    check.sound.rate = 16000;
+    check.sound.frames = 160000;  // 10 s, heard for 2
+    check.sound.blockFrames = 1;
+    check.heardSeconds = 2;
+    ToldDecoder decoder;
+    decoder.sound = rt::DecodedSound{16000, 1, 32002, true};
+    EXPECT_TRUE(content::decodeAssets({check}, decoder).empty());
+    EXPECT_DOUBLE_EQ(decoder.askedSeconds, 2 + 2.0 / 16000);
+
+    check.sound.frames.reset();  // no length in the headers: the span says how far
+    decoder.sound = rt::DecodedSound{16000, 1, 0};
+    rt::ErrorList faults = content::decodeAssets({check}, decoder);
+    ASSERT_EQ(faults.messages.size(), 1u);
+    EXPECT_EQ(faults.messages[0], "the sound holds no audio");
+}
+
+TEST(AssetCheck, ADamagedPictureIsNamedAsDamaged) {
+    content::AssetCheck check;
+    check.kind = content::AssetCheck::Kind::Picture;
+    check.where = "p: ";
+    check.picture.width = 8;
+    check.picture.height = 8;
+    ToldDecoder decoder;
+    decoder.picture = rt::Error{"IDAT: CRC error"};
+    EXPECT_EQ(content::decodeAssets({check}, decoder).joined(), "p: damaged PNG picture (IDAT: CRC error)\n");
+    decoder.picture = rt::DecodedPicture{8, 8};
+    EXPECT_TRUE(content::decodeAssets({check}, decoder).empty());
+}
+
+// Each file is listed for decoding once, however many symbols use it, and
+// as far as its longest span is heard.
+TEST(AssetCheck, EachFileIsListedOnce) {
+    TempDir dir;
+    dir.write("a.wav", content_test::wavFile(8000, 80000));  // 10 s
+    dir.write("p.png", content_test::wholePng());
+    nlohmann::json doc = nlohmann::json::parse(R"({"format": 1, "stage": {"width": 10, "height": 10},
+        "frameRate": 10, "root": "main", "symbols": {
+          "main": {"kind": "clip", "frames": 50, "sound": {"file": "a.wav", "frames": 20},
+                   "children": [{"symbol": "other"}, {"symbol": "p1"}, {"symbol": "p2"}]},
+          "other": {"kind": "clip", "frames": 1, "sound": {"file": "a.wav", "frames": 50}},
+          "p1": {"kind": "bitmap", "file": "p.png"}, "p2": {"kind": "bitmap", "file": "p.png"}}})");
+    auto read = content::readManifestText(doc.dump(), dir.str(), "m.json");
+    ASSERT_TRUE(read) << read.error().message;
+    const std::vector<content::AssetCheck>& assets = read.value().assets;
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(std::count_if(assets.begin(), assets.end(),
+                            [](const auto& a) { return a.kind == content::AssetCheck::Kind::Sound; }),
+              1);
+    for (const content::AssetCheck& asset : assets)
+        if (asset.kind == content::AssetCheck::Kind::Sound) EXPECT_DOUBLE_EQ(asset.heardSeconds, 5);
 }
 
 }  // namespace

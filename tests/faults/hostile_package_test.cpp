@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/content/damaged_assets.h"
 #include "tests/content/temp_dir.h"
 
 namespace {
@@ -39,6 +40,18 @@ using content_test::readFile;
 void writeFile(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Writes a sparse FILE of SIZE bytes holding each piece at its offset: a
+// file of gigabytes that takes no room.
+void writeSparse(const fs::path& file, std::uint64_t size, const std::vector<std::pair<std::uint64_t, std::string>>& pieces) {
+    writeFile(file, "");
+    fs::resize_file(file, size);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    for (const auto& [offset, bytes] : pieces) {
+        out.seekp(static_cast<std::streamoff>(offset));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 }
 
 struct Outcome {
@@ -165,6 +178,71 @@ json withPicture() {
                      {"pic", {{"kind", "bitmap"}, {"file", "images/big.png"}}}});
 }
 
+// A picture in images/NAME on the root.
+json showing(const std::string& name) {
+    return manifest({{"main", {{"kind", "clip"}, {"frames", 10}, {"children", {{{"symbol", "pic"}}}}}},
+                     {"pic", {{"kind", "bitmap"}, {"file", "images/" + name}}}});
+}
+
+// A clip sounding sounds/NAME, placed COUNT times on the root at once; the
+// sound's length comes from its file.
+json sounding(const std::string& name, int count = 1) {
+    json children = json::array();
+    for (int i = 0; i < count; ++i) children.push_back({{"symbol", "voice"}});
+    return manifest({{"main", {{"kind", "clip"}, {"frames", 120}, {"children", children}}},
+                     {"voice", {{"kind", "clip"}, {"frames", 120}, {"sound", {{"file", "sounds/" + name}}}}}});
+}
+
+std::function<void(const fs::path&)> withFile(json manifest, std::string file, std::string bytes) {
+    return [manifest, file, bytes](const fs::path& dir) {
+        writeFile(dir / "manifest.json", manifest.dump());
+        writeFile(dir / file, bytes);
+    };
+}
+
+// The Ogg checksum (CRC-32, polynomial 0x04c11db7, not reflected) of a page
+// whose own checksum field is zero.
+std::uint32_t oggCrc(const std::string& page) {
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The test's Ogg Vorbis tone with one page changed by CHANGE (given the
+// bytes and the page's offset), its checksum made right again.
+std::string changedOgg(bool lastPage, const std::function<void(std::string&, std::size_t)>& change) {
+    std::string ogg = readFile(std::string(CONTENT_TEST_DATA) + "/tone.ogg");
+    std::size_t page = lastPage ? ogg.rfind("OggS") : ogg.find("OggS", 1);
+    change(ogg, page);
+    std::size_t segments = std::uint8_t(ogg[page + 26]), length = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) length += std::uint8_t(ogg[page + 27 + i]);
+    ogg.replace(page + 22, 4, std::string(4, '\0'));
+    std::uint32_t crc = oggCrc(ogg.substr(page, length));
+    ogg.replace(page + 22, 4, content_test::le(crc, 4));
+    return ogg;
+}
+
+// The test's FLAC tone with BLOCKS inserted after its stream info.
+std::string flacWith(const std::string& blocks) {
+    std::string flac = readFile(std::string(CONTENT_TEST_DATA) + "/tone.flac");
+    return flac.substr(0, 42) + blocks + flac.substr(42);
+}
+
+std::string flacBlock(int type, const std::string& body) {
+    const std::size_t length = body.size();
+    return std::string{char(type), char(length >> 16), char(length >> 8), char(length)} + body;
+}
+
+// A FLAC picture block holding a "picture" of BYTES bytes.
+std::string flacPicture(std::size_t bytes) {
+    using content_test::be32;
+    return flacBlock(6, be32(3) + be32(9) + "image/png" + be32(0) + be32(8) + be32(8) + be32(32) + be32(0) +
+                            be32(static_cast<std::uint32_t>(bytes)) + std::string(bytes, '\x55'));
+}
+
 json withTop(const char* key, json value) {
     json m = onePicture();
     m[key] = std::move(value);
@@ -185,6 +263,101 @@ struct Hostile {
 
 std::function<void(const fs::path&)> writes(json manifest) {
     return [manifest](const fs::path& dir) { writeFile(dir / "manifest.json", manifest.dump()); };
+}
+
+// Sounds and pictures that the headers let through, or that ask too much
+// of the decoders and the mixer.
+std::vector<Hostile> hostileAssets() {
+    using content_test::wavFile;
+    std::vector<Hostile> rows = {
+        {"a WAV at 2147483647 Hz", withFile(sounding("fast.wav"), "sounds/fast.wav", wavFile(2147483647u, 800)),
+         "symbol \"voice\": sound: file \"sounds/fast.wav\": a sample rate of 2147483647 Hz, outside the limit of "
+         "1000..384000 Hz"},
+        {"a WAV at 999 Hz", withFile(sounding("slow.wav"), "sounds/slow.wav", wavFile(999, 800)),
+         "a sample rate of 999 Hz, outside the limit of 1000..384000 Hz"},
+        {"a WAV at 384000 Hz", withFile(sounding("high.wav"), "sounds/high.wav", wavFile(384000, 8000)), nullptr},
+        {"a sparse WAV of 2 GiB, all zeros after its RIFF header",
+         [](const fs::path& dir) {
+             writeFile(dir / "manifest.json", sounding("zeros.wav").dump());
+             writeSparse(dir / "sounds/zeros.wav", 2ull << 30, {{0, "RIFF\xf8\xff\xff\x7fWAVE"}});
+         },
+         "symbol \"voice\": sound: file \"sounds/zeros.wav\": damaged WAV sound (its format and data are not among "
+         "its first 1000 chunks)"},
+        {"a WAV with a sparse LIST chunk of 1 GiB before its format",
+         [](const fs::path& dir) {
+             writeFile(dir / "manifest.json", sounding("listed.wav").dump());
+             std::string tail = wavFile(8000, 800).substr(12);
+             std::string head = "RIFF" + content_test::le(0xFFFFFFF0u, 4) + "WAVELIST" + content_test::le(1u << 30, 4);
+             writeSparse(dir / "sounds/listed.wav", 20 + (1ull << 30) + tail.size(), {{0, head}, {20 + (1ull << 30), tail}});
+         },
+         nullptr},
+        {"a FLAC with 1001 padding blocks",
+         withFile(sounding("padded.flac"), "sounds/padded.flac", [] {
+             std::string blocks;
+             for (int i = 0; i < 1001; ++i) blocks += flacBlock(1, "");
+             return flacWith(blocks);
+         }()),
+         "symbol \"voice\": sound: file \"sounds/padded.flac\": damaged FLAC sound (more than 1000 metadata blocks)"},
+        {"a FLAC with a cover picture of 16 MiB",
+         withFile(sounding("covered.flac"), "sounds/covered.flac", flacWith(flacPicture((16u << 20) - 64))),
+         nullptr},
+        {"an Ogg Vorbis whose setup header is garbage",
+         withFile(sounding("garbage.ogg"), "sounds/garbage.ogg",
+                  changedOgg(false, [](std::string& ogg, std::size_t page) {
+                      std::size_t body = page + 27 + std::uint8_t(ogg[page + 26]);
+                      for (std::size_t i = body + 40; i < body + 200 && i < ogg.size(); ++i) ogg[i] = char(i * 37);
+                  })),
+         "symbol \"voice\": sound: file \"sounds/garbage.ogg\": decodes to 0 samples where its headers declare 4000 "
+         "(a damaged or cut-short sound)"},
+        {"an Ogg Vorbis whose last page claims ten times its length",
+         withFile(sounding("long.ogg"), "sounds/long.ogg",
+                  changedOgg(true, [](std::string& ogg, std::size_t page) {
+                      std::uint32_t granule = std::uint8_t(ogg[page + 6]) | std::uint8_t(ogg[page + 7]) << 8 |
+                                              std::uint8_t(ogg[page + 8]) << 16;
+                      ogg.replace(page + 6, 4, content_test::le(granule * 10, 4));
+                  })),
+         "symbol \"voice\": sound: file \"sounds/long.ogg\": decodes to "},
+        {"a WAV on 65 clips at once", withFile(sounding("tone.wav", 65), "sounds/tone.wav", wavFile(8000, 8000)),
+         "symbol \"main\": up to 65 sounds playing at once, beyond the limit of 64"},
+        {"a WAV on 3000 clips at once", withFile(sounding("tone.wav", 3000), "sounds/tone.wav", wavFile(8000, 8000)),
+         "symbol \"main\": up to 3000 sounds playing at once, beyond the limit of 64"},
+        {"a WAV on 64 clips at once", withFile(sounding("tone.wav", 64), "sounds/tone.wav", wavFile(8000, 8000)),
+         nullptr},
+        {"an 8x8 picture with two sparse chunks of 2 GiB",
+         [](const fs::path& dir) {
+             using namespace content_test;
+             writeFile(dir / "manifest.json", showing("huge.png").dump());
+             const std::uint64_t chunk = 12 + 0x7FFFFFFFull;
+             const std::string head = kPngSignature + ihdr(8, 8), big = be32(0x7FFFFFFF) + "zzAz";
+             writeSparse(dir / "images/huge.png", head.size() + 2 * chunk + rgbaIdat(8, 8).size() + kPngEnd.size(),
+                         {{0, head + big},
+                          {head.size() + chunk, big},
+                          {head.size() + 2 * chunk, rgbaIdat(8, 8) + kPngEnd}});
+         },
+         "symbol \"pic\": file \"images/huge.png\": a picture file of 4294967650 bytes, beyond the limit of "
+         "268435456 bytes"},
+        {"an 8x8 picture with five ancillary chunks of 40 MiB",
+         [](const fs::path& dir) {
+             using namespace content_test;
+             writeFile(dir / "manifest.json", showing("heavy.png").dump());
+             const std::uint64_t length = 40u << 20, chunk = 12 + length;
+             std::string head = kPngSignature + ihdr(8, 8);
+             std::vector<std::pair<std::uint64_t, std::string>> pieces{{0, head}};
+             for (int i = 0; i < 5; ++i) pieces.push_back({head.size() + i * chunk, be32(length) + "zzAz"});
+             pieces.push_back({head.size() + 5 * chunk, rgbaIdat(8, 8) + kPngEnd});
+             writeSparse(dir / "images/heavy.png", head.size() + 5 * chunk + rgbaIdat(8, 8).size() + kPngEnd.size(),
+                         pieces);
+         },
+         nullptr},
+        {"a whole 8x8 picture", withFile(showing("whole.png"), "images/whole.png", content_test::wholePng()), nullptr},
+    };
+    for (const content_test::DamagedFile& png : content_test::damagedPngs()) {
+        static std::vector<std::string> names;  // the rows keep pointers to their texts
+        names.push_back(std::string("a PNG: ") + png.name);
+        rows.push_back({names.back().c_str(), withFile(showing(png.name), std::string("images/") + png.name, png.bytes),
+                        png.fault});
+    }
+    return rows;
 }
 
 std::vector<Hostile> hostilePackages() {
@@ -323,7 +496,9 @@ std::vector<std::vector<std::string>> programs(const fs::path& package, const fs
 }
 
 TEST(HostilePackages, EachIsRefusedByItsLimitOrPlaysBounded) {
-    for (const Hostile& hostile : hostilePackages()) {
+    std::vector<Hostile> all = hostilePackages();
+    for (Hostile& asset : hostileAssets()) all.push_back(std::move(asset));
+    for (const Hostile& hostile : all) {
         SCOPED_TRACE(hostile.what);
         Scratch scratch;
         const fs::path package = scratch.path() / "package";

@@ -100,8 +100,8 @@ TEST(Keys, TheBackKeyReachesTheStageAndOthersAreLeftAlone) {
         if (e.key == rt::Key::Back) e.preventDefault();
     });
     InputRouter router(*run.stage, run.services.events);
-    router.keyDown(rt::Key::Back, "AC Back");
-    router.keyDown(rt::Key::Other, "Escape");
+    router.keyDown(rt::Key::Back);
+    router.keyDown(rt::Key::Escape);
     run.stage->processEvents();
     EXPECT_EQ(run.stage->cancelledKeys(), 1u);
 }

@@ -17,10 +17,9 @@ rt::PlatformEvent event(Type type) {
     return e;
 }
 
-rt::PlatformEvent key(rt::Key k, const char* name) {
+rt::PlatformEvent key(rt::Key k) {
     rt::PlatformEvent e = event(Type::KeyDown);
     e.key = k;
-    e.keyName = name;
     return e;
 }
 
@@ -31,7 +30,7 @@ struct Lifecycle : Scene {
         start();
         stage->onActivate("a", [this] { log.push_back("activate"); });
         stage->onDeactivate("d", [this] { log.push_back("deactivate"); });
-        stage->onKeyDown("k", [this](rt::KeyEvent& e) { log.push_back("key " + e.name); });
+        stage->onKeyDown("k", [this](rt::KeyEvent& e) { log.push_back("key " + std::string(rt::keyName(e.key))); });
         stage->onMicBlock([this](const std::vector<float>& s) { log.push_back("mic " + std::to_string(s.size())); });
     }
 };
@@ -39,7 +38,7 @@ struct Lifecycle : Scene {
 TEST(Events, WaitInOneQueueAndAreHandledInOrderBetweenTicks) {
     Lifecycle run;
     run.services.events.push(event(Type::Deactivate));
-    run.services.events.push(key(rt::Key::Other, "a"));
+    run.services.events.push(key(rt::Key::A));
     run.services.microphone.start();
     run.services.microphone.feed(3);
     run.services.events.push(event(Type::Activate));
@@ -48,7 +47,7 @@ TEST(Events, WaitInOneQueueAndAreHandledInOrderBetweenTicks) {
     run.stage->tick();
     EXPECT_TRUE(run.log.empty()) << "ticks do not handle events";
     run.stage->processEvents();
-    EXPECT_EQ(run.log, (Log{"deactivate", "key a", "mic 3", "activate"}));
+    EXPECT_EQ(run.log, (Log{"deactivate", "key A", "mic 3", "activate"}));
     EXPECT_TRUE(run.services.events.empty());
 }
 
@@ -73,19 +72,19 @@ TEST(Events, AFrameRunsItsTicksThenTheInputThenWhatTheDevicesQueued) {
         }
     } host(run);
     run.services.microphone.start();
-    run.services.events.push(key(rt::Key::Other, "a"));  // arrived before the frame
+    run.services.events.push(key(rt::Key::A));  // arrived before the frame
     rt::FrameReport report = rt::runFrame(*run.stage, host);
     EXPECT_EQ(report.ticksRun, 3u);
-    EXPECT_EQ(run.log, (Log{"due at tick 0", "input at tick 3", "key a", "deactivate", "pump", "mic 2"}));
+    EXPECT_EQ(run.log, (Log{"due at tick 0", "input at tick 3", "key A", "deactivate", "pump", "mic 2"}));
     EXPECT_TRUE(run.services.events.empty());
 
     // An exit ends the frame where it stands: nothing after it runs.
     run.log.clear();
     run.stage->onKeyDown("exit", [&](rt::KeyEvent&) { run.stage->exit(0); });
-    run.services.events.push(key(rt::Key::Other, "b"));
+    run.services.events.push(key(rt::Key::B));
     run.services.events.push(event(Type::Activate));
     rt::runFrame(*run.stage, host);
-    EXPECT_EQ(run.log, (Log{"due at tick 3", "input at tick 6", "key b"}));
+    EXPECT_EQ(run.log, (Log{"due at tick 3", "input at tick 6", "key B"}));
     EXPECT_EQ(rt::runFrame(*run.stage, host).ticksRun, 0u) << "no tick after the exit";
 }
 
@@ -95,7 +94,7 @@ TEST(Events, LifecycleAndKeyHandlersAreKnownByKey) {
     run.stage->onKeyDown("k", [&](rt::KeyEvent&) { run.log.push_back("second key"); });
     run.stage->onActivate("b", [&] { run.log.push_back("b"); });
     run.services.events.push(event(Type::Activate));
-    run.services.events.push(key(rt::Key::Back, "back"));
+    run.services.events.push(key(rt::Key::Back));
     run.stage->processEvents();
     EXPECT_EQ(run.log, (Log{"activate", "b", "key back"}));
 }
@@ -105,9 +104,9 @@ TEST(Events, CancelledKeysAreCounted) {
     run.stage->onKeyDown("back", [](rt::KeyEvent& e) {
         if (e.key == rt::Key::Back) e.preventDefault();
     });
-    run.services.events.push(key(rt::Key::Back, "back"));
-    run.services.events.push(key(rt::Key::Other, "x"));
-    run.services.events.push(key(rt::Key::Back, "back"));
+    run.services.events.push(key(rt::Key::Back));
+    run.services.events.push(key(rt::Key::X));
+    run.services.events.push(key(rt::Key::Back));
     run.stage->processEvents();
     EXPECT_EQ(run.stage->cancelledKeys(), 2u);
 }

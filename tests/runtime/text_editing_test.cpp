@@ -168,7 +168,7 @@ TEST(TextEditing, EnterGoesToTheFocusedFieldAndTheFocusFollowsTheField) {
         int enters = 0;
         std::vector<std::string> keys;
         f.field().on(rt::EventType::Enter, "t", [&](rt::DisplayObject&) { ++enters; });
-        f.run.stage->onKeyDown("t", [&](rt::KeyEvent& e) { keys.push_back(e.name); });
+        f.run.stage->onKeyDown("t", [&](rt::KeyEvent& e) { keys.push_back(std::string(rt::keyName(e.key))); });
         if (c.focused) f.run.stage->clickObject(f.field());
         if (c.hiddenAndShownAgain) {
             f.field().setVisible(false);
@@ -177,7 +177,7 @@ TEST(TextEditing, EnterGoesToTheFocusedFieldAndTheFocusFollowsTheField) {
         }
         rt::PlatformEvent e;
         e.type = rt::PlatformEvent::Type::KeyDown;
-        e.keyName = c.key;
+        e.key = rt::keyFromName(c.key);
         f.run.services.events.push(e);
         f.run.stage->processEvents();
         EXPECT_EQ(enters, c.enters);

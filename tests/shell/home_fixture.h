@@ -48,7 +48,6 @@ protected:
         rt::PlatformEvent event;
         event.type = type;
         event.key = key;
-        event.keyName = key == rt::Key::Back ? "back" : "a";
         headless_.events.push(event);
         stage().processEvents();
     }

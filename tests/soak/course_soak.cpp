@@ -519,7 +519,6 @@ private:
         event.type = rt::PlatformEvent::Type::KeyDown;
         bool back = chance(0.7);
         event.key = back ? rt::Key::Back : rt::Key::Other;
-        event.keyName = back ? "back" : "a";
         services_->events.push(event);
         afterEvent(back ? "key back" : "key a");
     }

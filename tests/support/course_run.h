@@ -98,7 +98,7 @@ protected:
         rt::PlatformEvent event;
         event.type = rt::PlatformEvent::Type::KeyDown;
         event.key = kind;
-        event.keyName = std::string(name);
+        event.key = rt::keyFromName(std::string(name));
         stage().services().events->push(std::move(event));
         stage().processEvents();
     }

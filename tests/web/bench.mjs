@@ -3,7 +3,7 @@
 //   node tests/web/bench.mjs [--seconds N]      (the web edition built first: scripts/run --web builds it)
 //
 // 1. Download size of the app without the package: every file of build/web/
-//    but course.data, gzip -9 and brotli compressed (what a static host sends).
+//    but course.data (and the licences/ folder), gzip -9 and brotli compressed (what a static host sends).
 // 2. Navigation to the first drawn frame: the start screen's tap given as soon
 //    as the page takes it, the time is the page's own clock at its first
 //    drawn frame (performance.now(), from the navigation's start). Median of 5.
@@ -28,7 +28,7 @@ const ticksPerSecond = 100;
 function downloadSize() {
   let raw = 0, gzip = 0, brotli = 0;
   for (const name of fs.readdirSync(siteDir)) {
-    if (name === "course.data") continue;
+    if (name === "course.data" || !fs.statSync(path.join(siteDir, name)).isFile()) continue;
     const bytes = fs.readFileSync(path.join(siteDir, name));
     raw += bytes.length;
     gzip += zlib.gzipSync(bytes, { level: 9 }).length;

@@ -370,19 +370,28 @@
     buffer(file) {
       if (this.buffers.has(file)) return this.buffers.get(file);
       let buffer = null;
+      // The decoder refuses a bad file with a line on the console and no
+      // samples; anything thrown past it (a trap) is said the same way,
+      // once, and the sound stays silent.
       const counts = Module._malloc(12);
-      const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
-                                [file, counts, counts + 4, counts + 8]);
-      if (data) {
-        const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
-        const frames = Module.HEAP32[(counts >> 2) + 2];
-        if (frames > 0) {
-          buffer = this.ctx.createBuffer(channels, frames, rate);
-          for (let c = 0; c < channels; ++c)
-            buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
+      try {
+        const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
+                                  [file, counts, counts + 4, counts + 8]);
+        if (data) {
+          const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
+          const frames = Module.HEAP32[(counts >> 2) + 2];
+          if (frames > 0) {
+            buffer = this.ctx.createBuffer(channels, frames, rate);
+            for (let c = 0; c < channels; ++c)
+              buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
+          }
         }
+      } catch (e) {
+        console.warn(`sound ${JSON.stringify(file)}: cannot be decoded (${e.message})`);
+        buffer = null;
+      } finally {
+        Module._free(counts);
       }
-      Module._free(counts);
       this.buffers.set(file, buffer);
       return buffer;
     },

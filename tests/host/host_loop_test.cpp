@@ -1,8 +1,8 @@
-// The device's main loop on a headless window whose clock only its waits
-// move: it sleeps through ticks where nothing can change, and runs them all
+// The host's step, and the desktop's loop round it on a headless window
+// whose clock only its waits move: it sleeps through ticks where nothing can change, and runs them all
 // when it wakes, so that the run is the one a tick-by-tick loop gives.
 
-#include "runtime/host/main_loop.h"
+#include "runtime/host/host_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Quiet {
         });
         stage->start();
         stage->onKeyDown("k", [this, s](rt::KeyEvent& key) {
-            seen.push_back(key.name + " at " + std::to_string(s->tickCount()));
+            seen.push_back(std::string(rt::keyName(key.key)) + " at " + std::to_string(s->tickCount()));
         });
         return stage;
     }
@@ -58,7 +58,7 @@ rt::host::DeviceBackends headlessBackends() {
 rt::WindowEvent keyDown(const char* name) {
     rt::WindowEvent e;
     e.type = rt::WindowEvent::Type::KeyDown;
-    e.keyName = name;
+    e.key = rt::keyFromName(name);
     return e;
 }
 
@@ -75,9 +75,9 @@ TEST(MainLoop, SleepsAtRestAndCatchesUpExactlyWithInputOnTheTickItReached) {
         key.type = rt::PlatformEvent::Type::KeyDown;
         for (std::uint64_t t = 1; t <= 600; ++t) {
             rt::runFrame(*stage);
-            for (auto [tick, name] : {std::pair{318, "a"}, std::pair{450, "b"}, std::pair{450, "c"}}) {
+            for (auto [tick, name] : {std::pair{318, "A"}, std::pair{450, "B"}, std::pair{450, "C"}}) {
                 if (t != static_cast<std::uint64_t>(tick)) continue;
-                key.keyName = name;
+                key.key = rt::keyFromName(name);
                 headless.events.push(key);
                 stage->processEvents();
             }
@@ -91,9 +91,9 @@ TEST(MainLoop, SleepsAtRestAndCatchesUpExactlyWithInputOnTheTickItReached) {
     auto stage = scene.start(device.services());
     rt::HeadlessWindow window(1280, 720);
     rt::HeadlessRenderer renderer;
-    window.pushAt(318.5 / 60, keyDown("a"));
-    window.pushAt(450.2 / 60, keyDown("b"));
-    window.pushAt(450.7 / 60, keyDown("c"));
+    window.pushAt(318.5 / 60, keyDown("A"));
+    window.pushAt(450.2 / 60, keyDown("B"));
+    window.pushAt(450.7 / 60, keyDown("C"));
     rt::host::LoopOptions options;
     options.quitAfterTicks = 600;
     options.clock = [&] { return window.now; };
@@ -104,6 +104,35 @@ TEST(MainLoop, SleepsAtRestAndCatchesUpExactlyWithInputOnTheTickItReached) {
     // not for each of 600 ticks.
     EXPECT_LT(window.waits, 150) << "it slept through the quiet ticks";
     EXPECT_GE(window.now, 600.0 / 60 - 1e-6) << "and no tick ran early";
+}
+
+// A browser hands over what it honours only inside the learner's gesture
+// through the same entry point the step uses, and the handlers run then.
+TEST(HostLoop, AnEventHandledNowRunsItsHandlersAtOnceAndTheStepSaysWhenToWake) {
+    Quiet scene;
+    rt::host::DeviceServices device(headlessBackends());
+    auto stage = scene.start(device.services());
+    rt::HeadlessWindow window(640, 360);
+    rt::HeadlessRenderer renderer;
+    rt::host::WindowScreen screen(window, renderer);
+    rt::host::HostLoop loop(*stage, device, window, screen, &renderer);
+    rt::host::HostStep first = loop.step(0);
+    EXPECT_FALSE(first.over);
+    EXPECT_EQ(window.presented, 1) << "the first step draws";
+    EXPECT_NEAR(first.wakeAt, 99.0 / 60, 1e-9) << "asleep until the tick of the next action";
+
+    loop.handle(keyDown("A"), rt::host::Dispatch::Now);
+    EXPECT_EQ(scene.seen, std::vector<std::string>{"A at 0"}) << "before any further step";
+    loop.handle(keyDown("B"));
+    EXPECT_EQ(scene.seen.size(), 1u) << "the next frame's input, by default";
+    loop.step(1.0 / 60);
+    EXPECT_EQ(scene.seen.back(), "B at 1");
+
+    rt::WindowEvent closed;
+    closed.type = rt::WindowEvent::Type::Closed;
+    loop.handle(closed);
+    EXPECT_TRUE(loop.step(2.0 / 60).over);
+    EXPECT_EQ(loop.exitCode(), 0);
 }
 
 }  // namespace

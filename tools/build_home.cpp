@@ -618,7 +618,7 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     constexpr double kTextWidth = r.width - 64;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
     out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 180, 44, true));
-    constexpr double kTextTop = 80, kTextHeight = 322, kRuleY = kTextTop + kTextHeight + 6;
+    constexpr double kTextTop = 80, kTextHeight = 244, kRuleY = kTextTop + kTextHeight + 6;
     out.text("home_aboutText", textDef(paragraphs(source.about), 22, kInk, kTextWidth, kTextHeight));
     // The credits under a rule and a heading of their own, to the card's foot.
     out.shape("home_aboutRule", {rect(0, 0, kTextWidth, 2, kCardEdge, 1)});

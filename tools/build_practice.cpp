@@ -126,6 +126,13 @@ std::string twoWordLabel(PackageWriter& out, const std::string& name, const std:
 
 // --- the vocabulary panel ----------------------------------------------------------------
 
+// A text with each ASCII apostrophe as the typographic one (U+2019).
+std::string typographic(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("\u2019") : std::string(1, c);
+    return out;
+}
+
 // The words of one lesson as the open frame draws them: two columns of
 // entries, each the word with its meaning beside it (or under it, where it
 // does not fit there) and an example, wrapped as measured at the drawing's
@@ -149,10 +156,11 @@ void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& 
     for (std::size_t k = 0; k < lesson->vocabulary.size(); ++k) {
         const VocabularyItem& item = lesson->vocabulary[k];
         const std::string entry = prefix + "_entry" + std::to_string(k + 1);
-        const std::string example = "\u201c" + item.example + "\u201d";
-        const double wordWidth = measuredWidth(item.word, kSize, true) + 14;
-        const bool beside = measuredWidth(item.meaning, kSize, false) <= kText - 8 - wordWidth;
-        const int meaningLines = beside ? 0 : wrappedLines(item.meaning, kSize, false, kText - 8);
+        // Shown with typographic apostrophes, to match the quotation marks.
+        const std::string example = "\u201c" + typographic(item.example) + "\u201d";
+        const double wordWidth = measuredWidth(typographic(item.word), kSize, true) + 14;
+        const bool beside = measuredWidth(typographic(item.meaning), kSize, false) <= kText - 8 - wordWidth;
+        const int meaningLines = beside ? 0 : wrappedLines(typographic(item.meaning), kSize, false, kText - 8);
         const int exampleLines = wrappedLines(example, kSize, false, kText - 8);
         const double height = kLine * (1 + meaningLines + exampleLines) + 8;
         if (y + height > kBottom && column == 0) {
@@ -168,8 +176,8 @@ void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& 
         const std::string band = "practice_vocBand" + std::to_string(int(height));
         if (!out.has(band)) out.shape(band, {rect(0, 0, kColumn, height, kBand, 8)});
         voc.place(at(band, frame, frame, x, y));
-        out.text(entry + "_word", textDef(item.word, kSize, kInk, beside ? wordWidth + 8 : kText, kLine + 4, true));
-        out.text(entry + "_meaning", textDef(item.meaning, kSize, kSoftInk, beside ? kText - wordWidth : kText,
+        out.text(entry + "_word", textDef(typographic(item.word), kSize, kInk, beside ? wordWidth + 8 : kText, kLine + 4, true));
+        out.text(entry + "_meaning", textDef(typographic(item.meaning), kSize, kSoftInk, beside ? kText - wordWidth : kText,
                                              kLine * std::max(1, meaningLines) + 4));
         out.text(entry + "_example", textDef(example, kSize, kCardFace.up, kText, kLine * exampleLines + 4));
         voc.place(at(entry + "_word", frame, frame, x + 8, y + 3));

@@ -62,8 +62,8 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
         return;
     }
     // The speaker's name over the line; the line itself large enough to
-    // read on a phone held at arm's length, two rows at most.
-    const double pad = 16, lineTop = 40;
+    // read on a phone held at arm's length, three rows at most.
+    const double pad = 16, lineTop = 34;
     for (const DialogueLine* line : lines) {
         const int k = line->number;
         const std::string n = std::to_string(k);
@@ -71,8 +71,8 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
         // The speaker's name in the line's own colour, so that every colour
         // pick recolours both alike.
         out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 22, kLineText, r.width - 2 * pad, 30, true));
-        out.text("lineText" + n, textDef(line->text, 32, kLineText, r.width - 2 * pad, r.height - lineTop - 6));
-        txtcon.place(at("lineSpeaker" + n, k, k, pad, 8));
+        out.text("lineText" + n, textDef(line->text, 32, kLineText, r.width - 2 * pad, r.height - lineTop - 2));
+        txtcon.place(at("lineSpeaker" + n, k, k, pad, 6));
         txtcon.place(at("lineText" + n, k, k, pad, lineTop));
     }
     rt::Placement placed = named(lessons::kLinesPath, lessons::kLinesPath, L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);

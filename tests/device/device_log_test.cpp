@@ -80,9 +80,11 @@ TEST(DeviceLog, APipeOrAFullDiskNeverHoldsTheFrameAndDropsTheLogInOneLine) {
     const Case cases[] = {
         {"a pipe that is read", fifo.string(), R::Reads, 1000, nullptr},
         {"a pipe that nobody reads", fifo.string(), R::None, 3, "no program reads the pipe"},
-        // Written until the log says it is dropped: the pipe takes what its
-        // buffer holds, the writer a batch, the queue the rest.
-        {"a pipe whose reader stops reading", fifo.string(), R::Stalls, 0, "it is not read as fast as lines come"},
+        // More than the writer can hold at once (a whole queue taken from
+        // the frame thread), the pipe's buffer and a full queue together:
+        // each line is at least 7 bytes, most of them 12.
+        {"a pipe whose reader stops reading", fifo.string(), R::Stalls,
+         rt::device::DeviceLog::kQueuedBytes / 4, "it is not read as fast as lines come"},
         {"a full disk", "/dev/full", R::None, 3, "(No space left on device); its lines are dropped"},
         {"a name with a line break", (dir / "a\nforged: line").string(), R::None, 3,
          "is refused: a file name holds no line break"},
@@ -112,10 +114,6 @@ TEST(DeviceLog, APipeOrAFullDiskNeverHoldsTheFrameAndDropsTheLogInOneLine) {
         {
             rt::device::DeviceLog log(said, c.path);
             for (std::size_t i = 0; i < c.lines; ++i) log.write("line " + std::to_string(i));
-            for (std::size_t i = 0; c.reader == R::Stalls && said.messages.empty(); ++i) {
-                ASSERT_LT(i, 4 * rt::device::DeviceLog::kQueuedBytes) << "never dropped";
-                log.write("line " + std::to_string(i));
-            }
             log.flush();
         }
         if (holder >= 0) ::close(holder);

@@ -103,13 +103,6 @@ EMSCRIPTEN_KEEPALIVE void course_mic_permission(int answer) {
     rt::web::push(std::move(event));
 }
 
-EMSCRIPTEN_KEEPALIVE void course_sound_complete(double channel) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::SoundComplete;
-    event.channel = static_cast<std::uint64_t>(channel);
-    rt::web::push(std::move(event));
-}
-
 // An editing key for the focused field (0 Backspace, 1 Delete, 2 Left,
 // 3 Right, 4 Home, 5 End, 6 select all), through the one editing path, as
 // the desktop's input router does: the events before it are handled first.

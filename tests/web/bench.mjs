@@ -112,7 +112,7 @@ async function narrationCpu(site) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const c1 = treeCpu(course.process().pid), p1 = treeCpu(peer.process().pid);
   const endStats = await coursePage.evaluate(() => ({ ...window.course.page.frameStats }));
-  const narrating = await coursePage.evaluate(() => window.course.page.audio.playing.size);
+  const narrating = await coursePage.evaluate(() => window.course.inspect("mysound")?.playing);
 
   await course.close();
   await peer.close();

@@ -536,21 +536,6 @@
 
   let running = false;
 
-  // The stage and the shell's shortcuts know keys by the desktop's names
-  // (Return, Space, Left, S, ...); the browser names them otherwise.
-  const kKeyNames = {
-    Enter: "Return", " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down",
-    Esc: "Escape", Spacebar: "Space", Left: "Left", Right: "Right", Up: "Up", Down: "Down",
-  };
-  const kPageKeys = new Set(["Space", "Left", "Right", "Up", "Down", "Return"]);
-  function desktopKeyName(event) {
-    if (event.key === "Enter" && event.code === "NumpadEnter") return "Keypad Enter";
-    if (kKeyNames[event.key]) return kKeyNames[event.key];
-    // Letters by their capital, as the desktop names them whatever the shift.
-    if ([...event.key].length === 1) return event.key.toUpperCase();
-    return event.key;
-  }
-
   // --- typing (runtime/web/web_typing.cpp) -----------------------------------
 
   // The hidden input holds the focused field's text, caret and selection. A
@@ -704,10 +689,10 @@
         }
       }
       if (event.target === typing && event.key.length === 1 && !event.ctrlKey && !event.metaKey) return; // comes as input
-      // course-sim's `key NAME` gives the desktop's name as written.
-      const name = testMode ? event.key : desktopKeyName(event);
-      if (!testMode && kPageKeys.has(name)) event.preventDefault(); // no scrolling or button press of the page's
-      Module.ccall("course_key", null, ["number", "string"], [0, name]);
+      // Mapped to the runtime's keys in the wasm (runtime/web/browser_keys.h),
+      // which says whether the page must not act on it too (scroll, press).
+      const ours = Module.ccall("course_key", "number", ["number", "string", "string"], [0, event.key, event.code]);
+      if (!testMode && ours) event.preventDefault();
       wake();
     };
     document.addEventListener("keydown", keyDown);
@@ -718,7 +703,7 @@
     window.addEventListener("popstate", () => {
       history.pushState({ course: "trap" }, "");
       page.backCount += 1;
-      if (Module) Module._course_key(1, 0);
+      if (Module) Module._course_key(1, 0, 0);
       wake();
       if (backArrived) {
         const arrived = backArrived;

@@ -1,22 +1,20 @@
 #pragma once
-// Draws the stage's display list with Cairo (shapes, bitmaps, the buttons'
-// looks, the slider) and Pango (text fields), at the target's real pixel
-// size: the vector content is drawn through the exact-fit transform, so it
-// is as crisp at 4K as at the stage's own size.
+// The desktop's drawing of a frame: the host's draw list (host/draw_list.h)
+// carried out by the Cairo canvas, text measured by Pango and pictures
+// decoded by Cairo, at the target's real pixel size: the vector content is
+// drawn through the exact-fit transform, so it is as crisp at 4K as at the
+// stage's own size.
 //
-// A colour transform is applied per pixel: the part of the display list it
-// covers is drawn into an image of its own, the eight numbers are applied to
-// that image's pixels with the clamp, and the image is composited. Nested
-// transforms are composed down the tree (ColorTransform::then) and applied
-// once, to the smallest subtrees below which no further transform lies.
-//
-// The renderer keeps caches (the bitmaps' surfaces, the parsed path data,
-// the text layouts) for the life of one library.
+// Each drawing first lays the text out (editable lines scrolled to their
+// carets, TextLayouts::scrollToCarets), then paints what the layout says.
+// The renderer keeps the draw list's caches (the decoded pictures, the
+// parsed paths, the text layouts) for the life of one library.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "runtime/host/text_layout.h"
 #include "runtime/renderer.h"
 
 typedef struct _cairo cairo_t;
@@ -44,17 +42,17 @@ public:
     // that cover it.
     void draw(Stage& stage, cairo_t* target, int width, int height, const Rect* region = nullptr);
 
-    // The size, in stage units, of `text` laid out as a field of `def` draws
-    // it (multiline text wrapped to the box's inner width). Text drawn past
-    // the box is cut off, so a text is whole when this fits inside the box
-    // less its inset.
+    // The size, in stage units, of `text` laid out as a field of `def` lays
+    // it out (multiline text wrapped to the box's inner width). Text drawn
+    // past the box is cut off, so a text is whole when this fits inside the
+    // box less its inset.
     struct TextExtent {
         double width = 0, height = 0;
     };
     TextExtent textExtent(const TextDef& def, const std::string& text);
 
     // Inner margin between a text field's box and its text, in stage units.
-    static constexpr double kTextInset = 3;
+    static constexpr double kTextInset = host::kTextInset;
 
 private:
     struct Impl;

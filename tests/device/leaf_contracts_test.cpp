@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "runtime/device/cairo_canvas.h"
+#include "runtime/device/pango_shaper.h"
 #include "runtime/headless/headless_backends.h"
 #include "runtime/headless/headless_canvas.h"
 #include "runtime/path_shapes.h"
@@ -29,6 +34,29 @@ struct HeadlessCanvasImpl {
     rt::Rgba at(int x, int y) { return canvas.color(x, y); }
 };
 
+struct CairoCanvasImpl {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+    cairo_t* cr = cairo_create(surface);
+    rt::device::PangoShaper shaper;
+    rt::device::CairoCanvas canvas{cr, kSize, kSize, shaper};
+    ~CairoCanvasImpl() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    rt::Rgba at(int x, int y) {
+        cairo_surface_flush(surface);
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        std::uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        std::uint32_t a = p >> 24;
+        auto straight = [&](int shift) {
+            std::uint32_t v = (p >> shift) & 0xff;
+            return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+        };
+        return rt::Rgba{straight(16), straight(8), straight(0), static_cast<std::uint8_t>(a)};
+    }
+};
+
 template <class T>
 struct CanvasContract : ::testing::Test {
     T impl;
@@ -45,7 +73,7 @@ struct CanvasContract : ::testing::Test {
     }
 };
 
-using Canvases = ::testing::Types<HeadlessCanvasImpl>;
+using Canvases = ::testing::Types<HeadlessCanvasImpl, CairoCanvasImpl>;
 TYPED_TEST_SUITE(CanvasContract, Canvases);
 
 TYPED_TEST(CanvasContract, AFilledRectangleCoversExactlyItsPixels) {
@@ -137,7 +165,7 @@ struct ShaperContract : ::testing::Test {
     rt::Font font{"DejaVu Sans", 20, false};
 };
 
-using Shapers = ::testing::Types<rt::HeadlessShaper>;
+using Shapers = ::testing::Types<rt::HeadlessShaper, rt::device::PangoShaper>;
 TYPED_TEST_SUITE(ShaperContract, Shapers);
 
 TYPED_TEST(ShaperContract, WidthsAddUpAndCaretsNeverFall) {

@@ -1,6 +1,7 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
 # the module (course.js, course.wasm) from BUILT, the package file by file from PACKAGE, the home-screen icons drawn
-# from the SVG ones (rsvg-convert), and the libraries' licences from LICENCES
+# from the SVG ones (rsvg-convert), the sound worklet (WORKLET), and the
+# libraries' licences from LICENCES
 # (in licences/, which the service worker does not keep offline).
 # TEST_MODE (ON or OFF) says whether the page offers course-sim (`?test`).
 #
@@ -90,6 +91,9 @@ foreach(icon "icon.svg;192;icon-192.png" "icon.svg;512;icon-512.png"
   list(APPEND files ${to})
 endforeach()
 
+# The sound output's audio-thread half (runtime/web/sound_worklet.js).
+configure_file(${WORKLET} ${OUT}/sound_worklet.js COPYONLY)
+list(APPEND files sound_worklet.js)
 file(REMOVE_RECURSE ${OUT}/licences)
 file(COPY ${LICENCES}/ DESTINATION ${OUT}/licences)
 

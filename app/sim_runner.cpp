@@ -1,6 +1,7 @@
 #include "app/sim_runner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -134,184 +135,270 @@ Json Runner::observed(const Command& command) {
     return command.path == "status" ? status() : describe(command.path);
 }
 
-Runner::Outcome Runner::execute(const Command& command, int& exitCode) {
-    rt::Stage& stage = course_.stage();
-    auto target = [&]() { return findInstance(stage.root(), command.path); };
+// --- the commands, one handler each --------------------------------------------
+
+const Runner::Handler& Runner::handlerFor(CommandKind kind) {
     using K = CommandKind;
-    const bool isInput =
-        command.kind == K::Tap || command.kind == K::Move || command.kind == K::Type || command.kind == K::Key;
-    if (isInput && input) {
-        switch (input(command)) {
-        case Delivery::Queued: stage.processEvents(); return Outcome::Continue;
-        case Delivery::Later: paused_ = true; return Outcome::Stop;
-        case Delivery::Default: break;
-        }
+    struct Entry {
+        CommandKind kind;
+        Handler handler;
+    };
+    static constexpr Entry kHandlers[] = {
+        {K::Tick, &Runner::tick},
+        {K::RunUntil, &Runner::runUntil},
+        {K::Click, &Runner::clickPath},
+        {K::Over, &Runner::overPath},
+        {K::Out, &Runner::outOfPath},
+        {K::Tap, &Runner::tap},
+        {K::Move, &Runner::pointerAt},
+        {K::Press, &Runner::pointerAt},
+        {K::Release, &Runner::pointerAt},
+        {K::Key, &Runner::key},
+        {K::Deactivate, &Runner::lifecycle},
+        {K::Activate, &Runner::lifecycle},
+        {K::Type, &Runner::type},
+        {K::Drag, &Runner::drag},
+        {K::MicPermission, &Runner::micPermission},
+        {K::MicFeed, &Runner::micFeed},
+        {K::AudioPull, &Runner::audioPull},
+        {K::Print, &Runner::print},
+        {K::Status, &Runner::printStatus},
+        {K::Sounds, &Runner::sounds},
+        {K::Log, &Runner::log},
+        {K::Expect, &Runner::expect},
+    };
+    for (const Entry& entry : kHandlers)
+        if (entry.kind == kind) return entry.handler;
+    assert(false && "every command kind has a handler");
+    return kHandlers[0].handler;
+}
+
+Runner::Outcome Runner::execute(const Command& command) { return (this->*handlerFor(command.kind))(command); }
+
+std::optional<Runner::Outcome> Runner::hooked(const Command& command) {
+    if (!input) return std::nullopt;
+    switch (input(command)) {
+    case Delivery::Queued: course_.stage().processEvents(); return Outcome::Continue;
+    case Delivery::Later: paused_ = true; return Outcome::Stop;
+    case Delivery::Default: break;
     }
-    switch (command.kind) {
-    case K::Tick:
-        for (std::uint64_t i = 0; i < command.count && tickOnce(); ++i) {
-        }
-        break;
-    case K::RunUntil: {
-        auto met = [&]() {
-            Json shown = observed(command);
-            auto field = shown.find(command.field);
-            return field != shown.end() && sameValue(command.value, *field);
-        };
-        std::uint64_t ran = 0;
-        bool reached = met();
-        while (!reached && ran < command.count && !exited()) {
-            bool running = tickOnce();
-            ++ran;
-            if (!running) break;
-            reached = met();
-        }
-        if (exited()) break;
-        Json shown;
-        shown["tick"] = stage.tickCount();
-        shown["ticks"] = ran;
-        shown["met"] = reached;
-        emit(shown);
-        break;
-    }
-    case K::Click:
-        if (rt::DisplayObject* object = target()) stage.clickObject(*object);
-        stage.processEvents();
-        break;
-    case K::Over:
-        if (rt::DisplayObject* object = target()) stage.pointerOnto(*object);
-        stage.processEvents();
-        break;
-    case K::Out:
-        if (rt::DisplayObject* object = target()) stage.pointerOffOf(*object);
-        stage.processEvents();
-        break;
-    case K::Tap:
-    case K::Move: {
-        rt::PlatformEvent event;
-        event.x = command.x;
-        event.y = command.y;
-        event.type = rt::PlatformEvent::Type::PointerMove;
-        services_.events.push(event);
-        if (command.kind == K::Tap) {
-            event.type = rt::PlatformEvent::Type::PointerDown;
-            services_.events.push(event);
-            event.type = rt::PlatformEvent::Type::PointerUp;
-            services_.events.push(event);
-        }
-        stage.processEvents();
-        break;
-    }
-    case K::Key: {
-        rt::PlatformEvent event;
-        event.type = rt::PlatformEvent::Type::KeyDown;
-        event.key = command.key;
-        deliver(std::move(event));
-        break;
-    }
-    case K::Deactivate:
-    case K::Activate: {
-        rt::PlatformEvent event;
-        event.type = command.kind == K::Activate ? rt::PlatformEvent::Type::Activate
-                                                 : rt::PlatformEvent::Type::Deactivate;
-        deliver(std::move(event));
-        break;
-    }
-    case K::Type:
-        if (rt::DisplayObject* object = target()) {
-            rt::TextField* field = object->asTextField();
-            if (field && field->editable()) {
-                stage.focus(field);
-                rt::replaceAllText(*field, command.text);
-            }
-        }
-        stage.processEvents();
-        break;
-    case K::Drag:
-        if (rt::DisplayObject* object = target()) {
-            if (rt::Slider* slider = object->asSlider()) slider->dragTo(command.x);
-        }
-        stage.processEvents();
-        break;
-    case K::MicPermission: {
-        services_.microphone.setPermission(command.permission);
-        rt::PlatformEvent event;
-        event.type = rt::PlatformEvent::Type::MicPermission;
-        event.permission = command.permission;
-        deliver(std::move(event));
-        break;
-    }
-    case K::MicFeed:
-        // A microphone whose use was refused delivers nothing, as on a device.
-        if (services_.microphone.permission() != rt::MicPermission::Denied)
-            services_.microphone.feed(command.count);
-        stage.processEvents();
-        break;
-    case K::AudioPull: {
-        std::vector<float> block = services_.audio.pull();
-        stage.processEvents();
-        std::size_t frames = block.size() / 2;
-        Json shown;
-        shown["tick"] = stage.tickCount();
-        shown["frames"] = frames;
-        if (frames == 0) {
-            shown["first"] = nullptr;
-            shown["last"] = nullptr;
-        } else {
-            shown["first"] = Json::array({number(block[0]), number(block[1])});
-            shown["last"] = Json::array({number(block[2 * frames - 2]), number(block[2 * frames - 1])});
-        }
-        emit(shown);
-        break;
-    }
-    case K::Print:
-        emit(describe(command.path));
-        break;
-    case K::Status:
-        emit(status());
-        break;
-    case K::Sounds: {
-        // In display-list order, whatever order the runtime handed them over in.
-        const std::vector<rt::FrameSoundPlay>& playing = services_.audio.audible;
-        Json audible = Json::array();
-        forEachObject(stage.root(), [&](rt::DisplayObject& object) {
-            const rt::Clip* clip = object.asClip();
-            if (!clip) return;
-            bool heard = std::any_of(playing.begin(), playing.end(),
-                                     [&](const rt::FrameSoundPlay& play) { return play.clipId == clip->id(); });
-            if (!heard) return;
-            Json entry;
-            entry["path"] = clip->path();
-            entry["frame"] = clip->currentFrame();
-            audible.push_back(std::move(entry));
-        });
-        Json shown;
-        shown["tick"] = stage.tickCount();
-        shown["audible"] = std::move(audible);
-        emit(shown);
-        break;
-    }
-    case K::Log: {
-        Json shown;
-        shown["tick"] = stage.tickCount();
-        shown["log"] = services_.log.lines;
-        emit(shown);
-        break;
-    }
-    case K::Expect: {
-        Json shown = observed(command);
-        auto field = shown.find(command.field);
-        if (field == shown.end() || !sameValue(command.value, *field)) {
-            std::string actual = field == shown.end() ? "no \"" + command.field + "\" field" : oneLine(*field);
-            err_ << scriptName_ << ":" << command.line << ": expect " << command.path << " " << command.field
-                 << ": expected " << oneLine(command.value) << ", got " << actual << '\n';
-            exitCode = kExitExpectFailed;
-            return Outcome::Stop;
-        }
-        break;
-    }
+    return std::nullopt;
+}
+
+rt::DisplayObject* Runner::target(const Command& command) {
+    return findInstance(course_.stage().root(), command.path);
+}
+
+Runner::Outcome Runner::tick(const Command& command) {
+    for (std::uint64_t i = 0; i < command.count && tickOnce(); ++i) {
     }
     return Outcome::Continue;
+}
+
+Runner::Outcome Runner::runUntil(const Command& command) {
+    auto met = [&]() {
+        Json shown = observed(command);
+        auto field = shown.find(command.field);
+        return field != shown.end() && sameValue(command.value, *field);
+    };
+    std::uint64_t ran = 0;
+    bool reached = met();
+    while (!reached && ran < command.count && !exited()) {
+        bool running = tickOnce();
+        ++ran;
+        if (!running) break;
+        reached = met();
+    }
+    if (exited()) return Outcome::Continue;
+    Json shown;
+    shown["tick"] = course_.stage().tickCount();
+    shown["ticks"] = ran;
+    shown["met"] = reached;
+    emit(shown);
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::clickPath(const Command& command) {
+    if (rt::DisplayObject* object = target(command)) course_.stage().clickObject(*object);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::overPath(const Command& command) {
+    if (rt::DisplayObject* object = target(command)) course_.stage().pointerOnto(*object);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::outOfPath(const Command& command) {
+    if (rt::DisplayObject* object = target(command)) course_.stage().pointerOffOf(*object);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+// `tap X Y` queues the move, the press and the release together; with
+// `hold N` the press and the release are two inputs with N ticks between.
+Runner::Outcome Runner::tap(const Command& command) {
+    if (command.hold) {
+        Command part = command;
+        part.kind = CommandKind::Press;
+        if (pointerAt(part) == Outcome::Stop) return Outcome::Stop;
+        for (std::uint64_t i = 0; i < *command.hold; ++i)
+            if (!tickOnce()) return Outcome::Continue;
+        part.kind = CommandKind::Release;
+        return pointerAt(part);
+    }
+    if (std::optional<Outcome> done = hooked(command)) return *done;
+    queuePointer(rt::PlatformEvent::Type::PointerMove, command);
+    queuePointer(rt::PlatformEvent::Type::PointerDown, command);
+    queuePointer(rt::PlatformEvent::Type::PointerUp, command);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+// `move`, `press` and `release`: the pointer goes to the point, then is
+// pressed or let go there.
+Runner::Outcome Runner::pointerAt(const Command& command) {
+    if (std::optional<Outcome> done = hooked(command)) return *done;
+    queuePointer(rt::PlatformEvent::Type::PointerMove, command);
+    if (command.kind == CommandKind::Press) queuePointer(rt::PlatformEvent::Type::PointerDown, command);
+    if (command.kind == CommandKind::Release) queuePointer(rt::PlatformEvent::Type::PointerUp, command);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+void Runner::queuePointer(rt::PlatformEvent::Type type, const Command& command) {
+    rt::PlatformEvent event;
+    event.type = type;
+    event.x = command.x;
+    event.y = command.y;
+    services_.events.push(std::move(event));
+}
+
+Runner::Outcome Runner::key(const Command& command) {
+    if (std::optional<Outcome> done = hooked(command)) return *done;
+    rt::PlatformEvent event;
+    event.type = rt::PlatformEvent::Type::KeyDown;
+    event.key = command.key;
+    deliver(std::move(event));
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::lifecycle(const Command& command) {
+    rt::PlatformEvent event;
+    event.type = command.kind == CommandKind::Activate ? rt::PlatformEvent::Type::Activate
+                                                       : rt::PlatformEvent::Type::Deactivate;
+    deliver(std::move(event));
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::type(const Command& command) {
+    if (std::optional<Outcome> done = hooked(command)) return *done;
+    rt::Stage& stage = course_.stage();
+    if (rt::DisplayObject* object = target(command)) {
+        rt::TextField* field = object->asTextField();
+        if (field && field->editable()) {
+            stage.focus(field);
+            rt::replaceAllText(*field, command.text);
+        }
+    }
+    stage.processEvents();
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::drag(const Command& command) {
+    if (rt::DisplayObject* object = target(command)) {
+        if (rt::Slider* slider = object->asSlider()) slider->dragTo(command.x);
+    }
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::micPermission(const Command& command) {
+    services_.microphone.setPermission(command.permission);
+    rt::PlatformEvent event;
+    event.type = rt::PlatformEvent::Type::MicPermission;
+    event.permission = command.permission;
+    deliver(std::move(event));
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::micFeed(const Command& command) {
+    // A microphone whose use was refused delivers nothing, as on a device.
+    if (services_.microphone.permission() != rt::MicPermission::Denied) services_.microphone.feed(command.count);
+    course_.stage().processEvents();
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::audioPull(const Command&) {
+    rt::Stage& stage = course_.stage();
+    std::vector<float> block = services_.audio.pull();
+    stage.processEvents();
+    std::size_t frames = block.size() / 2;
+    Json shown;
+    shown["tick"] = stage.tickCount();
+    shown["frames"] = frames;
+    if (frames == 0) {
+        shown["first"] = nullptr;
+        shown["last"] = nullptr;
+    } else {
+        shown["first"] = Json::array({number(block[0]), number(block[1])});
+        shown["last"] = Json::array({number(block[2 * frames - 2]), number(block[2 * frames - 1])});
+    }
+    emit(shown);
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::print(const Command& command) {
+    emit(describe(command.path));
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::printStatus(const Command&) {
+    emit(status());
+    return Outcome::Continue;
+}
+
+// In display-list order, whatever order the runtime handed them over in.
+Runner::Outcome Runner::sounds(const Command&) {
+    rt::Stage& stage = course_.stage();
+    const std::vector<rt::FrameSoundPlay>& playing = services_.audio.audible;
+    Json audible = Json::array();
+    forEachObject(stage.root(), [&](rt::DisplayObject& object) {
+        const rt::Clip* clip = object.asClip();
+        if (!clip) return;
+        bool heard = std::any_of(playing.begin(), playing.end(),
+                                 [&](const rt::FrameSoundPlay& play) { return play.clipId == clip->id(); });
+        if (!heard) return;
+        Json entry;
+        entry["path"] = clip->path();
+        entry["frame"] = clip->currentFrame();
+        audible.push_back(std::move(entry));
+    });
+    Json shown;
+    shown["tick"] = stage.tickCount();
+    shown["audible"] = std::move(audible);
+    emit(shown);
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::log(const Command&) {
+    Json shown;
+    shown["tick"] = course_.stage().tickCount();
+    shown["log"] = services_.log.lines;
+    emit(shown);
+    return Outcome::Continue;
+}
+
+Runner::Outcome Runner::expect(const Command& command) {
+    Json shown = observed(command);
+    auto field = shown.find(command.field);
+    if (field != shown.end() && sameValue(command.value, *field)) return Outcome::Continue;
+    std::string actual = field == shown.end() ? "no \"" + command.field + "\" field" : oneLine(*field);
+    err_ << scriptName_ << ":" << command.line << ": expect " << command.path << " " << command.field
+         << ": expected " << oneLine(command.value) << ", got " << actual << '\n';
+    exitCode_ = kExitExpectFailed;
+    return Outcome::Stop;
 }
 
 bool Runner::finishedByExit() {
@@ -342,8 +429,8 @@ int Runner::resume() {
     }
     while (next_ < commands_->size()) {
         const Command& command = (*commands_)[next_++];
-        int exitCode = kExitOk;
-        if (execute(command, exitCode) == Outcome::Stop) return paused_ ? kPaused : exitCode;
+        exitCode_ = kExitOk;
+        if (execute(command) == Outcome::Stop) return paused_ ? kPaused : exitCode_;
         if (finishedByExit()) return kExitOk;
     }
     return kExitOk;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ public:
     // Called after every tick the script runs (course-sim's screenshot).
     std::function<void(rt::Stage&)> afterTick;
 
-    // Where `tap`, `move`, `type` and `key` go when set: the web page sends
+    // Where `tap`, `move`, `press`, `release`, `type` and `key` go when set
+    // (a `tap X Y hold N` as a press and a release): the web page sends
     // them as the browser's own events, which its listeners queue. Queued:
     // the events are on the queue now; Later: they come after the script
     // yields (a back navigation), and the run pauses; Default: the runner
@@ -65,7 +67,35 @@ public:
 
 private:
     enum class Outcome { Continue, Stop };
-    Outcome execute(const Command& command, int& exitCode);
+    // One handler per command kind, found from one table (handlerFor).
+    using Handler = Outcome (Runner::*)(const Command&);
+    static const Handler& handlerFor(CommandKind kind);
+    Outcome execute(const Command& command);
+    Outcome tick(const Command& command);
+    Outcome runUntil(const Command& command);
+    Outcome clickPath(const Command& command);
+    Outcome overPath(const Command& command);
+    Outcome outOfPath(const Command& command);
+    Outcome tap(const Command& command);
+    Outcome pointerAt(const Command& command);
+    Outcome key(const Command& command);
+    Outcome lifecycle(const Command& command);
+    Outcome type(const Command& command);
+    Outcome drag(const Command& command);
+    Outcome micPermission(const Command& command);
+    Outcome micFeed(const Command& command);
+    Outcome audioPull(const Command& command);
+    Outcome print(const Command& command);
+    Outcome printStatus(const Command& command);
+    Outcome sounds(const Command& command);
+    Outcome log(const Command& command);
+    Outcome expect(const Command& command);
+
+    // An input command through the `input` hook: what became of it, or
+    // nothing when the runner delivers it itself.
+    std::optional<Outcome> hooked(const Command& command);
+    void queuePointer(rt::PlatformEvent::Type type, const Command& command);
+    rt::DisplayObject* target(const Command& command);
     bool finishedByExit();
     // Ticks once; false when the application has exited.
     bool tickOnce();
@@ -82,6 +112,7 @@ private:
     const std::vector<Command>* commands_ = nullptr;
     std::size_t next_ = 0;
     bool paused_ = false;
+    int exitCode_ = kExitOk;  // set by a failed expect
 };
 
 }  // namespace app::sim

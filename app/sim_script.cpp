@@ -200,9 +200,13 @@ struct LineParser {
             command.kind = verb == "click" ? K::Click : verb == "over" ? K::Over : K::Out;
             return path(command);
         }
-        if (verb == "tap" || verb == "move") {
-            command.kind = verb == "tap" ? K::Tap : K::Move;
-            return number(command.x, "X") && number(command.y, "Y");
+        if (verb == "tap" || verb == "move" || verb == "press" || verb == "release") {
+            command.kind = verb == "tap" ? K::Tap : verb == "move" ? K::Move : verb == "press" ? K::Press : K::Release;
+            if (!number(command.x, "X") || !number(command.y, "Y")) return false;
+            if (command.kind != K::Tap || args.atEnd()) return true;
+            if (args.word() != "hold") return fail("tap takes X Y, or X Y hold N");
+            command.hold = 0;
+            return count(*command.hold, "N", false, 0, UINT64_MAX);
         }
         if (verb == "key") {
             command.kind = K::Key;

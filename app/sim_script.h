@@ -4,6 +4,7 @@
 // docs/course-sim.md.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ enum class CommandKind {
     Out,
     Tap,
     Move,
+    Press,
+    Release,
     Key,
     Deactivate,
     Activate,
@@ -54,7 +57,8 @@ struct Command {
     std::string field;         // expect / run-until
     nlohmann::ordered_json value;  // expect / run-until: the JSON literal
     std::uint64_t count = 1;   // tick N, run-until MAX, mic feed N
-    double x = 0, y = 0;       // tap / move; drag's value in x
+    double x = 0, y = 0;       // tap / move / press / release; drag's value in x
+    std::optional<std::uint64_t> hold;  // tap X Y hold N: the ticks between press and release
     std::string text;          // type: the decoded string
     rt::Key key = rt::Key::Other;
     std::string keyName;       // key: as written

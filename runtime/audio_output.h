@@ -21,6 +21,12 @@ struct FrameSoundPlay {
     // no seek: after a tick, the previous list had this clip one frame
     // earlier; after an event (no tick in between), on the same frame.
     bool continued = false;
+    // When the sound comes round by itself, the clip's frames in one turn:
+    // the sound spans the clip from frame 1 to its last, and the clip wraps
+    // from the one into the other with no action between. The output may
+    // then carry on into the sound's start ahead of the tick that wraps, so
+    // that the turn is seamless however late that tick runs. 0 otherwise.
+    int loopFrames = 0;
 };
 
 // Fills `interleaved` with up to a maximum of stereo frames (left, right

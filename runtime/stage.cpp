@@ -298,7 +298,10 @@ void Stage::syncSounds(After after) {
             continued = before.frameOffset == (after == After::Tick ? offset - 1 : offset);
             break;
         }
-        m.sounds.push_back(FrameSoundPlay{clip->id(), &sound, offset, continued});
+        const ClipDef& def = clip->def();
+        bool comesRound = sound.startFrame == 1 && sound.frameCount >= def.frameCount && def.frameCount > 1 &&
+                          def.actions.count(1) == 0;
+        m.sounds.push_back(FrameSoundPlay{clip->id(), &sound, offset, continued, comesRound ? def.frameCount : 0});
     }
     services_.audio->updateFrameSounds(m.sounds);
     std::swap(m.sounds, m.previousSounds);

@@ -112,9 +112,11 @@ public:
     void exit(int code);
 
     // --- pointer -----------------------------------------------------------------
-    // Stage coordinates. Moves give roll and pointer over/out events; a press
-    // and a release on the same control give a click, delivered to the
-    // innermost control hit and then to each of its ancestors.
+    // Stage coordinates. Moves give roll and pointer over/out events. A press
+    // and a release on the same control give a click: the release is hit
+    // tested again, and the click goes to each object under the pointer at
+    // both (the innermost hit and its ancestors) that can still take input,
+    // innermost first. A release under which nothing pressed lies gives none.
     void pointerMove(double x, double y);
     void pointerDown(double x, double y);
     void pointerUp(double x, double y);

@@ -142,17 +142,26 @@ void Stage::pointerDown(double x, double y) {
     updateButtons();
 }
 
+// A click is a press and a release on the same control: it goes to every
+// object under the pointer both at the press and at the release (the
+// innermost one and its ancestors) that can still take input, innermost
+// first, with the handlers each holds now. A hover animation that swaps the
+// parts under the pointer while it is held loses no click; a release on
+// another control gives none, except to the ancestors the two share.
 void Stage::pointerUp(double x, double y) {
     Scope scope(*this, After::Event);
     Impl& m = *impl_;
     setHover(chainAt(x, y));
-    bool click = m.pressed && !m.press.empty() && !m.hover.empty() && m.press.front() == m.hover.front();
+    const bool wasPressed = m.pressed;
+    std::vector<DisplayObject*> press = std::move(m.press);
     m.pressed = false;
     m.press.clear();
     updateButtons();
-    if (!click) return;
-    std::vector<DisplayObject*> chain = m.hover;
-    for (DisplayObject* o : chain) o->fire(EventType::Click);
+    if (!wasPressed) return;
+    std::vector<DisplayObject*> clicked;
+    for (DisplayObject* o : m.hover)
+        if (contains(press, o) && canTakeInput(*o)) clicked.push_back(o);
+    for (DisplayObject* o : clicked) o->fire(EventType::Click);
 }
 
 void Stage::clickObject(DisplayObject& target) {

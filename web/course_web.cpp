@@ -34,7 +34,7 @@ EM_JS(int, pageSimInput, (int kind, double x, double y, const char* text), {
     return Module.page.simInput(kind, x, y, UTF8ToString(text));
 });
 
-enum SimInputKind { kSimMove = 0, kSimTap = 1, kSimType = 2, kSimKey = 3 };
+enum SimInputKind { kSimMove = 0, kSimTap = 1, kSimType = 2, kSimKey = 3, kSimPress = 4, kSimRelease = 5 };
 
 // One course-sim run in the page. The page draws its stage after every
 // command, so the frame shown is the one the script has reached.
@@ -60,6 +60,8 @@ Runner::Delivery simInput(const Command& command) {
     switch (command.kind) {
     case CommandKind::Move: pageSimInput(kSimMove, command.x, command.y, ""); return Runner::Delivery::Queued;
     case CommandKind::Tap: pageSimInput(kSimTap, command.x, command.y, ""); return Runner::Delivery::Queued;
+    case CommandKind::Press: pageSimInput(kSimPress, command.x, command.y, ""); return Runner::Delivery::Queued;
+    case CommandKind::Release: pageSimInput(kSimRelease, command.x, command.y, ""); return Runner::Delivery::Queued;
     case CommandKind::Type:
         // The text goes through the page's hidden input; the field then holds
         // it exactly as course-sim's `type` leaves it.

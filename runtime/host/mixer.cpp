@@ -74,11 +74,16 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
             }
         }
         const auto expected = static_cast<std::int64_t>(std::llround(play.frameOffset * kOutputRate / frameRate_));
+        const std::int64_t loopLength =
+            play.loopFrames > 0 ? static_cast<std::int64_t>(std::llround(play.loopFrames * kOutputRate / frameRate_)) : 0;
         bool wasPlaying = playingClips_.count(play.clipId) != 0;
         // The same frame again (the list is handed over after every event as
         // well as every tick) is no new start.
         bool sameFrame = wasPlaying && play.frameOffset == source.lastOffset;
-        bool start = !wasPlaying || (!play.continued && !sameFrame);
+        // Nor is the wrap of a sound that comes round: it was buffered ahead.
+        bool cameRound = wasPlaying && loopLength > 0 && loopLength == source.loopLength && play.frameOffset == 0 &&
+                         source.lastOffset == play.loopFrames - 1;
+        bool start = !wasPlaying || (!play.continued && !sameFrame && !cameRound);
         if (!start && source.stream) {
             std::int64_t position;
             {
@@ -86,9 +91,21 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
                 position = tracks_[play.clipId].position;
             }
             // A stalled main loop leaves the sound ahead until the loop has
-            // run the ticks it owes; that mends itself.
-            double lead = static_cast<double>(position - expected) * frameRate_ / kOutputRate;
+            // run the ticks it owes; that mends itself. A sound that comes
+            // round may already be into its next turn, or not yet.
+            std::int64_t ahead = position - expected;
+            if (loopLength > 0) {
+                ahead = ((ahead % loopLength) + loopLength) % loopLength;
+                if (ahead > loopLength / 2) ahead -= loopLength;
+            }
+            double lead = static_cast<double>(ahead) * frameRate_ / kOutputRate;
             if (lead < -kSkewBehind || lead > kSkewAhead) start = true;
+        }
+        if (loopLength != source.loopLength) {
+            // Taken up from the next start: a sound that comes round only
+            // from now on is buffered on from there.
+            source.loopLength = loopLength;
+            start = true;
         }
         source.lastOffset = play.frameOffset;
         if (start) restart(play.clipId, source, expected);
@@ -117,6 +134,7 @@ void Mixer::restart(std::uint64_t clipId, Source& source, std::int64_t position)
         track.position = position;
         track.positionPart = 0;
         track.deficit = 0;
+        track.loopLength = source.loopLength;
         track.streamEnded = source.stream == nullptr;
         if (stretching_) {
             if (!track.stretch) track.stretch = makeStretch_();
@@ -125,6 +143,7 @@ void Mixer::restart(std::uint64_t clipId, Source& source, std::int64_t position)
     }
     if (!source.stream) return;
     source.stream->seek(position);
+    source.readAt = position;
     // The first piece is decoded at once, so that the sound starts with the
     // next buffer the device takes (a fifth of a second: more than a slow
     // frame of the main loop); the main loop buffers the rest.
@@ -145,16 +164,14 @@ void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
     // What the device already missed is skipped, so that the sound stays
     // where its clip is.
     std::uint64_t dropped = 0;
-    while (dropped < drop && !source.stream->ended()) {
-        auto n = static_cast<std::uint64_t>(source.stream->read(
-            scratch_.data(), static_cast<std::int64_t>(std::min<std::uint64_t>(drop - dropped, kStreamChunk))));
+    while (dropped < drop) {
+        std::size_t n = readOn(source, scratch_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(drop - dropped, kStreamChunk)));
         if (n == 0) break;
         dropped += n;
     }
     std::size_t got = 0;
-    while (got < want && !source.stream->ended()) {
-        std::size_t n = static_cast<std::size_t>(source.stream->read(
-            scratch_.data() + got * 2, static_cast<std::int64_t>(std::min(want - got, kStreamChunk))));
+    while (got < want) {
+        std::size_t n = readOn(source, scratch_.data() + got * 2, std::min(want - got, kStreamChunk));
         if (n == 0) break;
         got += n;
     }
@@ -162,7 +179,31 @@ void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
     Track& track = tracks_[clipId];
     track.deficit -= std::min<std::uint64_t>(track.deficit, dropped);
     track.fifo.push(scratch_.data(), got);
-    if (source.stream->ended()) track.streamEnded = true;
+    if (source.loopLength == 0 && source.stream->ended()) track.streamEnded = true;
+}
+
+// Up to `frames` of the sound from where its stream stands. One that comes
+// round goes on from its start at the end of each turn; a file shorter than
+// its turn is followed by silence to the turn's end, as its clip plays it.
+std::size_t Mixer::readOn(Source& source, float* out, std::size_t frames) {
+    if (source.loopLength == 0) return static_cast<std::size_t>(source.stream->read(out, static_cast<std::int64_t>(frames)));
+    std::size_t got = 0;
+    while (got < frames) {
+        if (source.readAt >= source.loopLength) {
+            source.stream->seek(0);
+            source.readAt = 0;
+        }
+        auto want = static_cast<std::int64_t>(std::min<std::int64_t>(static_cast<std::int64_t>(frames - got),
+                                                                    source.loopLength - source.readAt));
+        std::int64_t n = source.stream->ended() ? 0 : source.stream->read(out + got * 2, want);
+        if (n == 0) {
+            std::fill(out + got * 2, out + (got + static_cast<std::size_t>(want)) * 2, 0.0f);
+            n = want;
+        }
+        got += static_cast<std::size_t>(n);
+        source.readAt += n;
+    }
+    return got;
 }
 
 void Mixer::evictIdleSources() {
@@ -273,6 +314,7 @@ void Mixer::render(float* out, std::size_t frames) {
             std::size_t n = track.fifo.mixInto(out, frames, gain);
             if (n < frames && !track.streamEnded) track.deficit += frames - n;
             track.position += static_cast<std::int64_t>(frames);
+            if (track.loopLength > 0) track.position %= track.loopLength;
         }
         for (auto& [id, g] : generated_) g.fifo.mixInto(out, frames, gain);
     }
@@ -300,6 +342,7 @@ void Mixer::renderStretched(Track& track, float* out, std::size_t frames, float 
     double whole = std::floor(moved);
     track.positionPart = moved - whole;
     track.position += static_cast<std::int64_t>(whole);
+    if (track.loopLength > 0) track.position %= track.loopLength;
     if (got < frames && !track.streamEnded)
         track.deficit += static_cast<std::uint64_t>(std::llround(static_cast<double>(frames - got) * speed_));
 }

@@ -18,6 +18,12 @@
 // frames, or run ahead by more than a second (more than the main loop's
 // catching up would mend), is moved to the playhead's point.
 //
+// A sound that comes round by itself (FrameSoundPlay::loopFrames) is
+// buffered on from its end into its start, a turn after a turn, so the
+// device plays across the loop point sample-exact however late the main
+// loop wakes for the tick that wraps; that tick is then no new start. What
+// was buffered ahead is dropped when the clip stops or jumps first.
+//
 // Slow listening: at a speed below 1 the frame clock runs at that fraction,
 // and each frame-bound sound is time-stretched to the same fraction with its
 // pitch kept (TimeStretch), on the audio thread as it plays, so that a change
@@ -105,7 +111,8 @@ private:
         SampleFifo fifo{kStreamAhead + kStreamChunk};
         bool active = false;
         bool streamEnded = false;
-        std::int64_t position = 0;  // the sound's own frames from its start
+        std::int64_t position = 0;  // the sound's own frames from its start (in this turn)
+        std::int64_t loopLength = 0;  // the sound's frames in a turn; 0: it does not come round
         double positionPart = 0;    // the fraction of a frame not yet counted
         std::uint64_t deficit = 0;  // the sound's frames render() missed; dropped by pump()
         std::unique_ptr<TimeStretch> stretch;  // from the first change of speed on
@@ -121,6 +128,8 @@ private:
         std::unique_ptr<SoundStream> stream;  // null when the file failed
         int lastOffset = -1;
         std::uint64_t lastUsed = 0;
+        std::int64_t readAt = 0;      // where the stream stands, in output frames
+        std::int64_t loopLength = 0;  // as the track's
     };
     struct Feeder {
         SampleFeeder feeder;
@@ -129,6 +138,7 @@ private:
 
     void restart(std::uint64_t clipId, Source& source, std::int64_t position);
     void topUp(std::uint64_t clipId, Source& source, std::size_t most);
+    std::size_t readOn(Source& source, float* out, std::size_t frames);
     void evictIdleSources();
 
     SoundOpener opener_;

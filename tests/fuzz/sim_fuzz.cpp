@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         using K = app::sim::CommandKind;
         if (command.kind == K::Tick || command.kind == K::RunUntil) command.count %= kMostTicks;
         if (command.kind == K::MicFeed) command.count %= kMostSamples;
+        if (command.hold) *command.hold %= kMostTicks;
     }
 
     static const app::Options options = [] {

@@ -27,6 +27,7 @@ rt::SoundOpener fakeOpener() {
         if (file == "quarter") return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, 441000, 0.25f));
         if (file == "tone440") return std::unique_ptr<rt::SoundSource>(new devtest::ToneSource(440, 30));
         if (file == "tone220") return std::unique_ptr<rt::SoundSource>(new devtest::ToneSource(220, 30));
+        if (file == "turn") return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, 4 * 735));
         if (file == "short") return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, 100, 0.5f));
         return rt::Error{"sound file " + file + ": cannot open"};
     };
@@ -127,6 +128,77 @@ TEST_F(MixerFixture, ASoundPastItsEndAndABrokenFileAreSilent) {
     EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
     EXPECT_EQ(out[2 * 100], 0.0f);
     EXPECT_TRUE(mixer.frameSoundsPlaying());
+}
+
+// A sound that comes round by itself (a clip of 4 frames at 60 a second
+// whose sound spans it all) is buffered on into its next turn: the device
+// hears every turn sample-exact however late the tick that wraps comes, and
+// that tick starts nothing anew.
+TEST_F(MixerFixture, ASoundThatComesRoundPlaysOnAcrossItsLoopPoint) {
+    mixer.setFrameRate(60);
+    SoundDef turn{"turn", 1, 4};
+    auto looped = [&](int offset, bool continued) {
+        FrameSoundPlay p = play(1, turn, offset, continued);
+        p.loopFrames = 4;
+        return p;
+    };
+    mixer.updateFrameSounds({looped(0, false)});
+    std::vector<float> heard;
+    // Two and a half turns with no word from the stage: a main loop asleep.
+    for (int i = 0; i < 15; ++i) {
+        std::vector<float> out = pull(490);
+        heard.insert(heard.end(), out.begin(), out.end());
+    }
+    for (std::size_t k = 0; k < heard.size() / 2; ++k)
+        ASSERT_FLOAT_EQ(heard[2 * k], devtest::rampValue(static_cast<std::int64_t>(k % 2940))) << "frame " << k;
+    // The ticks it owes, the wraps among them, then on.
+    for (int frame : {1, 2, 3, 0, 1, 2, 3, 0, 1, 2}) mixer.updateFrameSounds({looped(frame, frame != 0)});
+    EXPECT_EQ(mixer.seeks(), 1u) << "no wrap started the sound anew";
+    std::vector<float> out = pull(1);
+    EXPECT_FLOAT_EQ(out[0], devtest::rampValue(7350 % 2940));
+}
+
+TEST_F(MixerFixture, WhatWasBufferedPastTheLoopPointGoesWhenTheClipStopsOrJumps) {
+    mixer.setFrameRate(60);
+    SoundDef turn{"turn", 1, 4};
+    SoundDef shortTurn{"short", 1, 2};  // 100 frames of sound in a turn of 1470
+    auto looped = [&](const SoundDef& sound, int offset, bool continued, int frames) {
+        FrameSoundPlay p = play(1, sound, offset, continued);
+        p.loopFrames = frames;
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<FrameSoundPlay> then;  // handed over on the last frame of the turn
+        float expected;                    // the next frame heard
+    };
+    const Case cases[] = {
+        {"stopped", {}, 0.0f},
+        {"jumped to frame 2", {looped(turn, 1, false, 4)}, devtest::rampValue(735)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer fresh{fakeOpener(), rt::soundtouch::makeSoundTouchStretch};
+        fresh.setFrameRate(60);
+        fresh.updateFrameSounds({looped(turn, 0, false, 4)});
+        fresh.updateFrameSounds({looped(turn, 3, false, 4)});
+        fresh.pump(events);
+        std::vector<float> out(2);
+        fresh.render(out.data(), 1);
+        ASSERT_FLOAT_EQ(out[0], devtest::rampValue(3 * 735));
+        fresh.updateFrameSounds(c.then);
+        fresh.pump(events);
+        fresh.render(out.data(), 1);
+        EXPECT_FLOAT_EQ(out[0], c.expected);
+    }
+    // A file shorter than its turn: the rest of the turn is silence, then it
+    // comes round again.
+    mixer.updateFrameSounds({looped(shortTurn, 0, false, 2)});
+    std::vector<float> out = pull(1470 + 100);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
+    EXPECT_EQ(out[2 * 100], 0.0f);
+    EXPECT_EQ(out[2 * 1469], 0.0f);
+    EXPECT_FLOAT_EQ(out[2 * 1470], 0.5f);
 }
 
 TEST_F(MixerFixture, APlayheadFarFromTheSoundMovesTheSound) {

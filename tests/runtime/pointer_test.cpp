@@ -18,6 +18,7 @@ using Log = std::vector<std::string>;
 //   field at (400,100): an editable text field, 100x20
 //   shy at (500,100), inside which sits kid
 //   gone at (600,100), on frame 1 only
+//   glow at (700,100), playing three frames, each with a new square on top
 struct Board : Scene {
     Log log;
     Board() {
@@ -43,6 +44,11 @@ struct Board : Scene {
         lib.place("holder", "kid", "part", 1, 1);
         lib.place("main", "shy", "holder", 1, 2, 500, 100);
         lib.place("main", "gone", "part", 1, 1, 600, 100);
+        lib.clip("glowing", 3);  // a hover animation: a new part on top each frame
+        lib.place("glowing", "", "square", 1, 3);
+        lib.place("glowing", "", "square", 2, 2);
+        lib.place("glowing", "", "square", 3, 3);
+        lib.place("main", "glow", "glowing", 1, 2, 700, 100);
         start();
     }
     // Logs "<name> <what>" each time `type` reaches the object at `path`.
@@ -71,17 +77,78 @@ TEST(Pointer, ClickReachesTheInnerClipFirstThenEachAncestor) {
     EXPECT_EQ(b.log, (Log{"left click", "box click"}));
 }
 
-TEST(Pointer, ReleaseElsewhereIsNoClick) {
-    Board b;
-    b.watch("box.left", rt::EventType::Click, "click");
-    b.watch("box", rt::EventType::Click, "click");
-    b.stage->pointerDown(105, 105);
-    b.stage->pointerUp(125, 105);
-    EXPECT_TRUE(b.log.empty());
-    b.stage->pointerDown(105, 105);  // off and back on before the release
-    b.stage->pointerMove(0, 0);
-    b.stage->pointerUp(105, 105);
-    EXPECT_EQ(b.log, (Log{"left click", "box click"}));
+// A click goes to what lies under the pointer both at the press and at the
+// release, innermost first: a release on another part of the same clip is a
+// click on the clip, one on another control is none.
+TEST(Pointer, AClickGoesToWhatThePressAndTheReleaseShare) {
+    struct Case {
+        const char* name;
+        double pressX, pressY;
+        std::vector<std::pair<double, double>> moves;  // while held
+        double releaseX, releaseY;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"the same part", 105, 105, {}, 105, 105, {"left click", "box click"}},
+        {"another part of the same clip", 105, 105, {}, 125, 105, {"box click"}},
+        {"off and back on before the release", 105, 105, {{0, 0}}, 105, 105, {"left click", "box click"}},
+        {"another control", 105, 105, {}, 210, 110, {}},
+        {"nothing", 105, 105, {}, 0, 0, {}},
+        {"pressed on nothing, released on it", 0, 0, {}, 105, 105, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Board b;
+        b.watch("box.left", rt::EventType::Click, "click");
+        b.watch("box", rt::EventType::Click, "click");
+        b.watch("btn", rt::EventType::Click, "click");
+        b.stage->pointerDown(k.pressX, k.pressY);
+        for (auto [x, y] : k.moves) b.stage->pointerMove(x, y);
+        b.stage->pointerUp(k.releaseX, k.releaseY);
+        EXPECT_EQ(b.log, k.expected);
+    }
+}
+
+// A clip whose animation puts a new part under the pointer on every frame
+// takes the click however many frames the press is held.
+TEST(Pointer, HeldThroughAnAnimationThatSwapsThePartUnderThePointer) {
+    for (int ticks : {0, 1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(testing::Message() << "held " << ticks << " ticks");
+        Board b;
+        b.watch("glow", rt::EventType::Click, "click");
+        b.stage->pointerMove(705, 105);
+        b.stage->pointerDown(705, 105);
+        rt::DisplayObject* pressed = b.stage->hitTest(705, 105);
+        for (int i = 0; i < ticks; ++i) b.stage->tick();
+        if (ticks % 3 != 0) EXPECT_NE(b.stage->hitTest(705, 105), pressed) << "another part is under the pointer";
+        b.stage->pointerUp(705, 105);
+        EXPECT_EQ(b.log, (Log{"glow click"}));
+    }
+}
+
+// A control hidden or set to ignore the pointer while it is held can no
+// longer take the click.
+TEST(Pointer, HeldWhileItStopsTakingInput) {
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> whileHeld;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Board&) {}, {"kid click", "shy click"}},
+        {"the control is hidden", [](Board& b) { b.object("shy.kid")->setVisible(false); }, {}},
+        {"its parent ignores the pointer", [](Board& b) { b.object("shy")->setMouseEnabled(false); }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Board b;
+        b.watch("shy.kid", rt::EventType::Click, "click");
+        b.watch("shy", rt::EventType::Click, "click");
+        b.stage->pointerDown(505, 105);
+        k.whileHeld(b);
+        b.stage->pointerUp(505, 105);
+        EXPECT_EQ(b.log, k.expected);
+    }
 }
 
 TEST(Pointer, MouseDisabledOverlayPassesThePressBeneath) {

@@ -1104,20 +1104,19 @@
   let simQueue = Promise.resolve();
   const kSettings = ["COURSE_SOCIAL_URL", "COURSE_WEBSITE_URL", "COURSE_PACKAGE"];
 
-  // course-sim's input commands as the browser's own events: 0 move and
-  // 1 tap at the stage point, 2 type through the hidden input, 3 a key (the
-  // empty name is the back key: a back navigation, which arrives later).
+  // course-sim's input commands as the browser's own events: 0 move, 1 tap,
+  // 4 press and 5 release at the stage point, 2 type through the hidden
+  // input, 3 a key (the empty name is the back key: a back navigation,
+  // which arrives later).
   function simInput(kind, x, y, text) {
-    if (kind === 0 || kind === 1) {
+    if (kind === 0 || kind === 1 || kind === 4 || kind === 5) {
       const box = canvas.getBoundingClientRect();
       const sw = Module._course_stage_width(), sh = Module._course_stage_height();
       const at = { clientX: box.left + (x * box.width) / sw, clientY: box.top + (y * box.height) / sh,
                    bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true };
       canvas.dispatchEvent(new PointerEvent("pointermove", at));
-      if (kind === 1) {
-        canvas.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 }));
-        canvas.dispatchEvent(new PointerEvent("pointerup", at));
-      }
+      if (kind === 1 || kind === 4) canvas.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 }));
+      if (kind === 1 || kind === 5) canvas.dispatchEvent(new PointerEvent("pointerup", at));
       return 0;
     }
     if (kind === 2) {

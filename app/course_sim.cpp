@@ -1,12 +1,15 @@
 // course-sim: runs the application on the headless services, driven by a
 // script, and prints what it shows as JSON. The contract is docs/course-sim.md.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -163,21 +166,24 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments)) return kExitMalformedScript;
 
-    std::string text;
     std::string scriptName = "<stdin>";
+    int fd = STDIN_FILENO;
     if (arguments.scriptPath) {
         scriptName = *arguments.scriptPath;
-        std::ifstream file(scriptName, std::ios::binary);
-        if (!file) {
-            std::cerr << "course-sim: cannot read the script " << scriptName << "\n";
+        fd = ::open(scriptName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::cerr << "course-sim: cannot read the script " << scriptName << " (" << std::strerror(errno) << ")\n";
             return kExitMalformedScript;
         }
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } else {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    }
+    rt::Result<std::string> text = readScript(fd, scriptName);
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (!text) {
+        std::cerr << "course-sim: " << text.error().message << '\n';
+        return kExitMalformedScript;
     }
 
-    Script script = parseScript(text, scriptName);
+    Script script = parseScript(text.value(), scriptName);
     if (!script.errors.empty()) {
         for (const std::string& error : script.errors) std::cerr << error << '\n';
         return kExitMalformedScript;

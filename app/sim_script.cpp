@@ -1,9 +1,15 @@
 #include "app/sim_script.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "app/sim_path.h"
@@ -107,19 +113,8 @@ public:
     bool tooDeep() const { return tooDeep_; }
 };
 
-std::optional<std::uint64_t> wholeNumber(std::string_view word) {
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<double> realNumber(std::string_view word) {
-    std::string copy(word);
-    char* end = nullptr;
-    double value = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+std::string longLine() {
+    return "a line longer than " + std::to_string(kMaxLineBytes) + " bytes, the most a line may hold";
 }
 
 bool validPath(std::string_view path) { return path == "root" || !splitPath(path).empty(); }
@@ -146,7 +141,7 @@ struct LineParser {
     bool number(double& out, std::string_view what) {
         std::optional<std::string_view> word = args.word();
         if (!word) return fail("missing " + std::string(what));
-        std::optional<double> value = realNumber(*word);
+        std::optional<double> value = decimalNumber(*word);
         if (!value) return fail(std::string(what) + " must be a number, not \"" + std::string(*word) + "\"");
         out = *value;
         return true;
@@ -277,6 +272,44 @@ struct LineParser {
 
 }  // namespace
 
+std::optional<std::uint64_t> wholeNumber(std::string_view word) {
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> decimalNumber(std::string_view word) {
+    std::size_t at = 0;
+    auto digits = [&] {
+        std::size_t from = at;
+        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]))) ++at;
+        return at - from;
+    };
+    auto sign = [&] {
+        if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+    };
+    sign();
+    std::size_t whole = digits(), fraction = 0;
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        fraction = digits();
+    }
+    if (whole + fraction == 0) return std::nullopt;
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        sign();
+        if (digits() == 0) return std::nullopt;
+    }
+    if (at != word.size()) return std::nullopt;
+    // The form is checked above; strtod only converts (course-sim never
+    // sets a locale, so its point is ".").
+    const std::string copy(word);
+    const double value = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 bool isPrintField(std::string_view field) {
     for (const char* known : kPrintFields) {
         if (field == known) return true;
@@ -291,6 +324,33 @@ bool isStatusField(std::string_view field) {
     return false;
 }
 
+rt::Result<std::string> readScript(int fd, std::string_view name) {
+    const std::string script = "the script " + std::string(name);
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return rt::Error{script + " is a folder, not a file"};
+    std::string text;
+    std::size_t lineStart = 0;  // where the last line begins
+    int lines = 1;
+    char block[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return rt::Error{"cannot read " + script + " (" + std::strerror(errno) + ")"};
+        if (got == 0) return text;
+        text.append(block, static_cast<std::size_t>(got));
+        for (std::size_t at = text.size() - static_cast<std::size_t>(got);
+             (at = text.find('\n', at)) != std::string::npos; ++at) {
+            lineStart = at + 1;
+            ++lines;
+        }
+        if (text.size() - lineStart > kMaxLineBytes + 1)  // its '\r' included
+            return rt::Error{std::string(name) + ":" + std::to_string(lines) + ": " + longLine()};
+        if (text.size() > kMaxScriptBytes)
+            return rt::Error{script + " is longer than " + std::to_string(kMaxScriptBytes) +
+                             " bytes, the most a script may hold"};
+    }
+}
+
 Script parseScript(std::string_view text, std::string_view name) {
     Script script;
     int lineNumber = 0;
@@ -302,6 +362,10 @@ Script parseScript(std::string_view text, std::string_view name) {
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxLineBytes) {
+            script.errors.push_back(std::string(name) + ":" + std::to_string(lineNumber) + ": " + longLine());
+            continue;
+        }
 
         Arguments probe(line);
         if (probe.atEnd()) continue;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/microphone.h"
+#include "runtime/result.h"
 #include "runtime/platform_event.h"
 
 namespace app::sim {
@@ -71,8 +72,29 @@ struct Script {
     std::vector<std::string> errors;
 };
 
+// The most a script may hold: a line, and the whole. A VALUE or TEXT is
+// one line, and no real script comes near either; what goes past them (a
+// device without end such as /dev/zero, a stream without a line break) is
+// refused instead of filling memory.
+inline constexpr std::size_t kMaxLineBytes = 1 << 20;
+inline constexpr std::size_t kMaxScriptBytes = 64 << 20;
+
+// Reads a whole script from `fd` (a file, a pipe, a terminal: anything read
+// as a stream) within the limits above. A folder is refused. The error is
+// one line, naming the script as `name` does.
+rt::Result<std::string> readScript(int fd, std::string_view name);
+
 // `name` is how messages name the script ("<stdin>" for standard input).
+// A line longer than kMaxLineBytes is a malformed line.
 Script parseScript(std::string_view text, std::string_view name);
+
+// The one rule for the numbers of a script. A count (N, MAX) is a whole
+// number in decimal digits: no sign, no fraction, no 0x. A coordinate or a
+// slider's VALUE is a decimal number as JSON writes it (-12, 0.5, 1e3), and
+// also with a leading +, leading zeros, or a point with digits on one side
+// only (+5, 007, .5, 5.); never hexadecimal, inf or nan.
+std::optional<std::uint64_t> wholeNumber(std::string_view word);
+std::optional<double> decimalNumber(std::string_view word);
 
 // The fields that `print` and `status` show, for checking scripts.
 bool isPrintField(std::string_view field);

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "app/course.h"
+#include "content/package_loader.h"
+#include "runtime/device/asset_decoding.h"
 #include "runtime/host/mixer.h"
 #include "runtime/device/cairo_renderer.h"
 #include "runtime/device/sndfile_source.h"
@@ -198,6 +200,45 @@ void BM_MixFourStreamedTracks(benchmark::State& state) {
     fs::remove(file);
 }
 BENCHMARK(BM_MixFourStreamedTracks)->Unit(benchmark::kMicrosecond);
+
+// The default package loaded as course-player loads it, in real time: the
+// headers only (as before every file was decoded at load), then every sound
+// and picture decoded, side by side (a thread a core) or on one thread.
+class OneThreadDecoder final : public rt::AssetDecoder {
+public:
+    rt::Result<rt::DecodedSound> decodeSound(const std::string& file, double atMostSeconds) const override {
+        return desktop_.decodeSound(file, atMostSeconds);
+    }
+    rt::Result<rt::DecodedPicture> decodePicture(const std::string& file) const override {
+        return desktop_.decodePicture(file);
+    }
+
+private:
+    rt::device::DesktopAssetDecoder desktop_;
+};
+
+void loadDefaultPackage(benchmark::State& state, const rt::AssetDecoder* decoder) {
+    for (auto _ : state) {
+        rt::Result<rt::Library> loaded = content::loadPackage(app::defaultPackageDir(), decoder);
+        if (!loaded) {
+            state.SkipWithError(loaded.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(loaded.value().symbols.size());
+    }
+}
+void BM_LoadDefaultPackageHeadersOnly(benchmark::State& state) { loadDefaultPackage(state, nullptr); }
+void BM_LoadDefaultPackageDecodedSideBySide(benchmark::State& state) {
+    const rt::device::DesktopAssetDecoder decoder;
+    loadDefaultPackage(state, &decoder);
+}
+void BM_LoadDefaultPackageDecodedOnOneThread(benchmark::State& state) {
+    const OneThreadDecoder decoder;
+    loadDefaultPackage(state, &decoder);
+}
+BENCHMARK(BM_LoadDefaultPackageHeadersOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDefaultPackageDecodedSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDefaultPackageDecodedOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

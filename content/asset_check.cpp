@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "content/package_limits.h"
 
@@ -68,8 +70,20 @@ std::optional<std::string> judge(const AssetCheck& check, const rt::Result<rt::D
 }
 
 rt::ErrorList decodeAssets(const std::vector<AssetCheck>& checks, const rt::AssetDecoder& decoder) {
+    // Largest files first, so that side by side the last to finish is a
+    // short one: the wall time is then about the longest file's.
+    std::vector<std::size_t> order(checks.size());
+    std::vector<std::uintmax_t> bytes(checks.size());
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        std::error_code unknown;
+        order[i] = i;
+        bytes[i] = std::filesystem::file_size(checks[i].file, unknown);
+        if (unknown) bytes[i] = 0;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
     std::vector<std::optional<std::string>> verdicts(checks.size());
-    decoder.forEach(checks.size(), [&](std::size_t i) {
+    decoder.forEach(checks.size(), [&](std::size_t job) {
+        const std::size_t i = order[job];
         const AssetCheck& check = checks[i];
         try {
             verdicts[i] = check.kind == AssetCheck::Kind::Sound

@@ -34,6 +34,10 @@ std::optional<std::string> ManifestLoader::asset(const json& object, const std::
     }
     std::error_code ec;
     fs::path real = fs::canonical(realDir_ / path, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+        fault(at, "is a loop of links (or too long a chain of them) and is refused");
+        return std::nullopt;
+    }
     if (ec) {
         fault(at, "no such file in the package");
         return std::nullopt;

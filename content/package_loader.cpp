@@ -100,8 +100,12 @@ rt::Result<std::string> readManifestFile(const std::string& fileName) {
 rt::Result<Package> readPackage(const std::string& dir) {
     const std::string fileName = (fs::path(dir) / "manifest.json").string();
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return rt::Error{dir + ": no such package folder"};
-    if (!fs::exists(fileName, ec)) return rt::Error{fileName + ": missing: a package folder holds a manifest.json"};
+    auto loop = [&] { return ec == std::errc::too_many_symbolic_link_levels; };
+    if (!fs::is_directory(dir, ec))
+        return rt::Error{dir + (loop() ? ": a loop of links, not a package folder" : ": no such package folder")};
+    if (!fs::exists(fileName, ec))
+        return rt::Error{fileName + (loop() ? ": a loop of links, not a manifest"
+                                            : ": missing: a package folder holds a manifest.json")};
     rt::Result<std::string> text = readManifestFile(fileName);
     if (!text) return text.error();
     return readManifestText(text.value(), dir, fileName);

@@ -1,8 +1,11 @@
 #pragma once
 // Names and paths as messages show them. Names come from the package, so
 // they are written as JSON strings are: in double quotes, with quotes,
-// backslashes and control characters escaped ("a\nb"). One fault stays one
-// line whatever a name holds.
+// backslashes and control characters escaped ("a\nb"), and as \uXXXX every
+// code point that would break the line or reorder it on screen: the C1
+// controls, the bidirectional controls and the line and paragraph
+// separators. One fault stays one line, read in its order, whatever a name
+// holds. Other text, and bytes that are not UTF-8, are kept as they are.
 
 #include <string>
 #include <string_view>

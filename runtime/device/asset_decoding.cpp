@@ -71,8 +71,9 @@ Result<DecodedPicture> DesktopAssetDecoder::decodePicture(const std::string& fil
         return Error{"out of memory"};
     }
     // Nothing with a destructor lives between here and the reading's end:
-    // a long jump skips destructors. One row, from libpng's own allocator.
-    png_bytep row = nullptr;
+    // a long jump skips destructors. One row, from libpng's own allocator;
+    // volatile, since it is set after setjmp and read after the jump.
+    png_bytep volatile row = nullptr;
     DecodedPicture decoded;
     if (setjmp(png_jmpbuf(png))) {
         png_free(png, row);

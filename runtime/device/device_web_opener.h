@@ -4,11 +4,23 @@
 // sees an address, and only addresses that rt::webAddressFault passes are
 // opened at all.
 //
-// The opener is waited for on a thread of its own, so a browser slow to
-// start never holds a tick. When the opener is missing, or ends in failure,
-// one message says so with the address. Its own output (and the browser's)
-// is kept out of the terminal.
+// The frame thread never waits for an opener: one reaper thread, started
+// with the first, waits for them all (on a pidfd each) and says in one line
+// when an opener is missing or ends in failure, with the address. Their own
+// output (and the browser's) is kept out of the terminal.
+//
+// Taps are bounded, as a learner tapping a link again and again (or a
+// browser slow to come up) would otherwise start openers without end:
+// - a second tap of the same address within kRepeatSeconds opens nothing;
+// - at most kStartingMost openers are starting at once (younger than
+//   kStartingSeconds and still running); a tap beyond that opens nothing
+//   and is said once, until a page opens again;
+// - an opener older than that counts as having handed the page over: xdg-open
+//   may live as long as the browser it started, and a link is not held back
+//   for as long. At most kRunningMost openers run at all.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +33,15 @@ inline constexpr const char* kSystemOpener = "xdg-open";
 
 class DeviceWebOpener final : public WebOpener {
 public:
-    // `command` is looked up on the PATH, as a shell would.
-    explicit DeviceWebOpener(Diagnostics& diagnostics, std::string command = kSystemOpener);
+    static constexpr std::size_t kStartingMost = 4;
+    static constexpr std::size_t kRunningMost = 16;
+    static constexpr double kRepeatSeconds = 1;
+    static constexpr double kStartingSeconds = 10;
+
+    // `command` is looked up on the PATH, as a shell would. `clock` gives
+    // seconds on a monotonic clock (the tests' own to step the bounds).
+    explicit DeviceWebOpener(Diagnostics& diagnostics, std::string command = kSystemOpener,
+                             std::function<double()> clock = {});
     // Waits for no opener: one still running reports to nobody.
     ~DeviceWebOpener() override;
     DeviceWebOpener(const DeviceWebOpener&) = delete;
@@ -32,11 +51,12 @@ public:
 
     // Blocks until every opener started so far has ended and been reported.
     void waitForOpeners();
+    // Openers started and not yet ended.
+    std::size_t openersRunning() const;
 
 private:
-    struct Waits;
-    std::shared_ptr<Waits> waits_;
-    std::string command_;
+    struct Openers;
+    std::unique_ptr<Openers> openers_;
 };
 
 }  // namespace rt::device

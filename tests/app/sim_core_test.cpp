@@ -2,6 +2,7 @@
 // reader's checks, and how values compare.
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -202,6 +203,72 @@ TEST(ScriptReader, DecodesArguments) {
     EXPECT_EQ(script.commands[3].keyName, "volumeUp");
     EXPECT_TRUE(script.commands[4].value.is_null());
     EXPECT_EQ(script.commands[4].line, 5);
+}
+
+// One rule for every number of a script: counts in decimal digits only;
+// coordinates and a slider's VALUE as decimal numbers, with the forms that
+// were always taken (+5, .5, 5., 007) and never hexadecimal.
+TEST(ScriptReader, NumbersAreReadByOneRule) {
+    struct Case {
+        const char* word;
+        std::optional<double> decimal;         // as X, Y or drag's VALUE
+        std::optional<std::uint64_t> whole;    // as N or MAX
+    };
+    const std::optional<double> no;
+    const std::optional<std::uint64_t> none;
+    const Case cases[] = {
+        {"16", 16, 16},
+        {"007", 7, 7},
+        {"0", 0, 0},
+        {"-3", -3, none},
+        {"+5", 5, none},
+        {"10.5", 10.5, none},
+        {".5", 0.5, none},
+        {"5.", 5, none},
+        {"-.5", -0.5, none},
+        {"1e3", 1000, none},
+        {"2.5E-1", 0.25, none},
+        {"1e-400", 0, none},
+        {"18446744073709551615", 18446744073709551615.0, 18446744073709551615ull},
+        {"18446744073709551616", 18446744073709551616.0, none},
+        {"0x10", no, none},
+        {"0X1p4", no, none},
+        {"1e999", no, none},
+        {"inf", no, none},
+        {"nan", no, none},
+        {"1e", no, none},
+        {".", no, none},
+        {"+", no, none},
+        {"1,5", no, none},
+        {"1_000", no, none},
+        {"--1", no, none},
+        {"", no, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(app::sim::decimalNumber(c.word), c.decimal);
+        EXPECT_EQ(app::sim::wholeNumber(c.word), c.whole);
+        // The commands read them so.
+        const std::string word = c.word;
+        if (word.empty()) continue;
+        for (const std::string& line : {"tap " + word + " 1", "move 1 " + word, "drag level " + word}) {
+            app::sim::Script script = app::sim::parseScript(line, "s");
+            EXPECT_EQ(script.errors.empty(), c.decimal.has_value()) << line;
+        }
+        for (const std::string& line : {"tick " + word, "run-until root frame 2 " + word, "mic feed " + word}) {
+            app::sim::Script script = app::sim::parseScript(line, "s");
+            const bool inRange = c.whole && (line[0] != 'm' || *c.whole <= app::sim::kMaxFeedSamples);
+            EXPECT_EQ(script.errors.empty(), inRange) << line;
+        }
+    }
+}
+
+TEST(ScriptReader, ALineBeyondTheLimitIsMalformed) {
+    std::string text = "tick\ntype answer \"" + std::string(app::sim::kMaxLineBytes, 'a') + "\"\nstatus\n";
+    app::sim::Script script = app::sim::parseScript(text, "s");
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_EQ(script.errors[0], "s:2: a line longer than 1048576 bytes, the most a line may hold");
+    EXPECT_EQ(script.commands.size(), 2u);
 }
 
 TEST(Values, CompareNumbersByValue) {

@@ -207,8 +207,7 @@ namespace {
 TEST(Probe, WalksABoundedNumberOfChunksEachSkippedBySize) {
     using content_test::wavChunk;
     using content_test::wavFile;
-    std::string empties;
-    for (int i = 0; i < content::kProbeChunks - 1; ++i) empties += wavChunk("junk", "");
+    using content_test::emptyWavChunks;
     TempDir dir;
     struct Case {
         const char* what;
@@ -216,8 +215,9 @@ TEST(Probe, WalksABoundedNumberOfChunksEachSkippedBySize) {
         const char* error;  // nullptr: it is fine
     };
     const Case cases[] = {
-        {"a WAV behind 998 empty chunks: 1000 in all", wavFile(8000, 800, 1, empties.substr(8)), nullptr},
-        {"a WAV behind 999 empty chunks", wavFile(8000, 800, 1, empties),
+        {"a WAV behind 998 empty chunks: 1000 in all", wavFile(8000, 800, 1, emptyWavChunks(content::kProbeChunks - 2)),
+         nullptr},
+        {"a WAV behind 999 empty chunks", wavFile(8000, 800, 1, emptyWavChunks(content::kProbeChunks - 1)),
          "damaged WAV sound (its format and data are not among its first 1000 chunks)"},
         {"a WAV behind a LIST and a bext", wavFile(8000, 800, 1, wavChunk("LIST", std::string(70001, 'i')) +
                                                                       wavChunk("bext", std::string(602, 'b'))),

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace content_test {
@@ -115,6 +117,96 @@ inline std::string wavFile(std::uint32_t rate, std::uint32_t frames, int channel
 // A WAV chunk (a LIST, a bext), padded to an even length.
 inline std::string wavChunk(const std::string& id, const std::string& data) {
     return id + le(static_cast<std::uint32_t>(data.size()), 4) + data + std::string(data.size() % 2, '\0');
+}
+
+// The Ogg checksum (CRC-32, polynomial 0x04c11db7, not reflected) of a page
+// whose own checksum field is zero.
+inline std::uint32_t oggCrc(const std::string& page) {
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// OGG with one page changed by CHANGE (given the bytes and the page's
+// offset): its second page, or its last; the page's checksum made right
+// again, so that only the change is wrong.
+inline std::string changedOgg(std::string ogg, bool lastPage,
+                              const std::function<void(std::string&, std::size_t)>& change) {
+    std::size_t page = lastPage ? ogg.rfind("OggS") : ogg.find("OggS", 1);
+    change(ogg, page);
+    std::size_t segments = std::uint8_t(ogg[page + 26]), length = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) length += std::uint8_t(ogg[page + 27 + i]);
+    ogg.replace(page + 22, 4, std::string(4, '\0'));
+    ogg.replace(page + 22, 4, le(oggCrc(ogg.substr(page, length)), 4));
+    return ogg;
+}
+
+// An Ogg Vorbis stream whose setup header is garbage.
+inline std::string oggWithGarbageSetup(const std::string& ogg) {
+    return changedOgg(ogg, false, [](std::string& bytes, std::size_t page) {
+        std::size_t body = page + 27 + std::uint8_t(bytes[page + 26]);
+        for (std::size_t i = body + 40; i < body + 200 && i < bytes.size(); ++i) bytes[i] = char(i * 37);
+    });
+}
+
+// An Ogg stream whose last page claims ten times the length it holds.
+inline std::string oggClaimingTenTimes(const std::string& ogg) {
+    return changedOgg(ogg, true, [](std::string& bytes, std::size_t page) {
+        std::uint32_t granule = std::uint8_t(bytes[page + 6]) | std::uint8_t(bytes[page + 7]) << 8 |
+                                std::uint8_t(bytes[page + 8]) << 16;
+        bytes.replace(page + 6, 4, le(granule * 10, 4));
+    });
+}
+
+// A FLAC metadata block (never the last).
+inline std::string flacBlock(int type, const std::string& body) {
+    const std::size_t length = body.size();
+    return std::string{char(type), char(length >> 16), char(length >> 8), char(length)} + body;
+}
+
+// A FLAC picture block holding a "picture" of BYTES bytes.
+inline std::string flacPicture(std::size_t bytes) {
+    return flacBlock(6, be32(3) + be32(9) + "image/png" + be32(0) + be32(8) + be32(8) + be32(32) + be32(0) +
+                            be32(static_cast<std::uint32_t>(bytes)) + std::string(bytes, '\x55'));
+}
+
+// FLAC, whose stream info is not its last block, with BLOCKS after it.
+inline std::string flacWith(const std::string& flac, const std::string& blocks) {
+    return flac.substr(0, 42) + blocks + flac.substr(42);
+}
+
+inline std::string emptyFlacBlocks(int count) {
+    std::string blocks;
+    for (int i = 0; i < count; ++i) blocks += flacBlock(1, "");
+    return blocks;
+}
+
+inline std::string emptyWavChunks(int count) {
+    std::string chunks;
+    for (int i = 0; i < count; ++i) chunks += wavChunk("junk", "");
+    return chunks;
+}
+
+// Small sounds made from the test's Ogg Vorbis and FLAC tones, each whole
+// or asking too much in one way, for the fuzz targets' seeds.
+inline std::vector<std::pair<std::string, std::string>> soundSeeds(const std::string& ogg, const std::string& flac) {
+    return {
+        {"rate_2147483647.wav", wavFile(2147483647u, 800)},
+        {"rate_999.wav", wavFile(999, 800)},
+        {"rate_384000.wav", wavFile(384000, 800)},
+        {"stereo.wav", wavFile(22050, 800, 2)},
+        {"behind_998_chunks.wav", wavFile(8000, 80, 1, emptyWavChunks(998))},
+        {"behind_999_chunks.wav", wavFile(8000, 80, 1, emptyWavChunks(999))},
+        {"list_and_bext.wav", wavFile(8000, 80, 1, wavChunk("LIST", std::string(3001, 'i')) +
+                                                      wavChunk("bext", std::string(602, 'b')))},
+        {"padded_1001.flac", flacWith(flac, emptyFlacBlocks(1001))},
+        {"cover_picture.flac", flacWith(flac, flacPicture(20000))},
+        {"garbage_setup.ogg", oggWithGarbageSetup(ogg)},
+        {"claims_ten_times.ogg", oggClaimingTenTimes(ogg)},
+    };
 }
 
 }  // namespace content_test

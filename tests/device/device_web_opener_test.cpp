@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "runtime/device/device_web_opener.h"
@@ -127,5 +129,83 @@ TEST_F(SystemOpener, OpeningReturnsBeforeTheOpenerEnds) {
     EXPECT_NE(said_.text().find("ended in failure"), std::string::npos) << said_.text();
 }
 
-}  // namespace
+// Threads of this process, and its children still running.
+std::size_t threadsNow() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
 
+std::size_t childrenNow() {
+    std::size_t children = 0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its ')'.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state, parent;
+        rest >> state >> parent;
+        if (parent == self && state != "Z") ++children;
+    }
+    return children;
+}
+
+// A learner tapping the links again and again while the opener hangs: the
+// children and threads stay bounded, a second tap of the same link within a
+// second opens nothing, and an opener that lives on (as xdg-open may, for as
+// long as its browser) holds no later link back once it has started.
+TEST_F(SystemOpener, TapsOnAHangingOpenerStayBounded) {
+    using rt::device::DeviceWebOpener;
+    const fs::path go = dir_ / "go";
+    opener("i=0; while [ ! -e '" + go.string() + "' ] && [ $i -lt 3000 ]; do /bin/sleep 0.01; i=$((i+1)); done");
+    double now = 1000;
+    const std::size_t threadsBefore = threadsNow();
+    {
+        DeviceWebOpener web(said_, rt::device::kSystemOpener, [&] { return now; });
+        const std::string links[] = {"https://social.example.org/page", "https://www.example.org/site"};
+        for (int tap = 0; tap < 300; ++tap) {
+            web.open(links[tap % 2]);
+            now += 0.001;
+        }
+        EXPECT_EQ(web.openersRunning(), 2u) << "each link once: the other taps came within a second";
+        EXPECT_EQ(said_.text(), "");
+
+        for (int tap = 0; tap < 300; ++tap) {
+            web.open("https://www.example.org/" + std::to_string(tap));
+            now += 0.001;
+        }
+        EXPECT_EQ(web.openersRunning(), DeviceWebOpener::kStartingMost);
+        EXPECT_EQ(childrenNow(), DeviceWebOpener::kStartingMost);
+        EXPECT_LE(threadsNow(), threadsBefore + 1) << "one reaper, however many openers";
+        ASSERT_EQ(said_.messages.size(), 1u) << said_.text();
+        EXPECT_EQ(said_.messages[0].text,
+                  "not opening \"https://www.example.org/2\": 4 web pages are still being opened");
+
+        // Openers past their start count as handed over: links open again,
+        // up to the bound on openers running at all.
+        for (int round = 0; round < 10; ++round) {
+            now += DeviceWebOpener::kStartingSeconds;
+            for (int tap = 0; tap < 30; ++tap) {
+                web.open("https://www.example.org/later/" + std::to_string(round) + "/" + std::to_string(tap));
+                now += 0.001;
+            }
+        }
+        EXPECT_EQ(web.openersRunning(), DeviceWebOpener::kRunningMost);
+        EXPECT_LE(childrenNow(), DeviceWebOpener::kRunningMost);
+        EXPECT_LE(threadsNow(), threadsBefore + 1);
+
+        std::ofstream(go).put('\n');
+        web.waitForOpeners();
+        EXPECT_EQ(childrenNow(), 0u) << "every opener reaped";
+        fs::remove(go);
+        web.open("https://www.example.org/after");
+        now += DeviceWebOpener::kRepeatSeconds;
+        web.open("https://www.example.org/after");
+        EXPECT_EQ(web.openersRunning(), 2u) << "a tap a second later opens again";
+        std::ofstream(go).put('\n');
+        web.waitForOpeners();
+    }
+    EXPECT_EQ(threadsNow(), threadsBefore) << "the reaper ends with the opener";
+}
+
+}  // namespace

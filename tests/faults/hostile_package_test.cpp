@@ -74,7 +74,10 @@ constexpr bool kAddressSanitizer = false;
 // Runs PROGRAM with ARGS, at most 2 GiB of memory and 60 s of processor
 // time (a signal shows as 128 + its number), standard error kept. Under
 // AddressSanitizer, whose shadow memory takes terabytes of address space,
-// the memory bound is the sanitizer's own limit on resident memory.
+// the memory bound is the sanitizer's own limit on resident memory, and
+// allocations are traced through the system's codecs (which keep no frame
+// pointers), so that scripts/suites/lsan.supp knows libsndfile's own leak
+// on a refused Ogg Vorbis file by its name.
 Outcome runBounded(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch) {
     const fs::path errors = scratch / "stderr.txt";
     pid_t child = fork();
@@ -83,7 +86,7 @@ Outcome runBounded(const std::string& program, const std::vector<std::string>& a
         if (kAddressSanitizer) {
             const char* given = std::getenv("ASAN_OPTIONS");
             std::string options = std::string(given ? given : "") + (given && *given ? ":" : "") +
-                                  "hard_rss_limit_mb=2048";
+                                  "hard_rss_limit_mb=2048:fast_unwind_on_malloc=0";
             setenv("ASAN_OPTIONS", options.c_str(), 1);
         } else {
             setrlimit(RLIMIT_AS, &memory);
@@ -200,48 +203,7 @@ std::function<void(const fs::path&)> withFile(json manifest, std::string file, s
     };
 }
 
-// The Ogg checksum (CRC-32, polynomial 0x04c11db7, not reflected) of a page
-// whose own checksum field is zero.
-std::uint32_t oggCrc(const std::string& page) {
-    std::uint32_t crc = 0;
-    for (unsigned char byte : page) {
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
-// The test's Ogg Vorbis tone with one page changed by CHANGE (given the
-// bytes and the page's offset), its checksum made right again.
-std::string changedOgg(bool lastPage, const std::function<void(std::string&, std::size_t)>& change) {
-    std::string ogg = readFile(std::string(CONTENT_TEST_DATA) + "/tone.ogg");
-    std::size_t page = lastPage ? ogg.rfind("OggS") : ogg.find("OggS", 1);
-    change(ogg, page);
-    std::size_t segments = std::uint8_t(ogg[page + 26]), length = 27 + segments;
-    for (std::size_t i = 0; i < segments; ++i) length += std::uint8_t(ogg[page + 27 + i]);
-    ogg.replace(page + 22, 4, std::string(4, '\0'));
-    std::uint32_t crc = oggCrc(ogg.substr(page, length));
-    ogg.replace(page + 22, 4, content_test::le(crc, 4));
-    return ogg;
-}
-
-// The test's FLAC tone with BLOCKS inserted after its stream info.
-std::string flacWith(const std::string& blocks) {
-    std::string flac = readFile(std::string(CONTENT_TEST_DATA) + "/tone.flac");
-    return flac.substr(0, 42) + blocks + flac.substr(42);
-}
-
-std::string flacBlock(int type, const std::string& body) {
-    const std::size_t length = body.size();
-    return std::string{char(type), char(length >> 16), char(length >> 8), char(length)} + body;
-}
-
-// A FLAC picture block holding a "picture" of BYTES bytes.
-std::string flacPicture(std::size_t bytes) {
-    using content_test::be32;
-    return flacBlock(6, be32(3) + be32(9) + "image/png" + be32(0) + be32(8) + be32(8) + be32(32) + be32(0) +
-                            be32(static_cast<std::uint32_t>(bytes)) + std::string(bytes, '\x55'));
-}
+std::string testTone(const char* name) { return readFile(std::string(CONTENT_TEST_DATA) + "/" + name); }
 
 json withTop(const char* key, json value) {
     json m = onePicture();
@@ -292,30 +254,18 @@ std::vector<Hostile> hostileAssets() {
          },
          nullptr},
         {"a FLAC with 1001 padding blocks",
-         withFile(sounding("padded.flac"), "sounds/padded.flac", [] {
-             std::string blocks;
-             for (int i = 0; i < 1001; ++i) blocks += flacBlock(1, "");
-             return flacWith(blocks);
-         }()),
+         withFile(sounding("padded.flac"), "sounds/padded.flac",
+                  content_test::flacWith(testTone("tone.flac"), content_test::emptyFlacBlocks(1001))),
          "symbol \"voice\": sound: file \"sounds/padded.flac\": damaged FLAC sound (more than 1000 metadata blocks)"},
         {"a FLAC with a cover picture of 16 MiB",
-         withFile(sounding("covered.flac"), "sounds/covered.flac", flacWith(flacPicture((16u << 20) - 64))),
+         withFile(sounding("covered.flac"), "sounds/covered.flac", content_test::flacWith(testTone("tone.flac"), content_test::flacPicture((16u << 20) - 64))),
          nullptr},
         {"an Ogg Vorbis whose setup header is garbage",
-         withFile(sounding("garbage.ogg"), "sounds/garbage.ogg",
-                  changedOgg(false, [](std::string& ogg, std::size_t page) {
-                      std::size_t body = page + 27 + std::uint8_t(ogg[page + 26]);
-                      for (std::size_t i = body + 40; i < body + 200 && i < ogg.size(); ++i) ogg[i] = char(i * 37);
-                  })),
+         withFile(sounding("garbage.ogg"), "sounds/garbage.ogg", content_test::oggWithGarbageSetup(testTone("tone.ogg"))),
          "symbol \"voice\": sound: file \"sounds/garbage.ogg\": decodes to 0 samples where its headers declare 4000 "
          "(a damaged or cut-short sound)"},
         {"an Ogg Vorbis whose last page claims ten times its length",
-         withFile(sounding("long.ogg"), "sounds/long.ogg",
-                  changedOgg(true, [](std::string& ogg, std::size_t page) {
-                      std::uint32_t granule = std::uint8_t(ogg[page + 6]) | std::uint8_t(ogg[page + 7]) << 8 |
-                                              std::uint8_t(ogg[page + 8]) << 16;
-                      ogg.replace(page + 6, 4, content_test::le(granule * 10, 4));
-                  })),
+         withFile(sounding("long.ogg"), "sounds/long.ogg", content_test::oggClaimingTenTimes(testTone("tone.ogg"))),
          "symbol \"voice\": sound: file \"sounds/long.ogg\": decodes to "},
         {"a WAV on 65 clips at once", withFile(sounding("tone.wav", 65), "sounds/tone.wav", wavFile(8000, 8000)),
          "symbol \"main\": up to 65 sounds playing at once, beyond the limit of 64"},

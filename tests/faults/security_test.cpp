@@ -125,7 +125,9 @@ TEST(AssetConfinement, LinksOutOfThePackageAreRefusedHoweverTheyLeave) {
         {"sibling/tone.wav", "leads outside the package folder (through a link) and is refused"},
         {"sounds/twohops.wav", "leads outside the package folder (through a link) and is refused"},
         {"sounds/roundtrip.wav", nullptr},
-        {"sounds/loop1.wav", "no such file in the package"},
+        {"sounds/loop1.wav", "sounds/loop1.wav\": is a loop of links"},
+        {"sounds/loop2.wav/x.wav", "is a loop of links"},
+        {"sounds/missing.wav", "no such file in the package"},
         {"sounds", "not a file"},
         {"sounds/inside.wav/..", "\"..\" is refused"},
         {"//etc/passwd", "absolute paths are refused"},
@@ -142,6 +144,19 @@ TEST(AssetConfinement, LinksOutOfThePackageAreRefusedHoweverTheyLeave) {
         }
         ASSERT_FALSE(loaded.ok());
         EXPECT_NE(loaded.error().message.find(c.message), std::string::npos) << loaded.error().message;
+    }
+    // The package folder, or its manifest, a loop of links.
+    fs::create_directory(scratch / "looped");
+    fs::create_symlink(scratch / "looped" / "manifest.json", scratch / "looped" / "manifest.json");
+    const std::pair<fs::path, std::string> packages[] = {
+        {package / "sounds" / "loop1.wav", "loop1.wav: a loop of links, not a package folder"},
+        {scratch / "looped", "manifest.json: a loop of links, not a manifest"},
+    };
+    for (const auto& [dir, message] : packages) {
+        SCOPED_TRACE(dir.string());
+        auto loaded = content::loadPackage(dir.string());
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().message.find(message), std::string::npos) << loaded.error().message;
     }
     std::error_code ignored;
     fs::remove_all(scratch, ignored);

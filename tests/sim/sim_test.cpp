@@ -224,6 +224,76 @@ TEST(CommandLine, BadSettingIsALoadFailure) {
     EXPECT_EQ(run.out, "");
 }
 
+// The script read from whatever a shell hands over, within the limits of a
+// line and of the whole: `shell` is a bash command line in which SIM stands
+// for the course-sim command.
+TEST(CommandLine, AScriptIsReadFromAnyStreamWithinItsLimits) {
+    const std::string sim = "env -u COURSE_PACKAGE " + quote(COURSE_SIM) + " --bare --content " +
+                            quote(packageDir("simcheck"));
+    const fs::path scratch = fs::path(::testing::TempDir()) / ("course_sim_streams_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    {
+        std::ofstream(scratch / "script.sim") << "tick 2\nprint box\n";
+    }
+    struct Case {
+        const char* what;
+        std::string shell;
+        int exitCode;
+        std::string outHas;  // part of standard output ("" checks it is empty)
+        std::string errHas;  // part of standard error ("" checks it is empty)
+    };
+    const std::string box = "{\"tick\":2,\"path\":\"box\"";
+    const std::string file = quote((scratch / "script.sim").string());
+    const Case cases[] = {
+        {"a file", "SIM " + file, 0, box, ""},
+        {"a pipe", "cat " + file + " | SIM", 0, box, ""},
+        {"/dev/stdin", "SIM /dev/stdin < " + file, 0, box, ""},
+        {"a process substitution", "SIM <(cat " + file + ")", 0, box, ""},
+        {"/dev/null", "SIM /dev/null", 0, "", ""},
+        {"a folder", "SIM " + quote(scratch.string()), 2, "",
+         "course-sim: the script " + scratch.string() + " is a folder, not a file\n"},
+        {"a folder on standard input", "SIM < " + quote(scratch.string()), 2, "",
+         "course-sim: the script <stdin> is a folder, not a file\n"},
+        {"/dev/zero", "SIM /dev/zero", 2, "",
+         "course-sim: /dev/zero:1: a line longer than 1048576 bytes, the most a line may hold\n"},
+        {"/dev/zero on standard input", "SIM < /dev/zero", 2, "",
+         "course-sim: <stdin>:1: a line longer than 1048576 bytes"},
+        {"a long line without end", "{ printf 'tick\\n\\n'; yes | tr -d '\\n'; } | SIM", 2, "",
+         "<stdin>:3: a line longer than 1048576 bytes"},
+        // "tick", blanks, "x": read to its end, and refused for the "x".
+        {"a line at the limit", "{ printf tick; head -c 1048571 /dev/zero | tr '\\0' ' '; printf 'x\\r\\n'; } | SIM",
+         2, "", "<stdin>:1: N must be a whole number"},
+        {"a line past the limit", "{ printf tick; head -c 1048572 /dev/zero | tr '\\0' ' '; printf 'x\\n'; } | SIM",
+         2, "", "<stdin>:1: a line longer than 1048576 bytes"},
+        {"a script past the whole limit", "yes status | head -c 67108866 | SIM", 2, "",
+         "course-sim: the script <stdin> is longer than 67108864 bytes, the most a script may hold\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shell = c.shell;
+        shell.replace(shell.find("SIM"), 3, sim);
+        const std::string out = (scratch / "out").string(), err = (scratch / "err").string();
+        const std::string command = "bash -c " + quote(shell) + " > " + quote(out) + " 2> " + quote(err);
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        const std::string printed = readFile(out), said = readFile(err);
+        // What is shown of a failure is cut short: a fault here can print a megabyte.
+        if (c.outHas.empty()) {
+            EXPECT_EQ(printed.substr(0, 400), "");
+        } else {
+            EXPECT_NE(printed.find(c.outHas), std::string::npos) << printed.substr(0, 400);
+        }
+        if (c.errHas.empty()) {
+            EXPECT_EQ(said.substr(0, 400), "");
+        } else {
+            EXPECT_NE(said.find(c.errHas), std::string::npos) << said.substr(0, 400);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
 TEST(CommandLine, DefaultContentComesFromTheEnvironment) {
     SimRun run = runSim("--bare", "print root\n", {"COURSE_PACKAGE=" + packageDir("simcheck")});
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -122,6 +122,7 @@ struct DeviceLog::Writer {
                 {
                     std::lock_guard<std::mutex> hold(lock);
                     if (closing) return "the pipe is full and the program ends";
+                    if (dropped) return "";  // the frame thread found the queue full
                 }
                 pollfd wait{fd, POLLOUT, 0};
                 ::poll(&wait, 1, kWaitMilliseconds);

@@ -80,8 +80,11 @@ TEST(DeviceLog, APipeOrAFullDiskNeverHoldsTheFrameAndDropsTheLogInOneLine) {
     const Case cases[] = {
         {"a pipe that is read", fifo.string(), R::Reads, 1000, nullptr},
         {"a pipe that nobody reads", fifo.string(), R::None, 3, "no program reads the pipe"},
+        // More than the writer can hold at once (a whole queue taken from
+        // the frame thread), the pipe's buffer and a full queue together:
+        // each line is at least 7 bytes, most of them 12.
         {"a pipe whose reader stops reading", fifo.string(), R::Stalls,
-         rt::device::DeviceLog::kQueuedBytes / 8 + 20000, "it is not read as fast as lines come"},
+         rt::device::DeviceLog::kQueuedBytes / 4, "it is not read as fast as lines come"},
         {"a full disk", "/dev/full", R::None, 3, "(No space left on device); its lines are dropped"},
         {"a name with a line break", (dir / "a\nforged: line").string(), R::None, 3,
          "is refused: a file name holds no line break"},

@@ -148,4 +148,10 @@ std::string defaultPackageDir() {
     return built.empty() ? std::string("package") : built.string();
 }
 
+std::string courseSimManual() {
+    const fs::path dir = executableDir();
+    const bool installed = !dir.empty() && isPackageDir(dir / COURSE_INSTALLED_PACKAGE_FROM_BIN);
+    return installed ? "man course-sim" : "docs/course-sim.md";
+}
+
 }  // namespace app

@@ -87,4 +87,9 @@ private:
 // the built path, so that the loader's message names it.
 std::string defaultPackageDir();
 
+// Where messages send the reader for course-sim's manual: "man course-sim"
+// from an installed tree (its package installed beside the executable),
+// "docs/course-sim.md" from the build tree.
+std::string courseSimManual();
+
 }  // namespace app

@@ -36,7 +36,7 @@ using namespace app::sim;
 constexpr const char* kUsage =
     "usage: course-sim [--content DIR] [--bare] [SCRIPT]\n"
     "  Runs the course package in DIR (default: the application's own) on headless\n"
-    "  services, driven by SCRIPT (default: standard input). See docs/course-sim.md.\n"
+    "  services, driven by SCRIPT (default: standard input).\n"
     "  --bare  run the package on the runtime alone, with the standard actions only\n"
 #if COURSE_SIM_SCREENSHOT
     "  --screenshot FILE --after-ticks N [--size WxH]\n"
@@ -44,6 +44,9 @@ constexpr const char* kUsage =
     "          the package's stage size)\n"
 #endif
     ;
+
+// The usage, and where this executable's reader finds the manual.
+std::string usage() { return std::string(kUsage) + "  The manual: " + app::courseSimManual() + ".\n"; }
 
 #if COURSE_SIM_SCREENSHOT
 // Exit code when the screenshot cannot be drawn or written.
@@ -61,7 +64,7 @@ struct Arguments {
 
 [[maybe_unused]] bool optionValue(int argc, char** argv, int& i, std::string& value) {
     if (i + 1 == argc) {
-        std::cerr << "course-sim: " << argv[i] << " needs a value\n" << kUsage;
+        std::cerr << "course-sim: " << argv[i] << " needs a value\n" << usage();
         return false;
     }
     value = argv[++i];
@@ -74,7 +77,7 @@ bool parseArguments(int argc, char** argv, Arguments& arguments) {
         std::string_view argument = argv[i];
         if (argument == "--content") {
             if (i + 1 == argc) {
-                std::cerr << "course-sim: --content needs a folder\n" << kUsage;
+                std::cerr << "course-sim: --content needs a folder\n" << usage();
                 return false;
             }
             arguments.contentDir = argv[++i];
@@ -97,24 +100,24 @@ bool parseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.screenshotTick = n;
 #endif
         } else if (argument == "--help" || argument == "-h") {
-            std::cout << kUsage;
+            std::cout << usage();
             std::exit(kExitOk);
         } else if (argument.size() > 1 && argument.front() == '-') {
-            std::cerr << "course-sim: unknown option \"" << argument << "\"\n" << kUsage;
+            std::cerr << "course-sim: unknown option \"" << argument << "\"\n" << usage();
             return false;
         } else if (arguments.scriptPath) {
-            std::cerr << "course-sim: only one script may be given\n" << kUsage;
+            std::cerr << "course-sim: only one script may be given\n" << usage();
             return false;
         } else {
             arguments.scriptPath = std::string(argument);
         }
     }
     if (arguments.screenshotPath.empty() != !arguments.screenshotTick) {
-        std::cerr << "course-sim: --screenshot and --after-ticks go together\n" << kUsage;
+        std::cerr << "course-sim: --screenshot and --after-ticks go together\n" << usage();
         return false;
     }
     if (!arguments.screenshotSize.empty() && arguments.screenshotPath.empty()) {
-        std::cerr << "course-sim: --size goes with --screenshot\n" << kUsage;
+        std::cerr << "course-sim: --size goes with --screenshot\n" << usage();
         return false;
     }
     return true;

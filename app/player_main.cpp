@@ -154,8 +154,8 @@ int screenshot(const Arguments& a, const std::string& contentDir) {
 }
 
 int noDisplay(const std::string& why) {
-    say(why + ": the course needs a display; without one, run it headless with course-sim "
-              "(docs/course-sim.md) or draw the stage into a picture with --screenshot FILE --after-ticks N");
+    say(why + ": the course needs a display; without one, run it headless with course-sim (" +
+        app::courseSimManual() + ") or draw the stage into a picture with --screenshot FILE --after-ticks N");
     return kExitNoDisplay;
 }
 

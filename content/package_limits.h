@@ -66,11 +66,12 @@ inline constexpr long long kPictureSide = 16'384;
 inline constexpr long long kPicturePixels = 16'777'216;
 inline constexpr long long kAllPicturePixels = 67'108'864;
 
-// A picture file's bytes: twice the largest decoded picture (16,777,216
-// pixels of 16-bit RGBA, 128 MiB), room for any real encoding of it and its
-// metadata. Every byte of a PNG is read to decode it, ancillary chunks
-// included, so a file of gigabytes would hold the start for seconds.
-inline constexpr long long kPictureFileBytes = 256ll << 20;
+// A picture file's bytes: as many as the largest picture takes decoded for
+// drawing (16,777,216 pixels of 8-bit RGBA, 64 MiB), room for any real
+// encoding of it and its metadata. Every byte of a PNG is read to decode it,
+// ancillary chunks included, at load and again when it is first drawn: a
+// file of gigabytes would hold the start, and then a frame, for seconds.
+inline constexpr long long kPictureFileBytes = 64ll << 20;
 
 // A sound's sample rate, in frames a second. Every sound is resampled to the
 // output's 44,100: at 384,000 that reads about nine source frames for each

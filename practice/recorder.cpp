@@ -64,7 +64,9 @@ std::shared_ptr<Recorder> Recorder::make(rt::Stage& stage) {
     std::shared_ptr<Recorder> recorder(new Recorder(stage));
     recorder->sound.output = stage.services().audio;
     rt::Microphone* mic = stage.services().microphone;
-    recorder->microphone = mic && mic->available() ? mic : nullptr;
+    // Decided by opening it: a microphone listed but refusing to open is
+    // none, and the panel says so (showPanel).
+    recorder->microphone = mic && mic->opens() ? mic : nullptr;
     return recorder;
 }
 

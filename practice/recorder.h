@@ -60,10 +60,11 @@ inline constexpr int kMicRateKiloHertz = 44;
 
 inline constexpr std::string_view kSoundCompleteLine = "SOUND_COMPLETE";
 
-// What rec_note says when the device has no microphone to take. A refused
+// What rec_note says when no microphone opens as the panel opens (none
+// listed, no audio system, or the one listed refuses). A refused
 // permission is not reported: the microphone is there, it only stays silent.
 inline constexpr std::string_view kNoMicrophoneNote =
-    "No microphone was found, so the recorder hears nothing: your takes stay silent.";
+    "No working microphone was found, so the recorder hears nothing: your takes stay silent.";
 
 // The meter's frame for a block of samples: 1 for silence, up to
 // kMeterFrames for a full-scale sound, by the block's loudness in decibels

@@ -15,6 +15,13 @@ public:
     virtual void requestPermission() = 0;
     // False when the device has no microphone at all.
     virtual bool available() const = 0;
+    // Whether the default microphone opens now, tried for the user about to
+    // capture (the recorder's set-up): false when none is listed, there is
+    // no audio system at all, or the one listed refuses to open. Where that
+    // is said to the terminal, it is said here. Until the permission is
+    // granted nothing is tried, and it gives true: the answer decides (a
+    // refusal shows nothing). A platform that cannot tell says available().
+    virtual bool opens() { return available(); }
 
     // Silence level 0..100 (0: nothing counts as silence), gain 0..100 (50 is
     // unity), rate in kHz (44 means 44,100 samples a second).

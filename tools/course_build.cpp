@@ -5,7 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/subsystems.h"
 #include "tools/build_cache.h"
@@ -13,22 +16,36 @@
 #include "tools/course_source.h"
 #include "tools/course_speech.h"
 #include "tools/package_writer.h"
+#include "tools/recordings.h"
 #include "tools/speech.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: course-build --source DIR --out DIR [--cache DIR] [--jobs N] [--quiet]\n"
-    "  --source DIR  the course source folder (content/course)\n"
+    "usage: course-build --source DIR --out DIR [--cache DIR] [--jobs N] [--strict-recordings] [--quiet]\n"
+    "  --source DIR  the course source folder (content/course); its recordings are in DIR/recordings\n"
     "  --out DIR     the package folder to write (made if missing)\n"
     "  --cache DIR   keep synthesized speech and encoded sounds here, for the next build\n"
     "  --jobs N      speak with N worker processes (default: one per core, at most 8)\n"
+    "  --strict-recordings  a piece of speech without its current recording is a fault\n"
+    "                (without it, Flite speaks that piece and the build says so)\n"
     "  --quiet       say nothing unless something is wrong (a terminal still shows progress)\n";
+
+constexpr const char* kFliteCredit = "Some speech: CMU Flite (BSD-style licence, Carnegie Mellon University).";
+
+// One line for each piece of speech Flite spoke in place of its recording.
+void sayStandIns(const std::vector<std::string>& standIns) {
+    constexpr std::size_t kNamed = 12;
+    for (std::size_t i = 0; i < standIns.size() && i < kNamed; ++i)
+        std::cerr << "course-build: " << standIns[i] << "; Flite speaks it (./scripts/record records it)\n";
+    if (standIns.size() > kNamed)
+        std::cerr << "course-build: and " << standIns.size() - kNamed << " more pieces without their recording\n";
+}
 
 int run(int argc, char** argv) {
     std::string source, out, cache;
     int jobs = 0;
-    bool quiet = false;
+    bool quiet = false, strict = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if ((arg == "--source" || arg == "--out" || arg == "--cache") && i + 1 < argc) {
@@ -42,6 +59,8 @@ int run(int argc, char** argv) {
             }
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--strict-recordings") {
+            strict = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -64,11 +83,22 @@ int run(int argc, char** argv) {
 
     // All the speech first, in parallel; the modules then find it ready.
     if (!cache.empty()) build::setBuildCache(build::BuildCache(cache));
-    build::speechBank().setOptions({jobs, build::progressStyleForStderr(quiet)});
-    if (auto spoken = build::speechBank().prepare(build::courseSpeech(course.value())); !spoken) {
+    auto recordings = build::Recordings::load(std::filesystem::path(source) / "recordings");
+    if (!recordings) {
+        std::cerr << recordings.error().message << '\n';
+        return 1;
+    }
+    build::SpeechBank& bank = build::speechBank();
+    bank.setOptions({jobs, build::progressStyleForStderr(quiet),
+                     strict ? build::RecordingRule::Strict : build::RecordingRule::StandIn});
+    bank.setRecordings(std::make_shared<const build::Recordings>(std::move(recordings).value()));
+    if (auto spoken = bank.prepare(build::courseSpeech(course.value())); !spoken) {
         std::cerr << spoken.error().message << '\n';
         return 1;
     }
+    sayStandIns(bank.standIns());
+    // Flite is credited only when some of the package's speech is its.
+    if (bank.usedFlite()) course.value().credits += std::string("\n") + kFliteCredit;
 
     build::PackageWriter writer(out);
 #define COURSE_SUBSYSTEM(folder, module) build::module(course.value(), writer);
@@ -82,8 +112,9 @@ int run(int argc, char** argv) {
     }
     if (!quiet) {
         std::cout << "course-build: " << writer.symbolCount() << " symbols in " << out << ", "
-                  << writer.changedFiles().size() << " file(s) changed; " << build::speechBank().spokenCount()
-                  << " piece(s) of speech synthesized, " << build::speechBank().cachedCount() << " from the cache\n";
+                  << writer.changedFiles().size() << " file(s) changed; " << bank.recordedCount()
+                  << " piece(s) of speech recorded, " << bank.spokenCount() << " synthesized, " << bank.cachedCount()
+                  << " from the cache\n";
     }
     return 0;
 }

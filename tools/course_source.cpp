@@ -15,6 +15,8 @@
 #include "grammar/slide_deck.h"
 #include "lessons/line_table.h"
 #include "practice/quiz.h"
+#include "tools/speech_measure.h"
+#include "tools/voices.h"
 
 namespace build {
 
@@ -262,21 +264,9 @@ constexpr std::array<TellingRow, 14> kTellingRows{{
     {233, "nophoto"}, {239, "l9man1"}, {254, "l10man1"}, {280, "l10man2"},
 }};
 
-struct Voice {
-    std::string_view name;
-    double ownPitch;  // Hz: the voice's mean pitch when left alone
-};
-// Mean pitches measured from each voice's own speech, rounded.
-constexpr std::array<Voice, 4> kVoices{{{"slt", 165}, {"rms", 105}, {"awb", 130}, {"kal16", 90}}};
-constexpr double kMinPitchApart = 30;  // Hz: two speakers of one lesson on the same voice
-
-const Voice* findVoice(std::string_view name) {
-    for (const Voice& v : kVoices)
-        if (v.name == name) return &v;
-    return nullptr;
-}
-
-constexpr std::string_view kVoiceList = "slt, rms, awb or kal16";
+// Two speakers of one lesson on the same voice are told apart by this much
+// pitch at least.
+constexpr double kMinSemitonesApart = 2;
 
 // The decks and narration clips the grammar section has.
 using grammar::Deck;
@@ -337,7 +327,7 @@ void readVoice(Reader& reader, const SourceFile& file, const Entry* entry, const
     if (findVoice(entry->value))
         voice = entry->value;
     else
-        reader.fault(file, entry->line, who + ": unknown voice " + quoted(entry->value) + " (use " + std::string(kVoiceList) + ")");
+        reader.fault(file, entry->line, who + ": unknown voice " + quoted(entry->value) + " (use " + std::string(voiceList()) + ")");
 }
 
 void readRate(Reader& reader, const SourceFile& file, const Entry* entry, const std::string& who, double& rate) {
@@ -370,7 +360,7 @@ void readSpeaker(Reader& reader, const SourceFile& file, const Record& record, S
 // The pitch a speaker is heard at: the set one, or the voice's own.
 double heardPitch(const Speaker& speaker) {
     if (speaker.pitch > 0) return speaker.pitch;
-    const Voice* voice = findVoice(speaker.voice);
+    const VoiceInfo* voice = findVoice(speaker.voice);
     return voice ? voice->ownPitch : 0;
 }
 
@@ -439,14 +429,15 @@ void checkSpeakers(Reader& reader, const SourceFile& file, const std::map<std::s
             const Speaker& a = lesson.speakers[i];
             const Speaker& b = lesson.speakers[j];
             if (a.voice.empty() || a.voice != b.voice) continue;
-            double apart = std::fabs(heardPitch(a) - heardPitch(b));
-            if (apart < kMinPitchApart) {
-                char hz[32];
-                std::snprintf(hz, sizeof hz, "%g", apart);
+            const double low = std::min(heardPitch(a), heardPitch(b)), high = std::max(heardPitch(a), heardPitch(b));
+            const double apart = low > 0 ? 12 * std::log2(high / low) : 0;
+            if (apart < kMinSemitonesApart - 1e-9) {
+                char semitones[32];
+                std::snprintf(semitones, sizeof semitones, "%.1f", apart);
                 reader.fault(file, speakerLines.at(b.label),
                              name + ": speakers " + quoted(a.label) + " and " + quoted(b.label) + " sound alike (voice " +
-                                 quoted(a.voice) + ", pitches " + hz + " Hz apart; give another voice or set them " +
-                                 "at least 30 Hz apart)");
+                                 quoted(a.voice) + ", pitches " + semitones + " semitones apart; give another voice or " +
+                                 "set them at least 2 semitones apart)");
             }
         }
 }
@@ -877,8 +868,23 @@ const Slide* CourseSource::findSlide(std::string_view deck, int number) const {
     return nullptr;
 }
 
+double thinkingPause(std::string_view answer) {
+    constexpr std::string_view kLead = "the answer is";
+    std::string lower(answer.substr(0, kLead.size()));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == kLead) {
+        const std::size_t colon = answer.find(':');
+        answer.remove_prefix(colon == std::string_view::npos ? kLead.size() : colon + 1);
+    }
+    const int words = measure::wordCount(answer);
+    // A tenth under the longest pause, so that the silence heard before a
+    // soft first sound stays within it.
+    return std::min(kLongestPause - 0.1, kThinkingPause + kThinkingPerWord * words);
+}
+
 rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text) {
     std::vector<NarrationPart> parts;
+    std::vector<std::size_t> thinking;  // the parts a plain [pause] follows
     std::string sentence;
     auto close = [&](double pause) {
         const std::size_t a = sentence.find_first_not_of(' ');
@@ -898,8 +904,11 @@ rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text) {
             const std::size_t end = text.find(']', i);
             if (end == std::string_view::npos) return rt::Error{"a pause mark without its closing ]"};
             const std::string mark(text.substr(i, end - i + 1));
-            double seconds = kDefaultPause;
-            if (mark != "[pause]") {
+            double seconds = kThinkingPause;
+            if (mark == "[pause]") {
+                if (!parts.empty() || sentence.find_first_not_of(' ') != std::string::npos)
+                    thinking.push_back(sentence.find_first_not_of(' ') != std::string::npos ? parts.size() : parts.size() - 1);
+            } else {
                 char* after = nullptr;
                 const std::string number = mark.rfind("[pause ", 0) == 0 ? mark.substr(7, mark.size() - 8) : "";
                 seconds = number.empty() ? 0 : std::strtod(number.c_str(), &after);
@@ -921,6 +930,8 @@ rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text) {
     }
     close(0);
     if (parts.empty()) return rt::Error{"no words to speak"};
+    for (std::size_t at : thinking)
+        if (at + 1 < parts.size()) parts[at].pauseAfter = std::max(parts[at].pauseAfter, thinkingPause(parts[at + 1].text));
     return parts;
 }
 

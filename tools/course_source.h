@@ -20,7 +20,7 @@ namespace build {
 struct Speaker {
     std::string label;  // "l3woman1", or "nophoto" for a lesson's narrator
     std::string name;   // shown in the about credits and on the portrait
-    std::string voice;  // flite voice: slt, rms, awb or kal16
+    std::string voice;  // a voice of tools/voices.h
     double pitch = 0;   // target mean pitch in Hz; 0 keeps the voice's own
     double rate = 1;    // duration stretch (1 = the voice's own pace)
     std::string look;   // portrait description: drawn by the builder
@@ -65,25 +65,33 @@ struct Slide {
 // breaks between them the segment's spare time. A pause mark in the script,
 // "[pause]" or "[pause 4]" (seconds), leaves at least that silence after
 // the sentence before it: thinking time after a question to the learner.
+// A plain "[pause]" leaves time to think of the answer and to say it: the
+// sentence after it gives the answer ("The answer is: Ben said that he was
+// cold."), and the pause is kThinkingPause and kThinkingPerWord for each of
+// its words, just under kLongestPause at most.
 struct NarrationPart {
     std::string text;       // one sentence (or the words before a pause mark)
     double pauseAfter = 0;  // seconds of silence asked for after it; 0: a sentence break
 };
 
-inline constexpr double kDefaultPause = 3;            // s, "[pause]"
-inline constexpr double kShortestPause = 1, kLongestPause = 5.5;  // s, a pause mark's range
+inline constexpr double kThinkingPause = 3, kThinkingPerWord = 0.5;  // s, "[pause]"
+inline constexpr double kShortestPause = 1, kLongestPause = 7;        // s, a pause mark's range
+
+// The thinking time "[pause]" leaves before `answer`, the sentence spoken
+// after it: its words, without a leading "The answer is:".
+double thinkingPause(std::string_view answer);
 
 struct NarrationSegment {
     std::string clip;  // l1, l2, l3, l4p1, l4p2, l4p3, l5, l6
     int segment = 0;
     std::string text;  // as written, pause marks included
     std::vector<NarrationPart> parts;  // the text cut into sentences and pauses
-    std::string voice = "slt";
+    std::string voice = "en_GB-cori-high";  // the grammar narrator
     double rate = 1;  // duration stretch, as a speaker's
 };
 
 // Cuts a script into its sentences and pause marks. Fails with what is
-// wrong with a mark ("[pause 9]: a pause is 1 to 5.5 s").
+// wrong with a mark ("[pause 9]: a pause is 1 to 7 s").
 rt::Result<std::vector<NarrationPart>> splitNarration(std::string_view text);
 
 struct QuizItem {

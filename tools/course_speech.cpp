@@ -11,7 +11,7 @@ namespace build {
 namespace {
 
 // The course's own voice, for what no speaker of a lesson says.
-constexpr const char* kNoteVoice = "slt";
+constexpr const char* kNoteVoice = "en_GB-cori-high";
 
 const std::array<const char*, 11> kNumberWords{"zero", "one", "two",   "three", "four", "five",
                                                "six",  "seven", "eight", "nine",  "ten"};
@@ -65,9 +65,14 @@ rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& secon
     std::vector<double> gap(n > 0 ? n - 1 : 0), cap(gap.size());
     double breaks = 0, growth = 0;
     for (std::size_t i = 0; i < gap.size(); ++i) {
-        const double asked = i < pauses.size() ? pauses[i] : 0;
+        // A pause asks for the silence heard, which the speech's own margins
+        // begin, and a soft first sound (a breath, an h) draws out by a
+        // few hundredths of a second.
+        constexpr double kSoftOnset = 0.08;  // s
+        const double asked =
+            i < pauses.size() && pauses[i] > 0 ? std::max(0.0, pauses[i] - kSpeechMargins - kSoftOnset) : 0;
         gap[i] = asked > 0 ? asked : kSentenceBreak;
-        cap[i] = std::max(gap[i], asked > 0 ? kLongestPause : kLongestBreak);
+        cap[i] = std::max(gap[i], asked > 0 ? kLongestGrownPause : kLongestBreak);
         breaks += gap[i];
         growth += cap[i] - gap[i];
     }
@@ -84,7 +89,7 @@ rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& secon
         for (std::size_t i = 0; i < gap.size(); ++i) sum += std::min(gap[i] + extra, cap[i]) - gap[i];
         return sum;
     };
-    double low = 0, high = kLongestPause;
+    double low = 0, high = kLongestGrownPause;
     for (int step = 0; step < 60; ++step) {
         const double mid = (low + high) / 2;
         (grown(mid) <= spare ? low : high) = mid;
@@ -96,10 +101,10 @@ rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& secon
         at += seconds[i];
         if (i < gap.size()) at += std::min(gap[i] + low, cap[i]);
     }
-    if (room - at > kLongestPause) {
+    if (room - at > kLongestEndSilence) {
         std::snprintf(text, sizeof text,
                       "its script leaves %.1f s of silence at the end of the segment (at most %.1f s); give it more to say",
-                      room - at, kLongestPause);
+                      room - at, kLongestEndSilence);
         return rt::Error{text};
     }
     return starts;

@@ -30,14 +30,16 @@ SpeechRequest narrationSpeech(const NarrationSegment& segment, std::size_t part)
 
 // Where the sentences of a grammar segment go: `seconds` holds each
 // sentence's speech, `pauses` the silence its script asks for after each
-// (0 for a plain sentence break), `room` the segment's time for speech and
+// (0 for a plain sentence break; the silence heard, margins included), `room` the segment's time for speech and
 // silence. Sentence breaks start at kSentenceBreak and pauses at what they
 // ask; the spare time is shared out evenly over them, a break growing to
-// kLongestBreak at most and a pause to kLongestPause, so that the rest left
-// at the end is as short as it can be. Gives each sentence's start, in
-// seconds from the segment's start. Fails when the speech does not fit, or
-// when the end would be left silent for longer than kLongestPause.
+// kLongestBreak at most and a pause to kLongestGrownPause (or what it asks,
+// if more), so that the rest left at the end is as short as it can be.
+// Gives each sentence's start, in seconds from the segment's start. Fails
+// when the speech does not fit, or when the end would be left silent for
+// longer than kLongestEndSilence.
 inline constexpr double kSentenceBreak = 0.35, kLongestBreak = 1.5;  // s
+inline constexpr double kLongestGrownPause = 5.5, kLongestEndSilence = 5.5;  // s
 rt::Result<std::vector<double>> layoutNarration(const std::vector<double>& seconds, const std::vector<double>& pauses,
                                                 double room);
 

@@ -1,145 +1,31 @@
 #include "tools/speech.h"
 
-#include <poll.h>
 #include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <numeric>
 #include <thread>
 
-extern "C" {
-#include <flite/flite.h>
-#include <flite/cst_cg.h>
-#include <flite/flite_version.h>
-// Each voice library registers its voice; no installed header declares these.
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
-}
-
 #include "tools/build_cache.h"
+#include "tools/flite_voice.h"
+#include "tools/recordings.h"
+#include "tools/speech_workers.h"
+#include "tools/voices.h"
 
 namespace build {
 
 namespace {
 
-// Bump when the way a request is handed to the synthesizer changes: every
-// cached speech is then spoken again.
-constexpr const char* kSynthesizerSetup = "flite " FLITE_PROJECT_VERSION " setup 1";
-// The synthesizer's noise source (its voiced/unvoiced excitation) draws on
-// rand(); a fixed seed per request makes its output repeatable.
-constexpr unsigned kNoiseSeed = 20240601u;
-
 // --- finishing --------------------------------------------------------------
 
 constexpr float kTrimThreshold = 0.01f;    // -40 dBFS: below this a sample is silence
-constexpr double kLeadMargin = 0.02;       // s of silence kept before the speech
-constexpr double kTailMargin = 0.05;       // s kept after it, for the last sound's decay
 constexpr double kFadeSeconds = 0.004;
 constexpr double kTargetLevel = 0.1;       // -20 dBFS RMS over the windows that speak
 constexpr double kPeakLimit = 0.89;        // -1 dBFS
 constexpr double kLevelWindow = 0.01;      // s
 constexpr double kSpeakingWindowLevel = 0.01;
-
-// --- the synthesizer, one per process ------------------------------------------
-
-struct Voice {
-    const char* name;
-    cst_voice* (*registerVoice)(const char*);
-};
-
-constexpr Voice kVoices[] = {
-    {"slt", register_cmu_us_slt},
-    {"rms", register_cmu_us_rms},
-    {"awb", register_cmu_us_awb},
-    {"kal16", register_cmu_us_kal16},
-};
-
-struct RawSpeech {
-    int sampleRate = 0;
-    std::vector<std::int16_t> samples;
-};
-
-class Synthesizer {
-public:
-    rt::Result<RawSpeech> speak(const SpeechRequest& request) {
-        Loaded* voice = load(request.voice);
-        if (!voice) return rt::Error{"unknown voice \"" + request.voice + "\""};
-        cst_features* features = voice->voice->features;
-        if (request.pitch > 0)
-            feat_set_float(features, "int_f0_target_mean", static_cast<float>(request.pitch));
-        else if (feat_present(features, "int_f0_target_mean"))
-            feat_remove(features, "int_f0_target_mean");
-        feat_set_float(features, "duration_stretch", static_cast<float>(request.rate > 0 ? request.rate : 1.0));
-        // Some voices draw their intonation from a model that takes no
-        // notice of the pitch asked for; with a pitch set they speak with
-        // their plain intonation model, which follows it.
-        if (voice->ownModel) feat_set(features, "cg_db", cg_db_val(request.pitch > 0 ? &voice->plainModel : voice->ownModel));
-
-        std::srand(kNoiseSeed);
-        const std::string text = speakableText(request.text);
-        cst_wave* wave = flite_text_to_wave(text.c_str(), voice->voice);
-        if (!wave) return rt::Error{"the synthesizer gave no sound"};
-        RawSpeech raw;
-        raw.sampleRate = wave->sample_rate;
-        const int channels = std::max(1, wave->num_channels);
-        raw.samples.reserve(static_cast<std::size_t>(wave->num_samples));
-        for (int i = 0; i < wave->num_samples; ++i) raw.samples.push_back(wave->samples[i * channels]);
-        delete_wave(wave);
-        return raw;
-    }
-
-private:
-    struct Loaded {
-        cst_voice* voice = nullptr;
-        cst_cg_db* ownModel = nullptr;  // set for a voice whose own intonation ignores the pitch
-        cst_cg_db plainModel{};
-    };
-
-    Loaded* load(const std::string& name) {
-        if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
-        const Voice* known = nullptr;
-        for (const Voice& v : kVoices)
-            if (name == v.name) known = &v;
-        if (!known) return nullptr;
-        if (!initialised_) {
-            flite_init();
-            initialised_ = true;
-        }
-        Loaded entry;
-        entry.voice = known->registerVoice(nullptr);
-        if (!entry.voice) return nullptr;
-        if (feat_present(entry.voice->features, "cg_db")) {
-            cst_cg_db* model = val_cg_db(feat_val(entry.voice->features, "cg_db"));
-            if (model && model->spamf0) {
-                entry.ownModel = model;
-                entry.plainModel = *model;
-                entry.plainModel.spamf0 = 0;
-                entry.plainModel.freeable = 0;
-            }
-        }
-        auto [it, added] = loaded_.emplace(name, entry);
-        return &it->second;
-    }
-
-    bool initialised_ = false;
-    std::map<std::string, Loaded> loaded_;
-};
-
-Synthesizer& inProcessSynthesizer() {
-    static Synthesizer synthesizer;
-    return synthesizer;
-}
 
 // --- the cache's form of raw speech: the rate, then the samples, little-endian -----
 
@@ -165,79 +51,6 @@ bool rawFromBytes(const std::string& bytes, RawSpeech& raw) {
     return true;
 }
 
-// --- worker processes ------------------------------------------------------------------
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// What a worker sends back for one job: this header, then `count` samples
-// (status 0) or `count` bytes of a message (status 1).
-struct ResultHeader {
-    std::uint32_t job = 0;
-    std::int32_t status = 0;
-    std::int32_t sampleRate = 0;
-    std::uint32_t count = 0;
-};
-
-[[noreturn]] void workerMain(int jobs, int results, const std::vector<SpeechRequest>& batch) {
-    Synthesizer synthesizer;
-    std::uint32_t job = 0;
-    while (readAll(jobs, &job, sizeof job)) {
-        if (job >= batch.size()) break;
-        rt::Result<RawSpeech> spoken = synthesizer.speak(batch[job]);
-        ResultHeader header;
-        header.job = job;
-        bool sent;
-        if (spoken) {
-            const RawSpeech& raw = spoken.value();
-            header.sampleRate = raw.sampleRate;
-            header.count = static_cast<std::uint32_t>(raw.samples.size());
-            sent = writeAll(results, &header, sizeof header) &&
-                   writeAll(results, raw.samples.data(), raw.samples.size() * sizeof(std::int16_t));
-        } else {
-            const std::string& message = spoken.error().message;
-            header.status = 1;
-            header.count = static_cast<std::uint32_t>(message.size());
-            sent = writeAll(results, &header, sizeof header) && writeAll(results, message.data(), message.size());
-        }
-        if (!sent) break;
-    }
-    ::_exit(0);
-}
-
-struct Worker {
-    pid_t pid = -1;
-    int jobs = -1;     // the parent writes job numbers here
-    int results = -1;  // and reads what was spoken here
-    int busyWith = -1;
-};
-
-void closeFd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 std::string clipped(const std::string& text, std::size_t length) {
     return text.size() <= length ? text : text.substr(0, length) + "...";
 }
@@ -246,11 +59,7 @@ std::string clipped(const std::string& text, std::size_t length) {
 
 // --- text ------------------------------------------------------------------------------
 
-bool isVoice(std::string_view name) {
-    for (const Voice& v : kVoices)
-        if (name == v.name) return true;
-    return false;
-}
+bool isVoice(std::string_view name) { return findVoice(name) != nullptr; }
 
 std::string speakableText(std::string_view text) {
     std::string out;
@@ -310,7 +119,16 @@ std::string speakableText(std::string_view text) {
 std::string speechKey(const SpeechRequest& request) {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "|%.3f|%.3f|", request.pitch, request.rate);
-    return std::string(kSynthesizerSetup) + "|" + request.voice + numbers + speakableText(request.text);
+    return std::string(fliteSetup()) + "|" + request.voice + numbers + speakableText(request.text);
+}
+
+SpeechRequest standInRequest(const SpeechRequest& request) {
+    SpeechRequest standIn = request;
+    if (const VoiceInfo* voice = findVoice(request.voice); voice && voice->engine == VoiceEngine::Piper) {
+        standIn.voice = std::string(voice->standIn);
+        standIn.rate = std::clamp(request.rate * voice->standInRate, 0.5, 2.0);
+    }
+    return standIn;
 }
 
 // --- samples ---------------------------------------------------------------------------
@@ -394,6 +212,31 @@ int availableCores() {
     return std::clamp(cores, 1, 8);
 }
 
+SpeechBank::SpeechBank(SpeechOptions options) : options_(options), here_(std::make_unique<FliteSynthesizer>()) {}
+SpeechBank::~SpeechBank() = default;
+
+const Speech* SpeechBank::fromRecording(const SpeechRequest& request, rt::ErrorList& faults) {
+    const std::string key = recordingKey(request);
+    if (auto it = speech_.find(key); it != speech_.end()) return &it->second;
+    if (!recordings_ || !recordings_->holds(request)) return nullptr;
+    rt::Result<Speech> read = recordings_->read(request);
+    if (!read) {
+        faults.add("speech: " + request.what + ": " + read.error().message);
+        return nullptr;
+    }
+    ++recorded_;
+    return &speech_.emplace(key, std::move(read).value()).first->second;
+}
+
+rt::Result<SpeechRequest> SpeechBank::resolve(const SpeechRequest& request) {
+    if (!isRecordedVoice(request.voice)) return request;
+    const std::string why = recordings_ ? recordings_->whyNot(request) : "has no recording";
+    if (options_.recordings == RecordingRule::Strict)
+        return rt::Error{"speech: " + request.what + " " + why + "; run ./scripts/record"};
+    if (noted_.emplace(request.what, why).second) standIns_.push_back(request.what + " " + why);
+    return standInRequest(request);
+}
+
 bool SpeechBank::fromCache(const std::string& key) {
     if (speech_.count(key)) return true;
     std::optional<std::string> bytes = buildCache().read("speech", key);
@@ -420,172 +263,63 @@ rt::Result<void> SpeechBank::keep(const std::string& key, const SpeechRequest& r
 }
 
 rt::Result<const Speech*> SpeechBank::speak(const SpeechRequest& request) {
-    const std::string key = speechKey(request);
+    rt::ErrorList faults;
+    if (const Speech* recorded = fromRecording(request, faults)) return recorded;
+    if (!faults.empty()) return faults.asError();
+    rt::Result<SpeechRequest> resolved = resolve(request);
+    if (!resolved) return resolved.error();
+    const SpeechRequest& flite = resolved.value();
+    if (!isFliteVoice(flite.voice)) return rt::Error{"speech: " + request.what + ": unknown voice \"" + request.voice + "\""};
+    usedFlite_ = true;
+    const std::string key = speechKey(flite);
     if (fromCache(key)) return &speech_.at(key);
-    rt::Result<RawSpeech> spoken = inProcessSynthesizer().speak(request);
+    rt::Result<RawSpeech> spoken = here_->speak(flite);
     if (!spoken) return rt::Error{"speech: " + request.what + ": " + spoken.error().message};
     RawSpeech& raw = spoken.value();
-    if (auto kept = keep(key, request, std::move(raw.samples), raw.sampleRate); !kept) return kept.error();
+    if (auto kept = keep(key, flite, std::move(raw.samples), raw.sampleRate); !kept) return kept.error();
     return &speech_.at(key);
 }
 
-rt::Result<void> SpeechBank::prepare(const std::vector<SpeechRequest>& requests) {
-    // What is left to speak, each once, the longest first so that the
-    // workers finish together.
+std::vector<SpeechRequest> SpeechBank::unspoken(const std::vector<SpeechRequest>& requests, rt::ErrorList& faults) {
     std::vector<SpeechRequest> batch;
-    std::vector<std::string> keys;
-    rt::ErrorList faults;
-    {
-        std::map<std::string, bool> seen;
-        for (const SpeechRequest& request : requests) {
-            std::string key = speechKey(request);
-            if (seen.count(key) || fromCache(key)) continue;
-            seen[key] = true;
-            if (!isVoice(request.voice)) {
-                faults.add("speech: " + request.what + ": unknown voice \"" + request.voice + "\"");
-                continue;
-            }
-            batch.push_back(request);
+    std::map<std::string, bool> seen;
+    for (const SpeechRequest& request : requests) {
+        if (fromRecording(request, faults)) continue;
+        rt::Result<SpeechRequest> resolved = resolve(request);
+        if (!resolved) {
+            faults.add(resolved.error().message);
+            continue;
         }
+        const SpeechRequest& flite = resolved.value();
+        if (!isFliteVoice(flite.voice)) {
+            faults.add("speech: " + request.what + ": unknown voice \"" + request.voice + "\"");
+            continue;
+        }
+        usedFlite_ = true;
+        std::string key = speechKey(flite);
+        if (seen.count(key) || fromCache(key)) continue;
+        seen[key] = true;
+        batch.push_back(flite);
     }
-    std::vector<std::size_t> order(batch.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return batch[a].text.size() > batch[b].text.size(); });
-    {
-        std::vector<SpeechRequest> sorted;
-        for (std::size_t i : order) sorted.push_back(std::move(batch[i]));
-        batch = std::move(sorted);
-    }
-    for (const SpeechRequest& request : batch) keys.push_back(speechKey(request));
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const SpeechRequest& a, const SpeechRequest& b) { return a.text.size() > b.text.size(); });
+    return batch;
+}
 
+rt::Result<void> SpeechBank::prepare(const std::vector<SpeechRequest>& requests) {
+    rt::ErrorList faults;
+    const std::vector<SpeechRequest> batch = unspoken(requests, faults);
     Progress progress(options_.progress, static_cast<int>(batch.size()), "speaking");
     const auto done = [&](std::size_t job, rt::Result<RawSpeech> spoken) {
-        if (!spoken) {
-            faults.add("speech: " + batch[job].what + ": " + spoken.error().message);
-        } else if (auto kept = keep(keys[job], batch[job], std::move(spoken.value().samples), spoken.value().sampleRate);
-                   !kept) {
+        const SpeechRequest& request = batch[job];
+        if (!spoken)
+            faults.add("speech: " + request.what + ": " + spoken.error().message);
+        else if (auto kept = keep(speechKey(request), request, std::move(spoken.value().samples), spoken.value().sampleRate);
+                 !kept)
             faults.add(kept.error().message);
-        }
-        progress.step(batch[job].what);
+        progress.step(request.what);
     };
-
-    const int wanted = options_.workers > 0 ? options_.workers : availableCores();
-    const int workerCount = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), batch.size()));
-    std::deque<std::size_t> queue;
-    for (std::size_t i = 0; i < batch.size(); ++i) queue.push_back(i);
-
-    std::vector<Worker> workers;
-    if (workerCount > 1) {
-        std::fflush(nullptr);
-        for (int w = 0; w < workerCount; ++w) {
-            int jobPipe[2], resultPipe[2];
-            if (::pipe(jobPipe) != 0) break;
-            if (::pipe(resultPipe) != 0) {
-                ::close(jobPipe[0]);
-                ::close(jobPipe[1]);
-                break;
-            }
-            pid_t pid = ::fork();
-            if (pid < 0) {
-                for (int fd : {jobPipe[0], jobPipe[1], resultPipe[0], resultPipe[1]}) ::close(fd);
-                break;
-            }
-            if (pid == 0) {
-                for (Worker& other : workers) {
-                    closeFd(other.jobs);
-                    closeFd(other.results);
-                }
-                ::close(jobPipe[1]);
-                ::close(resultPipe[0]);
-                workerMain(jobPipe[0], resultPipe[1], batch);
-            }
-            ::close(jobPipe[0]);
-            ::close(resultPipe[1]);
-            Worker worker;
-            worker.pid = pid;
-            worker.jobs = jobPipe[1];
-            worker.results = resultPipe[0];
-            workers.push_back(worker);
-        }
-    }
-
-    // A worker that dies takes only its job with it: the job is reported and
-    // the others go on.
-    using SignalHandler = void (*)(int);
-    SignalHandler previous = std::signal(SIGPIPE, SIG_IGN);
-    const auto hand = [&](Worker& worker) {
-        if (queue.empty()) {
-            closeFd(worker.jobs);
-            return;
-        }
-        const auto job = static_cast<std::uint32_t>(queue.front());
-        if (!writeAll(worker.jobs, &job, sizeof job)) {
-            closeFd(worker.jobs);
-            closeFd(worker.results);
-            return;
-        }
-        queue.pop_front();
-        worker.busyWith = static_cast<int>(job);
-    };
-    for (Worker& worker : workers) hand(worker);
-    for (;;) {
-        std::vector<pollfd> polled;
-        std::vector<Worker*> polledWorkers;
-        for (Worker& worker : workers)
-            if (worker.results >= 0 && worker.busyWith >= 0) {
-                polled.push_back({worker.results, POLLIN, 0});
-                polledWorkers.push_back(&worker);
-            }
-        if (polled.empty()) break;
-        if (::poll(polled.data(), polled.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (std::size_t i = 0; i < polled.size(); ++i) {
-            if (polled[i].revents == 0) continue;
-            Worker& worker = *polledWorkers[i];
-            const auto job = static_cast<std::size_t>(worker.busyWith);
-            worker.busyWith = -1;
-            ResultHeader header;
-            bool ok = readAll(worker.results, &header, sizeof header) && header.job == job;
-            if (ok && header.status == 0) {
-                RawSpeech raw;
-                raw.sampleRate = header.sampleRate;
-                raw.samples.resize(header.count);
-                ok = readAll(worker.results, raw.samples.data(), raw.samples.size() * sizeof(std::int16_t));
-                if (ok) done(job, std::move(raw));
-            } else if (ok) {
-                std::string message(header.count, '\0');
-                ok = readAll(worker.results, message.data(), message.size());
-                if (ok) done(job, rt::Error{message});
-            }
-            if (!ok) {
-                done(job, rt::Error{"the synthesizer stopped while speaking \"" + clipped(batch[job].text, 60) + "\""});
-                closeFd(worker.jobs);
-                closeFd(worker.results);
-                continue;
-            }
-            hand(worker);
-        }
-    }
-    for (Worker& worker : workers) {
-        closeFd(worker.jobs);
-        closeFd(worker.results);
-    }
-    for (Worker& worker : workers) {
-        int status = 0;
-        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    std::signal(SIGPIPE, previous);
-
-    // Whatever no worker took (no workers, or they all failed) is spoken here.
-    while (!queue.empty()) {
-        const std::size_t job = queue.front();
-        queue.pop_front();
-        done(job, inProcessSynthesizer().speak(batch[job]));
-    }
+    speakInWorkers(batch, options_.workers > 0 ? options_.workers : availableCores(), *here_, done);
     progress.finish();
     if (!faults.empty()) return faults.asError();
     return {};

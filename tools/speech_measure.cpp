@@ -39,6 +39,29 @@ double longestSilence(std::span<const float> samples, int rate, double level) {
     return static_cast<double>(longest) * kWindowSeconds;
 }
 
+std::vector<double> innerSilences(std::span<const float> samples, int rate, double level) {
+    std::vector<double> runs;
+    std::size_t run = 0;
+    bool heard = false;
+    for (double l : windowLoudness(samples, rate)) {
+        if (l < level) {
+            ++run;
+            continue;
+        }
+        if (heard && run > 0) runs.push_back(static_cast<double>(run) * kWindowSeconds);
+        heard = true;
+        run = 0;
+    }
+    return runs;
+}
+
+double secondsBetweenPauses(std::span<const float> samples, int rate, double pause, double level) {
+    double seconds = soundSpan(samples, rate, level).seconds();
+    for (double silence : innerSilences(samples, rate, level))
+        if (silence >= pause) seconds -= silence;
+    return seconds;
+}
+
 std::vector<double> pitches(std::span<const float> samples, int rate) {
     const std::size_t window = static_cast<std::size_t>(rate * 0.03), maxLag = static_cast<std::size_t>(rate / 60),
                       minLag = static_cast<std::size_t>(rate / 450);

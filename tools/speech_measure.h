@@ -35,6 +35,21 @@ SoundSpan soundSpan(std::span<const float> samples, int rate, double level = kSp
 // `samples` (the silence before the first sound and after the last count).
 double longestSilence(std::span<const float> samples, int rate, double level = kSpeakingLevel);
 
+// Each run of windows under `level` between two sounds, in seconds, in
+// order: the pauses inside a piece of speech.
+std::vector<double> innerSilences(std::span<const float> samples, int rate, double level = kSpeakingLevel);
+
+// A silence this long or longer is a pause: every break the builder leaves
+// between two sentences of a grammar script is one (0.35 s and the margins
+// kept round each sentence's speech); the voice's own stops and commas are
+// shorter.
+inline constexpr double kPauseSeconds = 0.4;
+
+// Seconds of `samples` from its first to its last sound, without the
+// silences of `pause` seconds or more between: how long it speaks between
+// its pauses.
+double secondsBetweenPauses(std::span<const float> samples, int rate, double pause, double level = kSpeakingLevel);
+
 // Pitch estimates, in Hz, of the voiced 30 ms windows (a YIN-style estimate:
 // the first dip of the cumulative mean normalised difference under 0.15).
 std::vector<double> pitches(std::span<const float> samples, int rate);

@@ -88,10 +88,10 @@ std::size_t sampleOfFrame(int frame, double frameRate) {
     return static_cast<std::size_t>(std::llround((frame - 1) * kTrackSampleRate / frameRate));
 }
 
-rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples) {
+rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples, double quality) {
     // Bump when the encoding changes.
     const std::string key = "vorbis 1 rate " + std::to_string(kTrackSampleRate) + " quality " +
-                            std::to_string(kVorbisQuality) + " samples " + std::to_string(samples.size()) + " hash " +
+                            std::to_string(quality) + " samples " + std::to_string(samples.size()) + " hash " +
                             hexOf(stableHashWords(samples.data(), samples.size_bytes()));
     if (std::optional<std::string> cached = buildCache().read("sound", key))
         return std::vector<std::uint8_t>(cached->begin(), cached->end());
@@ -104,7 +104,6 @@ rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (!out) return rt::Error{std::string("sound: cannot start the Ogg Vorbis encoder: ") + sf_strerror(nullptr)};
-    double quality = kVorbisQuality;
     sf_command(out, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     // The encoder takes modest blocks only: very large writes crash it.
     constexpr std::size_t kBlock = 4096;
@@ -121,6 +120,19 @@ rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples
     buildCache().write("sound", key,
                        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
     return std::move(file.bytes);
+}
+
+rt::Result<std::vector<float>> decodeSoundFile(const std::string& path, int& rate) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return rt::Error{path + ": " + sf_strerror(nullptr)};
+    const auto channels = static_cast<std::size_t>(std::max(1, info.channels));
+    std::vector<float> block(4096 * channels), samples;
+    for (sf_count_t n; (n = sf_readf_float(file, block.data(), 4096)) > 0;)
+        for (sf_count_t i = 0; i < n; ++i) samples.push_back(block[static_cast<std::size_t>(i) * channels]);
+    sf_close(file);
+    rate = info.samplerate;
+    return samples;
 }
 
 rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double frameRate,

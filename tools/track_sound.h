@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "runtime/result.h"
@@ -36,7 +37,10 @@ rt::Result<std::vector<std::uint8_t>> encodeTrackSound(int frameCount, double fr
                                                        const std::vector<SpeechClip>& speech);
 
 // Encodes samples at kTrackSampleRate as they are.
-rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples);
+rt::Result<std::vector<std::uint8_t>> encodeSound(std::span<const float> samples, double quality = kVorbisQuality);
+
+// Decodes a sound file's first channel, at its own rate (`rate`).
+rt::Result<std::vector<float>> decodeSoundFile(const std::string& path, int& rate);
 
 // The encoder picks a random stream serial number; this sets it on every page
 // (and the pages' checksums) so that builds are reproducible.

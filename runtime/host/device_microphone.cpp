@@ -64,10 +64,24 @@ void DeviceMicrophone::openDevice() {
         int delivered = device_->deliveredRate();
         deliveredRate_ = delivered > 0 && delivered != rate_ ? delivered : 0;
     }
-    if (!open_ && !reportedMissing_) {
-        diagnostics_.warning("no microphone could be opened; the recorder's takes stay empty");
-        reportedMissing_ = true;
+    if (!open_) reportMissing();
+}
+
+bool DeviceMicrophone::opens() {
+    if (open_ || broker_->status() != MicPermission::Granted) return true;
+    const bool opened = device_->present() && device_->open(rate_, [](const float*, std::size_t) {});
+    if (!opened) {
+        reportMissing();
+        return false;
     }
+    device_->close();
+    return true;
+}
+
+void DeviceMicrophone::reportMissing() {
+    if (reportedMissing_) return;
+    diagnostics_.warning("no microphone could be opened; the recorder's takes stay empty");
+    reportedMissing_ = true;
 }
 
 void DeviceMicrophone::captured(const float* samples, std::size_t count) {

@@ -38,6 +38,10 @@ public:
     MicPermission permission() const override;
     void requestPermission() override;
     bool available() const override { return device_->present(); }
+    // Opens the capture device and closes it again: capture opens it afresh
+    // when it starts. The message of a failure is the one of a failed start,
+    // once a run.
+    bool opens() override;
     void setSilenceLevel(double level) override;
     void setGain(double gain) override;
     void setRate(int kiloHertz) override;
@@ -56,6 +60,7 @@ public:
 
 private:
     void openDevice();
+    void reportMissing();
     void captured(const float* samples, std::size_t count);
 
     EventQueue& events_;

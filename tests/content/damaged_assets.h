@@ -161,6 +161,13 @@ inline std::string oggClaimingTenTimes(const std::string& ogg) {
     });
 }
 
+// OGG cut after its first page, which is made to end the stream: a file of
+// one end-of-stream page, headers that promise a stream and nothing else.
+inline std::string oggOfOneEndingPage(const std::string& ogg) {
+    std::string first = ogg.substr(0, ogg.find("OggS", 1));
+    return changedOgg(first, true, [](std::string& bytes, std::size_t page) { bytes[page + 5] |= 0x04; });
+}
+
 // A FLAC metadata block (never the last).
 inline std::string flacBlock(int type, const std::string& body) {
     const std::size_t length = body.size();
@@ -206,6 +213,7 @@ inline std::vector<std::pair<std::string, std::string>> soundSeeds(const std::st
         {"cover_picture.flac", flacWith(flac, flacPicture(20000))},
         {"garbage_setup.ogg", oggWithGarbageSetup(ogg)},
         {"claims_ten_times.ogg", oggClaimingTenTimes(ogg)},
+        {"one_ending_page.ogg", oggOfOneEndingPage(ogg)},
     };
 }
 

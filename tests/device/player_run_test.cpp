@@ -103,7 +103,7 @@ TEST(Player, WithoutADisplayItSaysSoInOneLineAndPointsToCourseSim) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         expectPlayerLines(r.err);
         EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("course-sim"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("course-sim (docs/course-sim.md)"), std::string::npos) << "from the build tree: " << r.err;
         EXPECT_NE(r.err.find("--screenshot"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }

@@ -23,7 +23,10 @@
 #include "runtime/device/sndfile_source.h"
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "runtime/host/device_microphone.h"
+#include "practice/recorder.h"
+#include "runtime/text_field.h"
 #include "runtime/device/device_web_opener.h"
+#include "runtime/device/sdl_capture.h"
 #include "runtime/host/input_router.h"
 #include "runtime/host/mixer.h"
 #include "runtime/host/sound_stream.h"
@@ -158,10 +161,11 @@ TEST(DamagedSound, ABrokenStreamEndsTheSoundAndNothingElse) {
 
 struct FakeCapture final : rt::CaptureDevice {
     bool plugged = true;
+    bool opens = true;  // false: listed, but it refuses to open
     Sink sink;
     bool present() const override { return plugged; }
     bool open(int, Sink s) override {
-        if (!plugged) return false;
+        if (!plugged || !opens) return false;
         sink = std::move(s);
         return true;
     }
@@ -283,6 +287,94 @@ TEST_F(Microphone, RefusedThenGrantedLater) {
     tick(200);
     click(shell::kRecorderLauncher);
     EXPECT_EQ(broker_->requests, 2) << "granted: no further request";
+}
+
+// The recorder's note and the terminal's one line come from opening the
+// microphone as the panel opens, on every set-up; the toggles work the same
+// whatever it gave, and a take without a working microphone is empty.
+class MicrophoneSetUp : public faults_test::Run {
+protected:
+    void TearDown() override { course_.reset(); }
+    void open(std::unique_ptr<rt::CaptureDevice> device, MicPermission permission) {
+        course_.reset();
+        said_ = std::make_unique<rt::HeadlessDiagnostics>();
+        auto* broker = new AskingBroker;
+        broker->now = permission;
+        mic_ = std::make_unique<rt::host::DeviceMicrophone>(headless_.events, *said_, std::move(device),
+                                                              std::unique_ptr<AskingBroker>(broker));
+        rt::Services services;
+        services.microphone = mic_.get();
+        openHome(services);
+    }
+    void openRecorder() {
+        click(shell::kRecorderLauncher);
+        for (int i = 0; i < 100 && clip(practice::kRecorderPanel).isPlaying(); ++i) tick();
+        ASSERT_EQ(clip(practice::kRecorderPanel).currentFrame(), practice::kRecorderOpenFrame);
+    }
+    std::string note() {
+        return object(std::string(practice::kRecorderPanel) + "." + std::string(practice::kRecorderNote))
+            .asTextField()
+            ->text();
+    }
+    std::unique_ptr<rt::HeadlessDiagnostics> said_;
+    std::unique_ptr<rt::host::DeviceMicrophone> mic_;
+};
+
+TEST_F(MicrophoneSetUp, TheNoteAndTheLineComeFromOpeningTheDevice) {
+    const std::string line = "no microphone could be opened; the recorder's takes stay empty\n";
+    auto fake = [](bool plugged, bool opens) {
+        return [=]() -> std::unique_ptr<rt::CaptureDevice> {
+            auto capture = std::make_unique<FakeCapture>();
+            capture->plugged = plugged;
+            capture->opens = opens;
+            return capture;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<rt::CaptureDevice>()> device;
+        MicPermission permission;
+        bool missing;  // the note shows and the terminal has its line
+    };
+    const Case cases[] = {
+        {"listed and opening", fake(true, true), MicPermission::Granted, false},
+        {"listed and failing", fake(true, false), MicPermission::Granted, true},
+        {"not listed", fake(false, true), MicPermission::Granted, true},
+        {"no audio driver", [] { return rt::device::makeSdlCapture(); }, MicPermission::Granted, true},
+        {"permission refused", fake(true, true), MicPermission::Denied, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
+        open(c.device(), c.permission);
+        if (HasFatalFailure()) return;
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(testing::Message() << "opening " << opening);
+            openRecorder();
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(note(), c.missing ? std::string(practice::kNoMicrophoneNote) : std::string());
+            EXPECT_EQ(said_->text(), c.missing ? line : std::string()) << "one line, at the first opening";
+            // The toggles as ever: recording, then a take, empty without a
+            // working microphone.
+            click("Recordd.rec_btn");
+            EXPECT_EQ(clip("Recordd.rec_lab").currentFrame(), 2) << "recording";
+            mic_->pump();
+            stage().processEvents();
+            click("Recordd.rec_btn");
+            EXPECT_EQ(clip("Recordd.rec_lab").currentFrame(), 1);
+            EXPECT_TRUE(object("Recordd.play_btn").visible());
+            if (c.missing || c.permission != MicPermission::Granted)
+                EXPECT_EQ(practice::recorderOf(clip(practice::kRecorderPanel))->soundO.bytes(), 0u);
+            EXPECT_EQ(said_->text(), c.missing ? line : std::string()) << "nothing more when recording";
+            click("Recordd.exitt2");
+            tick(200);
+        }
+        course_.reset();
+        mic_.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
 }
 
 // --- window ----------------------------------------------------------------------

@@ -188,12 +188,14 @@ json showing(const std::string& name) {
 }
 
 // A clip sounding sounds/NAME, placed COUNT times on the root at once; the
-// sound's length comes from its file.
-json sounding(const std::string& name, int count = 1) {
+// sound's length comes from its file unless FRAMES gives it.
+json sounding(const std::string& name, int count = 1, int frames = 0) {
     json children = json::array();
     for (int i = 0; i < count; ++i) children.push_back({{"symbol", "voice"}});
+    json sound = {{"file", "sounds/" + name}};
+    if (frames > 0) sound["frames"] = frames;
     return manifest({{"main", {{"kind", "clip"}, {"frames", 120}, {"children", children}}},
-                     {"voice", {{"kind", "clip"}, {"frames", 120}, {"sound", {{"file", "sounds/" + name}}}}}});
+                     {"voice", {{"kind", "clip"}, {"frames", 120}, {"sound", sound}}}});
 }
 
 std::function<void(const fs::path&)> withFile(json manifest, std::string file, std::string bytes) {
@@ -264,6 +266,10 @@ std::vector<Hostile> hostileAssets() {
          withFile(sounding("garbage.ogg"), "sounds/garbage.ogg", content_test::oggWithGarbageSetup(testTone("tone.ogg"))),
          "symbol \"voice\": sound: file \"sounds/garbage.ogg\": decodes to 0 samples where its headers declare 4000 "
          "(a damaged or cut-short sound)"},
+        {"an Ogg Vorbis of one end-of-stream page, its length given",
+         withFile(sounding("page.ogg", 1, 30), "sounds/page.ogg", content_test::oggOfOneEndingPage(testTone("tone.ogg"))),
+         "symbol \"voice\": sound: file \"sounds/page.ogg\": cannot be decoded: Supported file format but file is "
+         "malformed."},
         {"an Ogg Vorbis whose last page claims ten times its length",
          withFile(sounding("long.ogg"), "sounds/long.ogg", content_test::oggClaimingTenTimes(testTone("tone.ogg"))),
          "symbol \"voice\": sound: file \"sounds/long.ogg\": decodes to "},
@@ -285,12 +291,12 @@ std::vector<Hostile> hostileAssets() {
                           {head.size() + 2 * chunk, rgbaIdat(8, 8) + kPngEnd}});
          },
          "symbol \"pic\": file \"images/huge.png\": a picture file of 4294967650 bytes, beyond the limit of "
-         "268435456 bytes"},
-        {"an 8x8 picture with five ancillary chunks of 40 MiB",
+         "67108864 bytes"},
+        {"an 8x8 picture with five ancillary chunks of 12 MiB",
          [](const fs::path& dir) {
              using namespace content_test;
              writeFile(dir / "manifest.json", showing("heavy.png").dump());
-             const std::uint64_t length = 40u << 20, chunk = 12 + length;
+             const std::uint64_t length = 12u << 20, chunk = 12 + length;
              std::string head = kPngSignature + ihdr(8, 8);
              std::vector<std::pair<std::uint64_t, std::string>> pieces{{0, head}};
              for (int i = 0; i < 5; ++i) pieces.push_back({head.size() + i * chunk, be32(length) + "zzAz"});

@@ -56,6 +56,22 @@ if [ -x "$bin/course-player" ]; then
     [ -s "$root/home.png" ] || fail "the screenshot is empty"
 fi
 
+# Messages send the reader to the installed manual, not to the source tree.
+help=$("$bin/course-sim" --help) || fail "course-sim --help failed"
+case "$help" in
+    *"man course-sim"*) ;;
+    *) fail "course-sim --help does not name man course-sim: $help" ;;
+esac
+case "$help" in *"docs/course-sim.md"*) fail "course-sim --help names the source tree's docs/course-sim.md" ;; esac
+if [ -x "$bin/course-player" ]; then
+    said=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin/course-player" 2>&1 >/dev/null) &&
+        fail "course-player ran without a display"
+    case "$said" in
+        *"(man course-sim)"*) ;;
+        *) fail "the no-display message does not name man course-sim: $said" ;;
+    esac
+fi
+
 # Another package chosen, by the environment and by the option.
 printf 'print root\n' | COURSE_PACKAGE="$fixtures/simcheck" "$bin/course-sim" --bare >/dev/null ||
     fail "COURSE_PACKAGE is not taken"

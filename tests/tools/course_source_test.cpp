@@ -268,21 +268,22 @@ std::vector<BrokenCase> brokenCases() {
          "lesson08.txt", "line 216 (lesson 8): \"nophoto\" only opens the lesson, on line 215"},
         {"an unknown voice",
          [](const SourceCopy& s) { return s.setValue("lesson04.txt", "[speaker l4man1]", "voice", "bob"); },
-         "lesson04.txt", "speaker \"l4man1\": unknown voice \"bob\" (use slt, rms, awb or kal16)"},
+         "lesson04.txt", "speaker \"l4man1\": unknown voice \"bob\" (use slt, rms, awb, kal16, en_GB-cori-high, en_US-john-medium or "
+         "en_US-ljspeech-medium)"},
         {"a pitch that is no number",
          [](const SourceCopy& s) { return s.setValue("lesson04.txt", "[speaker l4man1]", "pitch", "low"); },
          "lesson04.txt", "speaker \"l4man1\": pitch \"low\" must be 0 or 50 to 400 (Hz)"},
         {"two speakers on one voice, pitches too close",
          [](const SourceCopy& s) {
              s.setValue("lesson06.txt", "[speaker l6man1]", "voice", "awb");
-             s.setValue("lesson06.txt", "[speaker l6man1]", "pitch", "115");
+             s.setValue("lesson06.txt", "[speaker l6man1]", "pitch", "130");
              s.setValue("lesson06.txt", "[speaker l6man2]", "voice", "awb");
              s.setValue("lesson06.txt", "[speaker l6man2]", "pitch", "140");
              return s.lineOf("lesson06.txt", "[speaker l6man2]");
          },
          "lesson06.txt",
-         "lesson 6: speakers \"l6man1\" and \"l6man2\" sound alike (voice \"awb\", pitches 25 Hz apart; give "
-         "another voice or set them at least 30 Hz apart)"},
+         "lesson 6: speakers \"l6man1\" and \"l6man2\" sound alike (voice \"awb\", pitches 1.3 semitones apart; "
+         "give another voice or set them at least 2 semitones apart)"},
         {"a set pitch too close to the voice's own",
          [](const SourceCopy& s) {
              s.setValue("lesson06.txt", "[speaker l6man1]", "voice", "slt");
@@ -292,14 +293,14 @@ std::vector<BrokenCase> brokenCases() {
              return s.lineOf("lesson06.txt", "[speaker l6man2]");
          },
          "lesson06.txt",
-         "lesson 6: speakers \"l6man1\" and \"l6man2\" sound alike (voice \"slt\", pitches 15 Hz apart; give "
-         "another voice or set them at least 30 Hz apart)"},
+         "lesson 6: speakers \"l6man1\" and \"l6man2\" sound alike (voice \"slt\", pitches 1.5 semitones apart; "
+         "give another voice or set them at least 2 semitones apart)"},
         {"a pause mark out of range",
          [](const SourceCopy& s) {
              s.setValue("grammar.txt", "[narration l4p3 12]", "text", "Sit down. [pause 9] She told us to sit down.");
              return s.lineOf("grammar.txt", "text: Sit down. [pause 9] She told us to sit down.");
          },
-         "grammar.txt", "[narration l4p3 12]: [pause 9]: a pause is 1 to 5.5 s"},
+         "grammar.txt", "[narration l4p3 12]: [pause 9]: a pause is 1 to 7 s"},
         {"a pause mark before any words",
          [](const SourceCopy& s) {
              s.setValue("grammar.txt", "[narration l1 2]", "text", "[pause] Say and tell.");
@@ -316,11 +317,13 @@ std::vector<BrokenCase> brokenCases() {
          [](const SourceCopy& s) {
              s.setValue("lesson08.txt", "[speaker nophoto]", "voice", "slt");
              s.setValue("lesson08.txt", "[speaker nophoto]", "pitch", "0");
+             s.setValue("lesson08.txt", "[speaker l8woman1]", "voice", "slt");
+             s.setValue("lesson08.txt", "[speaker l8woman1]", "pitch", "170");
              return s.lineOf("lesson08.txt", "[speaker l8woman1]");
          },
          "lesson08.txt",
-         "lesson 8: speakers \"nophoto\" and \"l8woman1\" sound alike (voice \"slt\", pitches 5 Hz apart; give "
-         "another voice or set them at least 30 Hz apart)"},
+         "lesson 8: speakers \"nophoto\" and \"l8woman1\" sound alike (voice \"slt\", pitches 0.5 semitones apart; "
+         "give another voice or set them at least 2 semitones apart)"},
         {"a speaker record missing",
          [](const SourceCopy& s) {
              s.removeRecord("lesson07.txt", "[speaker l7man2]");
@@ -395,7 +398,7 @@ std::vector<BrokenCase> brokenCases() {
          "lesson01.txt", "indented line continues no value"},
         {"bytes that are not UTF-8",
          [](const SourceCopy& s) {
-             return s.replaceLine("lesson01.txt", "l1man1: Hi, Dan. I'm back!", "l1man1: Hi, Dan. I'm back\xff");
+             return s.replaceLine("lesson01.txt", "l1man1: Hi Dan, I'm back!", "l1man1: Hi Dan, I'm back\xff");
          },
          "lesson01.txt", "not UTF-8 text"},
         {"a slide missing from a deck",
@@ -526,8 +529,8 @@ TEST_F(CourseSourceTest, RecordFormat) {
 
     const build::Lesson& one = course.lessons[0];
     EXPECT_EQ(one.title, "The Missed Meeting");
-    EXPECT_EQ(one.lines.front().text, "Hi, Dan. I'm back!");
-    EXPECT_EQ(one.lines.front().sourceLine, source.lineOf("lesson01.txt", "l1man1: Hi, Dan. I'm back!\r"));
+    EXPECT_EQ(one.lines.front().text, "Hi Dan, I'm back!");
+    EXPECT_EQ(one.lines.front().sourceLine, source.lineOf("lesson01.txt", "l1man1: Hi Dan, I'm back!\r"));
     EXPECT_EQ(one.scene.find('\r'), std::string::npos);
     EXPECT_NE(one.scene.find('\n'), std::string::npos) << "continuation lines join with a newline";
     EXPECT_EQ(course.lessons[1].summary, "Leo passes on\nthe messages.");

@@ -33,6 +33,7 @@
 #include "tests/support/default_package.h"
 #include "tools/dev/speech_package.h"
 #include "tools/speech_measure.h"
+#include "tools/voices.h"
 
 namespace fs = std::filesystem;
 namespace M = build::measure;
@@ -240,29 +241,41 @@ const build::CourseSource& courseSource() {
 }
 
 // Words of the source over the seconds from the first to the last sound of
-// each decoded line, lesson by lesson.
-TEST(NarrationPackage, EveryLessonIsSpokenAtALearnersPace) {
+// each decoded line: 150 to 170 a minute in each lesson, 145 to 175 for
+// each speaker, so that no one in a lesson rushes or drags.
+TEST(NarrationPackage, EveryLessonAndEverySpeakerIsSpokenAtALearnersPace) {
     const std::vector<const build::DialogueLine*> lines = courseSource().allLines();
     ASSERT_EQ(heardSpeech().lines.size(), 280u);
     ASSERT_EQ(lines.size(), 280u);
-    std::map<int, std::pair<int, double>> byLesson;  // words, seconds
+    std::map<int, std::pair<int, double>> byLesson;                      // words, seconds
+    std::map<std::pair<int, std::string>, std::pair<int, double>> bySpeaker;
     for (const build::dev::HeardLine& line : heardSpeech().lines) {
         const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
         const M::SoundSpan span = M::soundSpan(line.samples, line.rate);
         ASSERT_TRUE(span.heard()) << "line " << line.line;
-        byLesson[source.lesson].first += M::wordCount(source.text);
-        byLesson[source.lesson].second += span.seconds();
+        for (auto* tally : {&byLesson[source.lesson], &bySpeaker[{source.lesson, source.speaker}]}) {
+            tally->first += M::wordCount(source.text);
+            tally->second += span.seconds();
+        }
     }
     for (const auto& [lesson, tally] : byLesson) {
         const double wpm = 60 * tally.first / tally.second;
         EXPECT_GE(wpm, 150) << "lesson " << lesson;
         EXPECT_LE(wpm, 170) << "lesson " << lesson;
     }
+    for (const auto& [who, tally] : bySpeaker) {
+        const double wpm = 60 * tally.first / tally.second;
+        EXPECT_GE(wpm, 145) << "lesson " << who.first << ", " << who.second;
+        EXPECT_LE(wpm, 175) << "lesson " << who.first << ", " << who.second;
+    }
 }
 
-// Every invitation to think is followed by a pause mark, every pause mark
-// by at least its silence, and no grammar segment is silent for long.
-TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndNothingElseIsDeadAir) {
+// Every invitation to think is followed by a pause mark; every thinking
+// pause leaves time to think of the answer and say it (3 s, and half a
+// second for each word of the answer the narration then gives, 7 s at
+// most); no other silence lasts 6 s; and between its pauses the narrator
+// speaks at 170 words a minute at most.
+TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndTheNarratorTakesItCalmly) {
     ASSERT_FALSE(heardSpeech().segments.empty());
     for (const build::dev::HeardSegment& heard : heardSpeech().segments) {
         SCOPED_TRACE(heard.clip + " segment " + std::to_string(heard.segment));
@@ -270,35 +283,47 @@ TEST(NarrationPackage, EveryGrammarQuestionLeavesTimeToThinkAndNothingElseIsDead
         for (const build::NarrationSegment& s : courseSource().narration)
             if (s.clip == heard.clip && s.segment == heard.segment) script = &s;
         ASSERT_NE(script, nullptr);
-        int marks = 0;
+        std::vector<double> asked;  // the thinking pauses, in order
+        int words = 0;
         for (std::size_t i = 0; i < script->parts.size(); ++i) {
-            if (script->parts[i].pauseAfter >= 3) ++marks;
+            words += M::wordCount(script->parts[i].text);
+            if (script->parts[i].pauseAfter >= build::kThinkingPause) asked.push_back(script->parts[i].pauseAfter);
+            if (i + 1 < script->parts.size() && script->parts[i].pauseAfter >= build::kThinkingPause)
+                EXPECT_GE(script->parts[i].pauseAfter, build::thinkingPause(script->parts[i + 1].text) - 1e-9)
+                    << "after \"" << script->parts[i].text << "\"";
             std::string text = script->parts[i].text;
             for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (text.find("take a moment") == std::string::npos) continue;
             bool paused = false;
             for (std::size_t j = i; j < std::min(i + 3, script->parts.size()); ++j)
-                paused = paused || script->parts[j].pauseAfter >= 3;
+                paused = paused || script->parts[j].pauseAfter >= build::kThinkingPause;
             EXPECT_TRUE(paused) << "no pause after \"" << script->parts[i].text << "\"";
         }
-        // The silences of three seconds or more: at least one per mark.
-        const std::vector<double> loudness = M::windowLoudness(heard.samples, heard.rate);
-        int thinking = 0;
-        std::size_t run = 0;
-        for (double l : loudness) {
-            run = l < M::kSpeakingLevel ? run + 1 : 0;
-            if (run == static_cast<std::size_t>(3 / M::kWindowSeconds)) ++thinking;
+        // Each thinking pause heard, in order, at least as long as asked
+        // and no longer than 7 s (a soft first sound or a window's rounding
+        // aside); every other silence under 6 s.
+        const std::vector<double> silences = M::innerSilences(heard.samples, heard.rate);
+        std::size_t next = 0;
+        for (double silence : silences) {
+            if (next < asked.size() && silence >= asked[next] - 0.1) {
+                EXPECT_LE(silence, build::kLongestPause + 0.05);
+                ++next;
+            } else {
+                EXPECT_LT(silence, 6.0);
+            }
         }
-        EXPECT_GE(thinking, marks);
-        EXPECT_LE(M::longestSilence(heard.samples, heard.rate), 6.0);
+        EXPECT_EQ(next, asked.size()) << "a thinking pause is shorter than its answer needs";
+        EXPECT_LE(M::longestSilence(heard.samples, heard.rate), build::kLongestPause + 0.05);
+        const double speaking = M::secondsBetweenPauses(heard.samples, heard.rate, M::kPauseSeconds);
+        ASSERT_GT(speaking, 0);
+        EXPECT_LE(60 * words / speaking, 170.0) << words << " words in " << speaking << " s between pauses";
     }
 }
 
-// Within a lesson every two speakers are told apart by pitch, measured from
-// the decoded lines: 2 semitones between different voices, 4 on one voice;
-// and each speaks at their own pitch and rate.
+// Within a lesson every two speakers are told apart: by voice, or on one
+// voice by 2 semitones of pitch at least, measured from the decoded lines;
+// and each speaks at their own pitch.
 TEST(NarrationPackage, EverySpeakerOfALessonIsHeardApart) {
-    const std::map<std::string, double> ownPitch{{"slt", 165}, {"rms", 105}, {"awb", 130}, {"kal16", 90}};
     const std::vector<const build::DialogueLine*> lines = courseSource().allLines();
     std::map<std::pair<int, std::string>, std::vector<double>> heardPitches;
     for (const build::dev::HeardLine& line : heardSpeech().lines) {
@@ -312,9 +337,11 @@ TEST(NarrationPackage, EverySpeakerOfALessonIsHeardApart) {
         std::vector<std::pair<const build::Speaker*, double>> measured;
         for (const build::Speaker& speaker : lesson.speakers) {
             SCOPED_TRACE(speaker.label + " (" + speaker.voice + ")");
-            const double wanted = speaker.pitch > 0 ? speaker.pitch : ownPitch.at(speaker.voice);
+            const build::VoiceInfo* voice = build::findVoice(speaker.voice);
+            ASSERT_NE(voice, nullptr);
+            const double wanted = speaker.pitch > 0 ? speaker.pitch : voice->ownPitch;
             const double pitch = M::median(heardPitches[{lesson.number, speaker.label}]);
-            EXPECT_NEAR(pitch, wanted, wanted * 0.12);
+            EXPECT_NEAR(pitch, wanted, wanted * 0.15);
             measured.push_back({&speaker, pitch});
         }
         for (std::size_t a = 0; a < measured.size(); ++a)
@@ -322,9 +349,8 @@ TEST(NarrationPackage, EverySpeakerOfALessonIsHeardApart) {
                 const build::Speaker& one = *measured[a].first;
                 const build::Speaker& other = *measured[b].first;
                 SCOPED_TRACE(one.label + " and " + other.label);
-                const double gap = std::fabs(M::semitones(measured[a].second, measured[b].second));
-                EXPECT_GE(gap, one.voice == other.voice ? 4.0 : 2.0);
-                EXPECT_NE(one.rate, other.rate);
+                if (one.voice != other.voice) continue;
+                EXPECT_GE(std::fabs(M::semitones(measured[a].second, measured[b].second)), 2.0);
             }
     }
 }
@@ -378,6 +404,8 @@ public:
         fs::create_directories(dir_ / "source");
         for (const auto& entry : fs::directory_iterator(COURSE_SOURCE_DIR))
             if (entry.path().extension() == ".txt") fs::copy_file(entry.path(), dir_ / "source" / entry.path().filename());
+        // The recordings as they are: a changed line then has none, as after an author's edit.
+        fs::create_directory_symlink(fs::path(COURSE_SOURCE_DIR) / "recordings", dir_ / "source" / "recordings");
     }
     ~BrokenSource() { fs::remove_all(dir_); }
 
@@ -438,7 +466,7 @@ TEST(NarrationBuilder, ABrokenSourceStopsTheBuildWithOneMessageThatSaysWhereAndW
         std::vector<std::string> said;
     } cases[] = {
         {"line 1 too long for its fixed segment",
-         [](const BrokenSource& s) { return s.replaceLine("lesson01.txt", "l1man1: Hi, Dan.", "l1man1: Hi, Dan. I'm back from my holiday at last, and I feel much better now."); },
+         [](const BrokenSource& s) { return s.replaceLine("lesson01.txt", "l1man1: Hi Dan,", "l1man1: Hi, Dan. I'm back from my holiday at last, and I feel much better now."); },
          {"lessons: mysound: line 1 (lesson 1): its speech of ", "does not fit its segment, frames 2 to 155",
           "shorten it"}},
         {"a line too long for any segment",

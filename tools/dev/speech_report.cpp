@@ -7,13 +7,16 @@
 // per speaker; each speaker's median pitch and the closest two speakers of
 // each lesson in semitones; each grammar narration segment's speech and its
 // longest silence. With --recognize, pocketsphinx (Debian's pocketsphinx
-// with pocketsphinx-en-us) transcribes every line and every grammar segment,
-// and the word error rate against the source is given per lesson, per
-// speaker, per voice and per grammar clip: a rough measure of how clearly
-// the voices speak; --lines also prints every line the recognizer got
+// with pocketsphinx-en-us) and then Whisper (openai/whisper-base, run by
+// tools/dev/whisper_transcribe.py in build/meter-venv, which
+// tools/dev/setup_meter.sh makes) transcribe every line and every grammar
+// segment, and the word error rate against the source is given per lesson,
+// per speaker, per voice and per grammar clip: a measure of how clearly the
+// voices speak; --lines also prints every line the recognizer got
 // wrong, with what it heard. Exits 1 when the package or the source does not load,
 // 2 on a bad argument.
 
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -95,6 +99,112 @@ std::string percent(const M::WordErrors& e) {
 
 // Narration source text without its pause marks.
 std::string spokenNarration(const std::string& text) { return std::regex_replace(text, std::regex(R"(\[[^\]]*\])"), " "); }
+
+// What the word error rates are reckoned against.
+struct Recognized {
+    const build::dev::PackageSpeech& heard;
+    const build::CourseSource& course;
+    const std::vector<const build::DialogueLine*>& lines;
+    bool listLines;
+};
+
+// The word error rate of one recognizer's transcripts (the lines, then the
+// grammar segments) per lesson, speaker, voice and grammar clip.
+void reportErrors(const char* name, const Recognized& r, const std::vector<std::string>& heardText) {
+    std::map<int, M::WordErrors> byLesson;
+    std::map<std::pair<int, std::string>, M::WordErrors> bySpeaker;
+    std::map<std::string, M::WordErrors> byVoice, byClip;
+    M::WordErrors lessonsTotal, grammarTotal;
+    for (std::size_t i = 0; i < r.heard.lines.size(); ++i) {
+        const build::dev::HeardLine& line = r.heard.lines[i];
+        const build::DialogueLine& source = *r.lines[static_cast<std::size_t>(line.line - 1)];
+        const M::WordErrors e = M::wordErrors(M::words(build::speakableText(source.text)), M::words(heardText[i]));
+        if (r.listLines && e.errors > 0)
+            std::printf("line %d (%s, %d errors): %s | heard: %s\n", line.line, source.speaker.c_str(), e.errors,
+                        source.text.c_str(), heardText[i].c_str());
+        byLesson[source.lesson] += e;
+        bySpeaker[{source.lesson, source.speaker}] += e;
+        const build::Speaker* s = r.course.speaker(source.lesson, source.speaker);
+        byVoice[s ? s->voice : "?"] += e;
+        lessonsTotal += e;
+    }
+    for (std::size_t i = 0; i < r.heard.segments.size(); ++i) {
+        const build::dev::HeardSegment& segment = r.heard.segments[i];
+        std::string text, voice = "slt";
+        for (const build::NarrationSegment& s : r.course.narration)
+            if (s.clip == segment.clip && s.segment == segment.segment) {
+                text = spokenNarration(s.text);
+                voice = s.voice;
+            }
+        const M::WordErrors e =
+            M::wordErrors(M::words(build::speakableText(text)), M::words(heardText[r.heard.lines.size() + i]));
+        byClip[segment.clip] += e;
+        byVoice[voice + " (grammar)"] += e;
+        grammarTotal += e;
+    }
+    std::printf("\n## Recognizer: word error rate (%s)\n\n| Lesson | Words | Errors | Rate |\n"
+                "|---|---|---|---|\n", name);
+    for (const auto& [lesson, e] : byLesson)
+        std::printf("| %d | %d | %d | %s |\n", lesson, e.words, e.errors, percent(e).c_str());
+    std::printf("| all lessons | %d | %d | %s |\n", lessonsTotal.words, lessonsTotal.errors, percent(lessonsTotal).c_str());
+    std::printf("\n| Lesson | Speaker | Voice | Rate |\n|---|---|---|---|\n");
+    for (const auto& [key, e] : bySpeaker) {
+        const build::Speaker* s = r.course.speaker(key.first, key.second);
+        std::printf("| %d | %s | %s | %s |\n", key.first, key.second.c_str(), s ? s->voice.c_str() : "?",
+                    percent(e).c_str());
+    }
+    std::printf("\n| Voice | Words | Rate |\n|---|---|---|\n");
+    for (const auto& [voice, e] : byVoice) std::printf("| %s | %d | %s |\n", voice.c_str(), e.words, percent(e).c_str());
+    std::printf("\n| Grammar clip | Words | Rate |\n|---|---|---|\n");
+    for (const auto& [clip, e] : byClip) std::printf("| %s | %d | %s |\n", clip.c_str(), e.words, percent(e).c_str());
+    M::WordErrors all = lessonsTotal;
+    all += grammarTotal;
+    std::printf("| all grammar | %d | %s |\n\nOverall: %s of %d words (lessons %s, grammar %s).\n", grammarTotal.words,
+                percent(grammarTotal).c_str(), percent(all).c_str(), all.words, percent(lessonsTotal).c_str(),
+                percent(grammarTotal).c_str());
+}
+
+// The Python that runs Whisper: $COURSE_METER_PYTHON, or build/meter-venv's
+// beside this program's folder.
+fs::path meterPython(const char* program) {
+    if (const char* set = std::getenv("COURSE_METER_PYTHON")) return set;
+    return fs::absolute(program).parent_path().parent_path() / "meter-venv" / "bin" / "python";
+}
+
+// Transcribes each piece with tools/dev/whisper_transcribe.py.
+std::optional<std::vector<std::string>> transcribeWithWhisper(const std::vector<const build::dev::HeardPiece*>& pieces,
+                                                              const fs::path& python, int jobs) {
+    const fs::path dir = fs::temp_directory_path() / ("speech-report-whisper-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream list(dir / "list.txt");
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const fs::path wav = dir / ("p" + std::to_string(i) + ".wav");
+        SF_INFO info{};
+        info.samplerate = pieces[i]->rate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(wav.c_str(), SFM_WRITE, &info);
+        if (!file) continue;
+        sf_write_float(file, pieces[i]->samples.data(), static_cast<sf_count_t>(pieces[i]->samples.size()));
+        sf_close(file);
+        list << wav.string() << "\n";
+    }
+    list.close();
+    const std::string command = "OMP_NUM_THREADS=2 '" + python.string() + "' '" COURSE_TOOLS_DIR "/dev/whisper_transcribe.py' '" +
+                                (dir / "list.txt").string() + "' '" + (dir / "out.txt").string() + "' --workers " +
+                                std::to_string(std::min(jobs, 4)) + " 2>/dev/null";
+    std::vector<std::string> heard;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream out(dir / "out.txt");
+        for (std::string text; std::getline(out, text);) heard.push_back(text);
+    }
+    fs::remove_all(dir);
+    if (heard.size() != pieces.size()) {
+        std::fprintf(stderr, "speech-report: Whisper failed (%s)\n", command.c_str());
+        return std::nullopt;
+    }
+    return heard;
+}
 
 }  // namespace
 
@@ -192,9 +302,9 @@ int main(int argc, char** argv) {
     }
 
     // --- grammar ---
-    std::printf("\n## Grammar narration\n\n| Clip | Segment | Length (s) | Speech (s) | Words a minute | Longest silence (s) |\n"
-                "|---|---|---|---|---|---|\n");
-    double longest = 0;
+    std::printf("\n## Grammar narration\n\n| Clip | Segment | Length (s) | Speech (s) | Words a minute | Between pauses | "
+                "Longest silence (s) |\n|---|---|---|---|---|---|---|\n");
+    double longest = 0, fastest = 0;
     std::string where;
     Tally grammarPace;
     for (const build::dev::HeardSegment& segment : heard.value().segments) {
@@ -205,8 +315,13 @@ int main(int argc, char** argv) {
         const M::SoundSpan span = M::soundSpan(segment.samples, segment.rate);
         const double silence = M::longestSilence(segment.samples, segment.rate);
         // Speech time: the sounding windows and the short breaths between them.
-        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.2f |\n", segment.clip.c_str(), segment.segment, segment.seconds(),
-                    span.seconds(), span.seconds() > 0 ? 60 * words / span.seconds() : 0.0, silence);
+        // Between pauses: without the breaks between sentences and the pauses.
+        const double speaking = M::secondsBetweenPauses(segment.samples, segment.rate, M::kPauseSeconds);
+        const double between = speaking > 0 ? 60 * words / speaking : 0.0;
+        fastest = std::max(fastest, between);
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.0f | %.2f |\n", segment.clip.c_str(), segment.segment,
+                    segment.seconds(), span.seconds(), span.seconds() > 0 ? 60 * words / span.seconds() : 0.0, between,
+                    silence);
         grammarPace.words += words;
         grammarPace.seconds += span.seconds();
         if (silence > longest) {
@@ -214,65 +329,25 @@ int main(int argc, char** argv) {
             where = segment.clip + " segment " + std::to_string(segment.segment);
         }
     }
-    std::printf("\nLongest silence in any grammar segment: %.2f s (%s). Narration pace: %.0f words a minute.\n",
-                longest, where.c_str(), grammarPace.wpm());
+    std::printf("\nLongest silence in any grammar segment: %.2f s (%s). Narration pace: %.0f words a minute; "
+                "between pauses at most %.0f.\n",
+                longest, where.c_str(), grammarPace.wpm(), fastest);
 
     if (!options.recognize) return 0;
 
-    // --- the recognizer ---
+    // --- the recognizers ---
     std::vector<const build::dev::HeardPiece*> pieces;
     for (const auto& l : heard.value().lines) pieces.push_back(&l);
     for (const auto& s : heard.value().segments) pieces.push_back(&s);
-    const std::vector<std::string> transcripts = transcribe(pieces, options.jobs);
-
-    std::map<std::string, M::WordErrors> byVoice, byClip;
-    M::WordErrors lessonsTotal, grammarTotal;
-    for (std::size_t i = 0; i < heard.value().lines.size(); ++i) {
-        const build::dev::HeardLine& line = heard.value().lines[i];
-        const build::DialogueLine& source = *lines[static_cast<std::size_t>(line.line - 1)];
-        const M::WordErrors e = M::wordErrors(M::words(build::speakableText(source.text)), M::words(transcripts[i]));
-        if (options.lines && e.errors > 0)
-            std::printf("line %d (%s, %d errors): %s | heard: %s\n", line.line, source.speaker.c_str(), e.errors,
-                        source.text.c_str(), transcripts[i].c_str());
-        byLesson[source.lesson].errors += e;
-        bySpeaker[{source.lesson, source.speaker}].errors += e;
-        const build::Speaker* s = course.speaker(source.lesson, source.speaker);
-        byVoice[s ? s->voice : "?"] += e;
-        lessonsTotal += e;
+    const Recognized recognized{heard.value(), course, lines, options.lines};
+    reportErrors("pocketsphinx, US English model", recognized, transcribe(pieces, options.jobs));
+    const fs::path python = meterPython(argv[0]);
+    if (!fs::exists(python)) {
+        std::printf("\nNo Whisper: %s is missing (tools/dev/setup_meter.sh makes it).\n", python.c_str());
+        return 0;
     }
-    for (std::size_t i = 0; i < heard.value().segments.size(); ++i) {
-        const build::dev::HeardSegment& segment = heard.value().segments[i];
-        std::string text, voice = "slt";
-        for (const build::NarrationSegment& s : course.narration)
-            if (s.clip == segment.clip && s.segment == segment.segment) {
-                text = spokenNarration(s.text);
-                voice = s.voice;
-            }
-        const M::WordErrors e =
-            M::wordErrors(M::words(build::speakableText(text)), M::words(transcripts[heard.value().lines.size() + i]));
-        byClip[segment.clip] += e;
-        byVoice[voice + " (grammar)"] += e;
-        grammarTotal += e;
-    }
-    std::printf("\n## Recognizer: word error rate (pocketsphinx, US English model)\n\n| Lesson | Words | Errors | Rate |\n"
-                "|---|---|---|---|\n");
-    for (const auto& [lesson, t] : byLesson)
-        std::printf("| %d | %d | %d | %s |\n", lesson, t.errors.words, t.errors.errors, percent(t.errors).c_str());
-    std::printf("| all lessons | %d | %d | %s |\n", lessonsTotal.words, lessonsTotal.errors, percent(lessonsTotal).c_str());
-    std::printf("\n| Lesson | Speaker | Voice | Rate |\n|---|---|---|---|\n");
-    for (const auto& [key, t] : bySpeaker) {
-        const build::Speaker* s = course.speaker(key.first, key.second);
-        std::printf("| %d | %s | %s | %s |\n", key.first, key.second.c_str(), s ? s->voice.c_str() : "?",
-                    percent(t.errors).c_str());
-    }
-    std::printf("\n| Voice | Words | Rate |\n|---|---|---|\n");
-    for (const auto& [voice, e] : byVoice) std::printf("| %s | %d | %s |\n", voice.c_str(), e.words, percent(e).c_str());
-    std::printf("\n| Grammar clip | Words | Rate |\n|---|---|---|\n");
-    for (const auto& [clip, e] : byClip) std::printf("| %s | %d | %s |\n", clip.c_str(), e.words, percent(e).c_str());
-    M::WordErrors all = lessonsTotal;
-    all += grammarTotal;
-    std::printf("| all grammar | %d | %s |\n\nOverall: %s of %d words (lessons %s, grammar %s).\n", grammarTotal.words,
-                percent(grammarTotal).c_str(), percent(all).c_str(), all.words, percent(lessonsTotal).c_str(),
-                percent(grammarTotal).c_str());
+    const std::optional<std::vector<std::string>> whisper = transcribeWithWhisper(pieces, python, options.jobs);
+    if (!whisper) return 1;
+    reportErrors("Whisper base, openai/whisper-base", recognized, *whisper);
     return 0;
 }

@@ -86,7 +86,7 @@ struct NarrationSegment {
     int segment = 0;
     std::string text;  // as written, pause marks included
     std::vector<NarrationPart> parts;  // the text cut into sentences and pauses
-    std::string voice = "en_GB-cori-high";  // the grammar narrator
+    std::string voice = "en_US-ljspeech-medium";  // the grammar narrator
     double rate = 1;  // duration stretch, as a speaker's
 };
 

@@ -9,6 +9,11 @@
 # cache only with files that match, so that a new version is never mixed
 # with pieces of an old one. Its version is made from the same hashes.
 cmake_minimum_required(VERSION 3.21)
+foreach(input SITE_SOURCE BUILT PACKAGE LICENCES WORKLET OUT)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "stage_site.cmake: -D${input}= is missing")
+  endif()
+endforeach()
 file(MAKE_DIRECTORY ${OUT})
 if(NOT DEFINED TEST_MODE)
   set(TEST_MODE ON)

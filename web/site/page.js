@@ -701,6 +701,9 @@
       if (!testMode) {
         let edit = kEditKeys[event.key];
         if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a") edit = 6;
+        // The key acts on the selection the input shows, even before its
+        // selectionchange has arrived.
+        if (edit !== undefined) typingMirror.selected();
         if (edit !== undefined && Module._course_edit_key(edit, event.shiftKey ? 1 : 0)) {
           event.preventDefault();
           typingMirror.follow();

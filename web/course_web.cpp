@@ -21,6 +21,7 @@
 #include "runtime/slider.h"
 #include "runtime/text_field.h"
 #include "web/live_course.h"
+#include "web/page_asset_decoder.h"
 #include "runtime/web/web_events.h"
 
 namespace {
@@ -100,6 +101,8 @@ EMSCRIPTEN_KEEPALIVE int course_sim_begin(const char* scriptText, const char* sc
     app::Options options;
     options.subsystems = bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
+    static const web::PageAssetDecoder decoder;
+    options.decoder = &decoder;
     const std::string dir = *content ? std::string(content) : app::defaultPackageDir();
     rt::web::setEventQueue(&run.services.events);
     auto course = app::Course::open(dir, run.services.services(), options);

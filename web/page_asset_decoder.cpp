@@ -1,12 +1,16 @@
 #include "web/page_asset_decoder.h"
 
+#include <sys/stat.h>
+
 #include "content/asset_probe.h"
 #include "runtime/quoted.h"
 #include "runtime/web/vorbis_decoder.h"
 
 namespace web {
 
-rt::Result<rt::DecodedSound> PageAssetDecoder::decodeSound(const std::string& file, double) const {
+namespace {
+
+rt::Result<rt::DecodedSound> decodeOnce(const std::string& file) {
     rt::Result<content::SoundInfo> probed = content::probeSound(file);
     if (!probed) return probed.error();
     const content::SoundInfo& info = probed.value();
@@ -22,6 +26,18 @@ rt::Result<rt::DecodedSound> PageAssetDecoder::decodeSound(const std::string& fi
     }
     const rt::web::DecodedSound& sound = decoded.value();
     return rt::DecodedSound{sound.sampleRate, sound.channels, static_cast<std::int64_t>(sound.frames), false};
+}
+
+}  // namespace
+
+rt::Result<rt::DecodedSound> PageAssetDecoder::decodeSound(const std::string& file, double) const {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return decodeOnce(file);
+    const Version version{file, static_cast<long long>(status.st_size),
+                          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    auto known = decoded_.find(version);
+    if (known == decoded_.end()) known = decoded_.emplace(version, decodeOnce(file)).first;
+    return known->second;
 }
 
 rt::Result<rt::DecodedPicture> PageAssetDecoder::decodePicture(const std::string& file) const {

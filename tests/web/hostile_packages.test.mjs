@@ -37,11 +37,17 @@ function whyNotInThePage(dir) {
 }
 
 let browser, site, page;
+// A page of its own after a row that failed, so that a trap in one row
+// shows in that row alone.
+async function freshPage() {
+  await page?.close();
+  page = await openPage(browser, site.url + "?test");
+  await page.evaluate(() => window.course.ready);
+}
 before(async () => {
   site = await serve();
   browser = await launch();
-  page = await openPage(browser, site.url + "?test");
-  await page.evaluate(() => window.course.ready);
+  await freshPage();
 });
 after(async () => {
   await browser?.close();
@@ -55,30 +61,39 @@ fs.writeFileSync(script, "tick 100\n");
 rows.forEach((row, index) => {
   const skip = whyNotInThePage(row.package);
   test(row.what, { skip: skip ?? false, timeout: 30000 }, async (t) => {
-    const content = `/hostile/${index}`;
-    for (const entry of fs.readdirSync(row.package, { recursive: true })) {
-      const file = path.join(row.package, entry);
-      if (fs.statSync(file).isDirectory()) continue;
-      const data = fs.readFileSync(file).toString("base64");
-      await page.evaluate((name, data) => window.course.writeFile(name, Uint8Array.from(atob(data), (c) => c.charCodeAt(0))),
-                          `${content}/${entry}`, data);
+    try {
+      await runInThePage(t, row, index);
+    } catch (error) {
+      await freshPage();
+      throw error;
     }
-    const expected = nativeSim(["--bare", "--content", row.package, script]);
-    assert.equal(expected.exit_code, row.refused ? 3 : 0, expected.err.join("\n"));
-    const before = page.consoleLines.length;
-    const got = await page.evaluate((text, options) => window.course.run(text, options), "tick 100\n",
-                                    { content, bare: true, name: script });
-    const said = page.consoleLines.slice(before);
-    assert.ok(!said.some((line) => /page error|RuntimeError|out of bounds|Unhandled/i.test(line)), said.join("\n"));
-    const native = expected.err.map((line) => line.split(row.package).join(content));
-    if (native.some((line) => line.includes("damaged PNG picture (")))
-      t.todo("the wasm has no PNG decoder: the page's load checks a picture's header only");
-    assert.equal(got.exit_code, expected.exit_code, `in the page:\n${got.err.join("\n")}`);
-    assert.deepEqual(got.out, expected.out);
-    // A sound the decoders refuse is named as the desktop names it; the fault
-    // is in the words of the page's own decoder (libvorbisfile, not libsndfile).
-    const decoderFault = /^(.*: sound: file "[^"]*": )(cannot be decoded: |decodes to )/;
-    assert.deepEqual(got.err.map((line) => line.replace(decoderFault, "$1…")),
-                     native.map((line) => line.replace(decoderFault, "$1…")));
   });
 });
+
+async function runInThePage(t, row, index) {
+  const content = `/hostile/${index}`;
+  for (const entry of fs.readdirSync(row.package, { recursive: true })) {
+    const file = path.join(row.package, entry);
+    if (fs.statSync(file).isDirectory()) continue;
+    const data = fs.readFileSync(file).toString("base64");
+    await page.evaluate((name, data) => window.course.writeFile(name, Uint8Array.from(atob(data), (c) => c.charCodeAt(0))),
+                        `${content}/${entry}`, data);
+  }
+  const expected = nativeSim(["--bare", "--content", row.package, script]);
+  assert.equal(expected.exit_code, row.refused ? 3 : 0, expected.err.join("\n"));
+  const before = page.consoleLines.length;
+  const got = await page.evaluate((text, options) => window.course.run(text, options), "tick 100\n",
+                                  { content, bare: true, name: script });
+  const said = page.consoleLines.slice(before);
+  assert.ok(!said.some((line) => /page error|RuntimeError|out of bounds|Unhandled/i.test(line)), said.join("\n"));
+  const native = expected.err.map((line) => line.split(row.package).join(content));
+  if (got.exit_code !== expected.exit_code && native.some((line) => line.includes("damaged PNG picture (")))
+    t.todo("the wasm has no PNG decoder: the page's load checks a picture's header only");
+  assert.equal(got.exit_code, expected.exit_code, `in the page:\n${got.err.join("\n")}`);
+  assert.deepEqual(got.out, expected.out);
+  // A sound the decoders refuse is named as the desktop names it; the fault
+  // is in the words of the page's own decoder (libvorbisfile, not libsndfile).
+  const decoderFault = /^(.*: sound: file "[^"]*": )(cannot be decoded: |decodes to ).*$/;
+  assert.deepEqual(got.err.map((line) => line.replace(decoderFault, "$1…")),
+                   native.map((line) => line.replace(decoderFault, "$1…")));
+}

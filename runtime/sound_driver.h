@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "runtime/result.h"
 
@@ -27,6 +28,14 @@ public:
     virtual bool isOpen() const = 0;
     // The open device's id, as a notice of its removal names it; 0 closed.
     virtual std::uint32_t id() const = 0;
+
+    // A driver that the main thread feeds (the browser's: the wasm has no
+    // audio thread of its own to run on) calls `fill` here for what it
+    // needs ahead, from DeviceAudio::pump while something plays, and says
+    // how long that lasts, which the main loop's sleep keeps to. A driver
+    // that asks on its own thread does nothing here.
+    virtual void pump() {}
+    virtual std::optional<double> secondsUntilRefill() const { return std::nullopt; }
 };
 
 }  // namespace rt

@@ -31,8 +31,6 @@
 #include <string>
 #include <vector>
 
-#include <pango/pangocairo.h>
-
 #include "grammar/narration_clips.h"
 #include "grammar/part_button.h"
 #include "grammar/part_stage.h"
@@ -45,6 +43,7 @@
 #include "tools/package_writer.h"
 #include "tools/palette.h"
 #include "tools/speech.h"
+#include "tools/text_measure.h"
 #include "tools/track_sound.h"
 
 namespace build {
@@ -74,12 +73,12 @@ constexpr Box kDeckCard{296, 88, 968, 616};
 constexpr Box kMenuHeading{36, 104, 224, 32};
 constexpr Box kFace{32, 150, 232, 108};
 constexpr Box kCloseControl{32, 274, 232, 52};
-constexpr Box kMenuHint{36, 346, 224, 120};
+constexpr Box kMenuHint{36, 346, 224, 200};
 // A slide, in the deck's coordinates.
 constexpr Box kSlideHeading{32, 28, 904, 52};
 constexpr Box kSlideRule{32, 88, 96, 4};
 constexpr Box kSlideBody{32, 110, 904, 420};
-constexpr Box kSlidePage{404, 562, 160, 28};
+constexpr Box kSlidePage{404, 558, 160, 32};
 constexpr Box kStartButton{384, 460, 200, 64};
 constexpr Box kBackButton{32, 548, 160, 52};
 constexpr Box kNextButton{776, 548, 160, 52};
@@ -144,13 +143,14 @@ std::string backdropPicture(PackageWriter& out, const CourseSource& source) {
 void buildExit(PackageWriter& out) {
     const double size = kExitButton.width, half = size / 2;
     out.shape("grammar_exitFace", {
-        ellipse(0, 0, size, size, kAccent),
+        ellipse(0, 0, size, size, kExitFace),
         line("M 19 19 L 37 37 M 37 19 L 19 37", kWhite, 5),
     });
-    out.shape("grammar_exitRing", {ring(-half, -half, size, size, kAccent, 3)});
+    out.shape("grammar_exitRing", {ring(-half, -half, size, size, kExitFace, 3)});
     ClipRef exit = out.clip("grammar_exitg", kExitFrames);
     exit.place(at("grammar_exitFace", 1, kExitFrames));
-    rt::Placement ring = moving(at("grammar_exitRing", 1, kExitPulseFrames, half, half), 0, 0, 0.9, 0);
+    // Frame 1, where it rests, shows no ring.
+    rt::Placement ring = moving(at("grammar_exitRing", 2, kExitPulseFrames, half, half), 0, 0, 0.9, 0);
     ring.tweenTo->scaleX = ring.tweenTo->scaleY = 1.5;
     exit.place(ring);
 
@@ -172,10 +172,10 @@ std::string faceLook(PackageWriter& out, const std::string& look, rt::Rgba fill,
     out.shape(name + "Card", {rect(0, 0, kFace.width, kFace.height, fill, 12)});
     ClipRef clip = out.clip(name, 1);
     clip.place(at(name + "Card", 1, 1));
-    const Box part{16, 10, kFace.width - 32, 24};
-    const Box heading{16, 36, kFace.width - 32, 64};  // two lines of title
-    placeText(out, clip, "grammar_facePart", textDef("Part 1", 16, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
-    placeText(out, clip, "grammar_faceTitle", textDef(title, 20, kWhite, heading.width, heading.height, true), heading,
+    const Box part{16, 8, kFace.width - 32, 30};
+    const Box heading{16, 38, kFace.width - 32, 64};  // two lines of title
+    placeText(out, clip, "grammar_facePart", textDef("Part 1", 22, rgb(0xdbe6f7), part.width, part.height), part, 1, 1);
+    placeText(out, clip, "grammar_faceTitle", textDef(title, 22, kWhite, heading.width, heading.height, true), heading,
               1, 1);
     return name;
 }
@@ -208,7 +208,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     face.place(faceButton);
 
     // closeg: a one-frame control with a cross and its caption.
-    const Box closeCaption{52, 14, kCloseControl.width - 60, 26};
+    const Box closeCaption{52, 10, kCloseControl.width - 60, 32};
     out.shape("grammar_closeShapes", {
         framedRect(0, 0, kCloseControl.width, kCloseControl.height, kCard, kCardFace.up, 10),
         line("M 20 18 L 36 34 M 36 18 L 20 34", kCardFace.up, 4),
@@ -216,7 +216,7 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     ClipRef close = out.clip("grammar_closeg", 1);
     close.place(at("grammar_closeShapes", 1, 1));
     placeText(out, close, "grammar_closeCaption",
-              textDef("Close part", 18, kCardFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
+              textDef("Close part", 22, kCardFace.up, closeCaption.width, closeCaption.height, true), closeCaption, 1,
               1);
 
     // partg: the intro (1-140), the opening (143-149) and closing (153-159)
@@ -234,9 +234,9 @@ void buildPartButton(PackageWriter& out, const CourseSource& source) {
     button.place(at("grammar_menuHeading", 41, last, kMenuHeading.x, kMenuHeading.y));
 
     out.text("grammar_hintClosed",
-             textDef("Tap the part to open its slides.", 16, kSoftInk, kMenuHint.width, kMenuHint.height));
+             textDef("Tap the part to open its slides.", 22, kSoftInk, kMenuHint.width, kMenuHint.height));
     out.text("grammar_hintOpen",
-             textDef("Press Start on the first slide. The narration turns the slides; Next and Back move between them.", 16,
+             textDef("Press Start on the first slide. The narration turns the slides; Next and Back move between them.", 22,
                      kSoftInk, kMenuHint.width, kMenuHint.height));
     button.place(moving(at("grammar_hintClosed", 100, G::kPartIntroFrames, kMenuHint.x, kMenuHint.y), 0, 0, 0, 1));
     button.place(at("grammar_hintClosed", G::kPartRestFrame, G::kPartOpeningFrame, kMenuHint.x, kMenuHint.y));
@@ -275,7 +275,7 @@ void deckControl(PackageWriter& out, const std::string& name, Box box, rt::Rgba 
 }
 
 void buildDeckControls(PackageWriter& out) {
-    deckControl(out, "grammar_startg", kStartButton, kAccent, std::nullopt, kWhite, "Start",
+    deckControl(out, "grammar_startg", kStartButton, kWarmFace, std::nullopt, kWhite, "Start",
                 "M 150 22 L 168 32 L 150 42 Z");
     deckControl(out, "grammar_nextgarmar6", kNextButton, kCardFace.up, std::nullopt, kWhite, "Next",
                 "M 124 18 L 140 26 L 124 34 Z");
@@ -347,25 +347,6 @@ std::vector<std::string> paragraphsOf(const std::string& body) {
     return paragraphs;
 }
 
-// Pixel widths of text as the drawing lays it out (Pango, the drawing's own
-// font family at the same size).
-double measuredWidth(const std::string& text, double size, bool bold) {
-    static PangoFontMap* map = pango_cairo_font_map_new();
-    static PangoContext* context = pango_font_map_create_context(map);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, rt::TextDef{}.font.c_str());
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
-}
-
 enum class ParagraphKind { Text, Example, TryIt };
 
 ParagraphKind kindOf(const std::string& paragraph) {
@@ -432,10 +413,11 @@ SlideLayout layoutBody(const std::string& body, double size) {
     return out;
 }
 
-// The largest size from 24 px down to 18 px at which the body fits its box.
+// The larger of 24 px and 22 px at which the body fits its box: 22 px is
+// the least a phone's screen is read at.
 SlideLayout fittedBody(const std::string& body) {
     SlideLayout layout;
-    for (double size : {24.0, 22.0, 20.0, 18.0}) {
+    for (double size : {24.0, 22.0}) {
         layout = layoutBody(body, size);
         if (layout.height <= kSlideBody.height) break;
     }
@@ -493,7 +475,7 @@ std::string buildDeck(PackageWriter& out, const CourseSource& source, const G::D
         }
         const std::string page = std::to_string(n) + " / " + std::to_string(deck.slides);
         placeText(out, clip, prefix + "_page",
-                  textDef(page, 16, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),
+                  textDef(page, 22, kSoftInk, kSlidePage.width, kSlidePage.height, false, rt::TextAlign::Center),
                   kSlidePage, n, n);
     }
 

@@ -210,33 +210,29 @@ void coverUntil(PackageWriter& out, const Region& region, Under under, int frame
 
 // --- screen positions --------------------------------------------------------------
 
-constexpr double kBarButtonY = 626;
-constexpr double kButton = 64;
-
-// Bottom bar: the about and web buttons, the narration controls, the volume
-// control, the clock, palette and text toggle.
-constexpr double kSocialX = 32, kWebsiteX = 108;
-constexpr double kPrevbX = 456, kPlaybX = 532, kPusebX = 608, kStopbX = 684, kNextbX = 760;
-constexpr Region kVolumeRegion{836, 620, 184, 48};
+// Bottom bar: the web buttons, the listening controls (tools/build_listening.cpp),
+// the narration controls, the volume control, the clock, palette and text
+// toggle. The narration's play, pause and steppers are the large ones.
+constexpr double kButton = 64, kBigButton = 88;
+constexpr double kBarButtonY = L::kBottomBar.y + (L::kBottomBar.height - kButton) / 2;
+constexpr double kBigButtonY = L::kBottomBar.y + (L::kBottomBar.height - kBigButton) / 2;
+constexpr double kSocialX = 28, kWebsiteX = 100;
+constexpr double kPrevbX = 364, kPlaybX = 460, kPusebX = 556, kStopbX = 652, kNextbX = 724;
+constexpr Region kVolumeRegion{824, L::kBottomBar.y + (L::kBottomBar.height - 56) / 2, 206, 56};
 constexpr double kClockX = 1040, kColorX = 1112, kS1aX = 1184;
 
-// Left card: the heading, the four launcher tiles, the lesson picture pages.
-constexpr Region kStudyHeading{32, 104, 256, 30};
-constexpr double kTileWidth = 128, kTileHeight = 76;
-constexpr Region kGrammarTile{28, 140, kTileWidth, kTileHeight};
-constexpr Region kQuizTile{164, 140, kTileWidth, kTileHeight};
-constexpr Region kVocabularyTile{28, 224, kTileWidth, kTileHeight};
-constexpr Region kRecorderTile{164, 224, kTileWidth, kTileHeight};
-constexpr Region kLessonMovieRegion{28, 312, 264, 216};
-constexpr Region kPervlRegion{28, 536, 56, 56};
-constexpr Region kNextlRegion{236, 536, 56, 56};
+// Left card: the four launcher tiles, the guide's pages and their steppers.
+constexpr double kTileWidth = 130, kTileHeight = 76;
+constexpr Region kGrammarTile{28, 84, kTileWidth, kTileHeight};
+constexpr Region kQuizTile{162, 84, kTileWidth, kTileHeight};
+constexpr Region kVocabularyTile{28, 168, kTileWidth, kTileHeight};
+constexpr Region kRecorderTile{162, 168, kTileWidth, kTileHeight};
+constexpr Region kLessonMovieRegion{28, 256, 264, 264};
+constexpr Region kPervlRegion{28, 526, 56, 56};
+constexpr Region kNextlRegion{236, 526, 56, 56};
 
-// Right card: the heading, the lesson menu (2 columns of 5), the palette.
-constexpr Region kLessonsHeading{992, 104, 256, 30};
-constexpr double kLessonButtonWidth = L::kLessonMenuRegion.width, kLessonButtonHeight = 30, kLessonButtonGap = 3;
-constexpr double kSwatch = 48;
-constexpr double kSwatchY = 544;
-constexpr double kOrangeX = 1052, kBlueX = 1108, kWhiteX = 1164;
+// Right card: the lesson menu, one row a lesson.
+constexpr double kLessonButtonWidth = L::kLessonMenuRegion.width, kLessonButtonHeight = 48, kLessonButtonGap = 2;
 
 // When each control is revealed: those wired on frame 1 first, then the
 // later ones in the order of their wiring frames.
@@ -261,12 +257,6 @@ void buildBackdrop(PackageWriter& out) {
                                 rect(L::kBottomBar.x, L::kBottomBar.y, L::kBottomBar.width, L::kBottomBar.height, kBar, 18)});
     out.placeOnRoot(L::kBackdropLayer, at("home_backdrop", 1, L::kRootFrames));
 
-    out.text("home_studyHeading", textDef("Study", 22, kInk, kStudyHeading.width, kStudyHeading.height, true));
-    out.placeOnRoot(L::kBackdropLayer, at("home_studyHeading", 1, L::kRootFrames, kStudyHeading.x, kStudyHeading.y));
-    coverUntil(out, kStudyHeading, Under::Card, kRevealGrammar);
-    out.text("home_lessonsHeading", textDef("Lessons", 22, kInk, kLessonsHeading.width, kLessonsHeading.height, true));
-    out.placeOnRoot(L::kBackdropLayer, at("home_lessonsHeading", 1, L::kRootFrames, kLessonsHeading.x, kLessonsHeading.y));
-    coverUntil(out, kLessonsHeading, Under::Card, kRevealLessonMenu);
 }
 
 // --- the intro's title and the header ---------------------------------------------
@@ -284,9 +274,10 @@ void buildTitles(const CourseSource& source, PackageWriter& out) {
     out.placeOnRoot(kSplashLayer, at("home_splashLevel", 61, 110, c.x, levelY));
     out.placeOnRoot(kSplashLayer, moving(at("home_splashLevel", 111, 140, c.x, levelY), 0, 0, 1, 0));
 
-    const std::string header = source.level.empty() ? source.title : source.title + "  \xC2\xB7  " + source.level;
-    out.text("home_headerTitle", textDef(header, 28, kInk, L::kAboutRegion.x - 16 - 24, 48, true));
-    const double hx = 24, hy = 26;
+    // The header holds the title alone: the delay row and the swatches open
+    // beside it.
+    out.text("home_headerTitle", textDef(source.title, 28, kInk, L::kPrevtRegion.x - 16 - 28, 44, true));
+    const double hx = 28, hy = L::kHeader.y + 8;
     out.placeOnRoot(kSplashLayer, moving(at("home_headerTitle", kRevealHeaderTitle, kRevealHeaderTitle + 20, hx, hy),
                                           -20, 0, 0, 1));
     out.placeOnRoot(kSplashLayer, at("home_headerTitle", kRevealHeaderTitle + 21, L::kRootFrames, hx, hy));
@@ -304,26 +295,27 @@ void placeControl(PackageWriter& out, int layer, std::string_view name, std::str
 }
 
 Region barButton(double x) { return Region{x, kBarButtonY, kButton, kButton}; }
+Region bigBarButton(double x) { return Region{x, kBigButtonY, kBigButton, kBigButton}; }
 
 void buildBarControls(PackageWriter& out) {
     struct BarButton {
         std::string_view name;
         IconFn icon;
-        double x;
+        Region where;
         int reveal;
     };
     const BarButton narration[] = {
-        {shell::kPreviousLineButton, iconPrevious, kPrevbX, kRevealNarration},
-        {shell::kPlayButton, iconPlay, kPlaybX, kRevealNarration + 3},
-        {shell::kPauseButton, iconPause, kPusebX, kRevealNarration + 6},
-        {shell::kStopButton, iconStop, kStopbX, kRevealNarration + 9},
-        {shell::kNextLineButton, iconNext, kNextbX, kRevealNarration + 12},
-        {shell::kSocialPageButton, iconSocial, kSocialX, kRevealSocial},
-        {shell::kPaletteButton, iconPalette, kColorX, kRevealColor},
+        {shell::kPreviousLineButton, iconPrevious, bigBarButton(kPrevbX), kRevealNarration},
+        {shell::kPlayButton, iconPlay, bigBarButton(kPlaybX), kRevealNarration + 3},
+        {shell::kPauseButton, iconPause, bigBarButton(kPusebX), kRevealNarration + 6},
+        {shell::kStopButton, iconStop, barButton(kStopbX), kRevealNarration + 9},
+        {shell::kNextLineButton, iconNext, bigBarButton(kNextbX), kRevealNarration + 12},
+        {shell::kSocialPageButton, iconSocial, barButton(kSocialX), kRevealSocial},
+        {shell::kPaletteButton, iconPalette, barButton(kColorX), kRevealColor},
     };
     for (const BarButton& b : narration) {
-        placeControl(out, L::kControlLayer, b.name, iconButton(out, b.name, b.icon, kBarFace), 1, barButton(b.x),
-                     Under::Bar, b.reveal);
+        placeControl(out, L::kControlLayer, b.name, iconButton(out, b.name, b.icon, kBarFace, b.where.width), 1,
+                     b.where, Under::Bar, b.reveal);
     }
     // The text toggle comes alive on frame 12, the website link on the home frame.
     placeControl(out, L::kControlLayer, shell::kTextToggle, iconButton(out, shell::kTextToggle, iconText, kBarFace), shell::kTextToggleFrame, barButton(kS1aX),
@@ -334,18 +326,19 @@ void buildBarControls(PackageWriter& out) {
     placeControl(out, L::kControlLayer, shell::kClock, iconClip(out, shell::kClock, iconClock, kBarFace.up), 1, barButton(kClockX),
                  Under::Bar, kRevealClock);
     // about and exitb stand in the header, clear of every panel's veil.
-    placeControl(out, L::kControlLayer, shell::kAboutLauncher, iconButton(out, shell::kAboutLauncher, iconAbout, kBarFace), 1, L::kAboutRegion,
+    placeControl(out, L::kControlLayer, shell::kAboutLauncher, iconButton(out, shell::kAboutLauncher, iconAbout, kBarFace, L::kAboutRegion.width), 1, L::kAboutRegion,
                  Under::Backdrop, kRevealAbout);
-    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, kExitFace), 1, L::kExitRegion,
+    placeControl(out, L::kControlLayer, shell::kExitButton, iconClip(out, shell::kExitButton, iconExit, kExitFace, L::kExitRegion.width), 1, L::kExitRegion,
                  Under::Backdrop, kRevealExit);
 }
 
-// The delay steppers and the swatches start hidden by the set-up: no cover.
-void buildRightCardControls(PackageWriter& out) {
+// The delay steppers and the swatches, in the header, start hidden by the
+// set-up: no cover.
+void buildHeaderControls(PackageWriter& out) {
     placeControl(out, L::kControlLayer, shell::kPreviousDelayButton, iconClip(out, shell::kPreviousDelayButton, iconChevronLeft, kCardFace.up, 56), 1,
-                 L::kPrevtRegion, Under::Card, 0);
+                 L::kPrevtRegion, Under::Backdrop, 0);
     placeControl(out, L::kControlLayer, shell::kNextDelayButton, iconClip(out, shell::kNextDelayButton, iconChevronRight, kCardFace.up, 56), 1,
-                 L::kNexttRegion, Under::Card, 0);
+                 L::kNexttRegion, Under::Backdrop, 0);
 
     struct Swatch {
         std::string_view name;
@@ -354,16 +347,17 @@ void buildRightCardControls(PackageWriter& out) {
     };
     const Swatch swatches[] = {
         // Each swatch in the very colour its row gives the lesson text.
-        {shell::kOrangeSwatch, recoloured(kLineText, shell::kOrangeRow), kOrangeX},
-        {shell::kBlueSwatch, recoloured(kLineText, shell::kBlueRow), kBlueX},
-        {shell::kWhiteSwatch, recoloured(kLineText, shell::kWhiteRow), kWhiteX},
+        {shell::kOrangeSwatch, recoloured(kLineText, shell::kOrangeRow), L::kSwatchX},
+        {shell::kBlueSwatch, recoloured(kLineText, shell::kBlueRow), L::kSwatchX + L::kSwatch + L::kSwatchGap},
+        {shell::kWhiteSwatch, recoloured(kLineText, shell::kWhiteRow), L::kSwatchX + 2 * (L::kSwatch + L::kSwatchGap)},
     };
     for (const Swatch& s : swatches) {
         const std::string symbol = "home_swatch_" + std::string(s.name);
-        out.shape(symbol + "_face", {framedRect(0, 0, kSwatch, kSwatch, s.color, kSoftInk, 10)});
+        out.shape(symbol + "_face", {framedRect(0, 0, L::kSwatch, L::kSwatch, s.color, kSoftInk, 10, 2)});
         ClipRef clip = out.clip(symbol, 1);
         clip.place(at(symbol + "_face", 1, 1));
-        placeControl(out, L::kControlLayer, s.name, symbol, 1, Region{s.x, kSwatchY, kSwatch, kSwatch}, Under::Card, 0);
+        placeControl(out, L::kControlLayer, s.name, symbol, 1, Region{s.x, L::kSwatchY, L::kSwatch, L::kSwatch},
+                     Under::Backdrop, 0);
     }
 }
 
@@ -374,19 +368,27 @@ void buildPageSteppers(PackageWriter& out) {
                  kNextlRegion, Under::Card, kRevealPages);
 }
 
-// The volume control: a speaker and the slider `sc` (0 silence .. 1 full).
+// The volume control: a speaker and the slider `sc` (0 silence .. 1 full),
+// drawn larger than the slider's own look so that its thumb takes a press,
+// on a light band that its track and thumb read on.
 void buildVolumeControl(PackageWriter& out) {
+    constexpr double kSliderScale = 2.5, kSpeaker = 48, kSliderX = 52;
     out.shape("home_volumeSpeaker", iconSpeaker(kBar));
+    const double band = kVolumeRegion.width - kSliderX;
+    out.shape("home_volumeBand", {rect(0, 0, band, kVolumeRegion.height, kCard, kVolumeRegion.height / 2)});
     rt::SliderDef slider;
     slider.minimum = 0;
     slider.maximum = 1;
     slider.value = 1;
-    slider.width = kVolumeRegion.width - 56;
+    // The track, less the thumb's reach at either end, inside the band.
+    slider.width = (band - kVolumeRegion.height) / kSliderScale;
     out.slider("home_volumeSlider", slider);
     ClipRef clip = out.clip("home_volumeControl", 1);
     clip.action(1, shell::kVolumeControlAction);
-    clip.place(scaled(at("home_volumeSpeaker", 1, 1, 0, 0), 0.75));
-    clip.place(named("sc", "home_volumeSlider", 1, 1, 56, 14));
+    clip.place(scaled(at("home_volumeSpeaker", 1, 1, 0, (kVolumeRegion.height - kSpeaker) / 2), kSpeaker / 64));
+    clip.place(at("home_volumeBand", 1, 1, kSliderX, 0));
+    rt::Placement sc = scaled(named("sc", "home_volumeSlider", 1, 1, kSliderX + kVolumeRegion.height / 2, 3), kSliderScale);
+    clip.place(sc);
     placeControl(out, L::kControlLayer, shell::kVolumeControl, "home_volumeControl", 1, kVolumeRegion, Under::Bar,
                  kRevealVolume);
 }
@@ -413,7 +415,7 @@ void buildLaunchers(PackageWriter& out) {
     for (const Tile& t : tiles) {
         const std::string symbol = "home_tile_" + std::string(t.name);
         out.shape(symbol + "_face", {rect(0, 0, kTileWidth, kTileHeight, t.face, 14)});
-        out.text(symbol + "_caption", textDef(t.caption, 17, kWhite, kTileWidth, 26, true, rt::TextAlign::Center));
+        out.text(symbol + "_caption", textDef(t.caption, 22, kWhite, kTileWidth, 30, false, rt::TextAlign::Center));
         // The grammar tile plays its hover animation on roll over and out, and
         // nothing stops it: so every frame of it looks the same, and the home
         // screen is still once the pointer has gone. The hand shows the tile
@@ -421,8 +423,8 @@ void buildLaunchers(PackageWriter& out) {
         const int frames = t.hover ? kTileHoverFrames : 1;
         ClipRef clip = out.clip(symbol, frames);
         clip.place(at(symbol + "_face", 1, frames));
-        clip.place(scaled(at(iconSymbol(out, "tile_" + std::string(t.name), t.icon, t.face), 1, frames, 42, 4), 0.6875));
-        clip.place(at(symbol + "_caption", 1, frames, 0, 48));
+        clip.place(scaled(at(iconSymbol(out, "tile_" + std::string(t.name), t.icon, t.face), 1, frames, 44, 2), 0.625));
+        clip.place(at(symbol + "_caption", 1, frames, 0, 44));
         placeControl(out, L::kLauncherLayer, t.name, symbol, t.firstFrame, t.where, Under::Card, t.reveal, t.hover);
     }
 }
@@ -432,17 +434,19 @@ void buildLaunchers(PackageWriter& out) {
 // One row a lesson: the lesson's number on a badge and its whole title.
 void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
     const double w = kLessonButtonWidth, h = kLessonButtonHeight;
-    out.shape("home_lessonFace", {framedRect(0, 0, w, h, kLessonFace, kLessonEdge, 8, 1.5)});
-    out.shape("home_lessonBadge", {ellipse(3, 1, 31, 28, kCardFace.up)});
+    out.shape("home_lessonFace", {framedRect(0, 0, w, h, kLessonFace, kLessonEdge, 8, 2)});
+    constexpr double kBadge = 40;
+    out.shape("home_lessonBadge", {ellipse(4, (h - kBadge + 4) / 2, kBadge - 4, kBadge - 4, kCardFace.up)});
 
     ClipRef menu = out.clip("home_lessonMenu", 1);
     menu.action(1, shell::kLessonMenuAction);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
-        rt::TextDef number = textDef(n, 16, kWhite, 37, h, true, rt::TextAlign::Center);
+        // The number's box is the badge's, the ground it is read on.
+        rt::TextDef number = textDef(n, 22, kWhite, kBadge - 4, kBadge - 4, true, rt::TextAlign::Center);
         number.multiline = false;
         out.text("home_lessonNumber" + n, number);
-        rt::TextDef name = textDef(source.lessonTitle(lesson), 16, kInk, w - 40, h);
+        rt::TextDef name = textDef(source.lessonTitle(lesson), 22, kInk, w - kBadge - 8, h);
         name.multiline = false;
         out.text("home_lessonName" + n, name);
         ClipRef button = out.clip("home_lessonButton" + n, kLessonHoverFrames);
@@ -450,8 +454,8 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
         // frame: nothing stops it once played, and the hand is the feedback.
         button.place(at("home_lessonFace", 1, kLessonHoverFrames));
         button.place(at("home_lessonBadge", 1, kLessonHoverFrames));
-        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 0, 0));
-        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, 38, 0));
+        button.place(at("home_lessonNumber" + n, 1, kLessonHoverFrames, 4, (h - kBadge + 4) / 2));
+        button.place(at("home_lessonName" + n, 1, kLessonHoverFrames, kBadge + 6, 0));
 
         rt::Placement p = named("lesson" + n, "home_lessonButton" + n, 1, 1, 0, (lesson - 1) * (h + kLessonButtonGap));
         p.createdStopped = true;
@@ -461,27 +465,67 @@ void buildLessonMenu(const CourseSource& source, PackageWriter& out) {
                  kRevealLessonMenu);
 }
 
-// --- the per-lesson clips: title, summary, picture pages -----------------------------
+// --- the per-lesson clips: title, scene and goals, summary; the guide -----------------
 
-void buildLessonClips(const CourseSource& source, PackageWriter& out) {
+// The controls whose looks the guide's pages show, each as its control
+// draws it (the same symbol, scaled to the page).
+struct GuideIcon {
+    std::string_view control;
+    IconFn icon;
+    rt::Rgba face;
+    double size;  // the control's own
+};
+const GuideIcon kGuideIcons[] = {
+    {shell::kPlayButton, iconPlay, kBarFace.up, kBigButton},
+    {shell::kPauseButton, iconPause, kBarFace.up, kBigButton},
+    {shell::kStopButton, iconStop, kBarFace.up, kButton},
+    {shell::kNextLineButton, iconNext, kBarFace.up, kBigButton},
+    {shell::kPreviousLineButton, iconPrevious, kBarFace.up, kBigButton},
+    {shell::kClock, iconClock, kBarFace.up, kButton},
+    {shell::kPaletteButton, iconPalette, kBarFace.up, kButton},
+    {shell::kTextToggle, iconText, kBarFace.up, kButton},
+    {shell::kVolumeControl, iconSpeaker, kBarFace.up, kButton},
+    {shell::kSocialPageButton, iconSocial, kBarFace.up, kButton},
+    {shell::kWebsiteButton, iconWebsite, kBarFace.up, kButton},
+    {shell::kAboutLauncher, iconAbout, kBarFace.up, L::kAboutRegion.width},
+    {shell::kExitButton, iconExit, kExitFace, L::kExitRegion.width},
+};
+
+const GuideIcon* guideIcon(std::string_view control) {
+    for (const GuideIcon& g : kGuideIcons)
+        if (g.control == control) return &g;
+    return nullptr;
+}
+
+// lessontitel: frame n shows lesson n's title over the card and, beside the
+// portrait, its scene and goals. The dialogue lines move it at each
+// crossing, so what it says is always the lesson being heard.
+void buildLessonTitles(const CourseSource& source, PackageWriter& out) {
     const Region& t = L::kLessonTitleRegion;
+    const Region& about = L::kLessonAboutRegion;
     ClipRef title = out.clip(lessons::kTitlePath, 10);
     for (int lesson = 1; lesson <= 10; ++lesson) {
         const std::string n = lessonNumber(lesson);
+        const Lesson* l = source.findLesson(lesson);
         title.action(lesson, shell::kTitleFrameAction);
         out.text("home_title" + n, textDef("Lesson " + n + "  \xC2\xB7  " + source.lessonTitle(lesson), 26, kInk,
                                            t.width, t.height, true, rt::TextAlign::Center));
         title.place(at("home_title" + n, lesson, lesson));
+        const std::string text = !l ? std::string() : flowing(l->scene) + "\nGoals: " + flowing(l->goals);
+        out.text("home_lessonAbout" + n, textDef(text, 22, kInk, about.width, about.height));
+        title.place(at("home_lessonAbout" + n, lesson, lesson, about.x - t.x, about.y - t.y));
     }
     out.placeOnRoot(L::kLessonLayer, named(lessons::kTitlePath, lessons::kTitlePath, L::kLessonAreaFirstFrame, L::kHomeFrame, t.x, t.y));
+}
 
-    // conver1: one card a lesson, each naming its lesson on a badge. The
-    // lesson menu moves it, and so do lessontitel's frames 2 to 10, but a
-    // step back into lesson 1 or the run on from lesson 10 leaves it where
-    // it was: the badge says whose card it is.
+// conver1: one card a lesson, each naming its lesson on a badge. The lesson
+// menu moves it, and so do lessontitel's frames 2 to 10, but a step back
+// into lesson 1 or the run on from lesson 10 leaves it where it was: the
+// badge says whose card it is.
+void buildLessonSummaries(const CourseSource& source, PackageWriter& out) {
     const Region& c = L::kConverRegion;
-    constexpr double kBadgeWidth = 104;
-    out.shape("home_summaryBadge", {rect(0, 4, kBadgeWidth, c.height - 8, kCardFace.up, 14)});
+    constexpr double kBadgeWidth = 136;
+    out.shape("home_summaryBadge", {rect(0, 2, kBadgeWidth, c.height - 4, kCardFace.up, 14)});
     ClipRef summary = out.clip(shell::kLessonSummaryPath, 10);
     summary.place(at("home_summaryBadge", 1, 10));
     for (int lesson = 1; lesson <= 10; ++lesson) {
@@ -489,10 +533,10 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
         const Lesson* l = source.findLesson(lesson);
         // The labels the lesson menu jumps conver1 to.
         summary.label(std::string(shell::kLessonJumps[lesson - 1].converLabel), lesson);
-        rt::TextDef badge = textDef("Lesson " + n, 16, kWhite, kBadgeWidth, c.height, true, rt::TextAlign::Center);
+        rt::TextDef badge = textDef("Lesson " + n, 22, kWhite, kBadgeWidth, c.height, true, rt::TextAlign::Center);
         badge.multiline = false;
         out.text("home_summaryLesson" + n, badge);
-        rt::TextDef text = textDef(l ? flowing(l->summary) : std::string(), 16, kSoftInk, c.width - kBadgeWidth - 8,
+        rt::TextDef text = textDef(l ? flowing(l->summary) : std::string(), 22, kSoftInk, c.width - kBadgeWidth - 8,
                                    c.height);
         text.multiline = false;
         out.text("home_summary" + n, text);
@@ -502,34 +546,50 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
     rt::Placement s = named(shell::kLessonSummaryPath, shell::kLessonSummaryPath, L::kLessonAreaFirstFrame, L::kHomeFrame, c.x, c.y);
     s.createdStopped = true;
     out.placeOnRoot(L::kLessonLayer, s);
+}
 
-    // lessonmovie: the course's scenes and goals, two pages a lesson, paged
-    // by its arrows only. The lesson menu does not move it, so each page
-    // says which lesson it belongs to and where it stands among the pages.
+// lessonmovie: the guide, the course's own pages on how it is used, true
+// whichever lesson plays, paged by its arrows only. A page that explains a
+// control without a label shows that control's look beside its heading;
+// the page's number stands between the arrows.
+void buildGuide(const CourseSource& source, PackageWriter& out) {
     const Region& m = kLessonMovieRegion;
-    constexpr int kPages = 2 * 10;
+    constexpr double kIcon = 48, kPad = 10;
     out.shape("home_pageCard", {framedRect(0, 0, m.width, m.height, rgb(0xf5f8fc), kCardEdge, 12)});
-    ClipRef pages = out.clip(shell::kLessonPagesPath, kPages);
-    pages.place(at("home_pageCard", 1, kPages));
-    for (int page = 1; page <= kPages; ++page) {
-        const int lesson = (page + 1) / 2;
-        const bool scene = page % 2 == 1;
-        const std::string n = lessonNumber(lesson), id = std::to_string(page);
-        const Lesson* l = source.findLesson(lesson);
-        const std::string body = !l ? std::string() : flowing(scene ? l->scene : l->goals);
-        rt::TextDef heading =
-            textDef("Lesson " + n + " \xC2\xB7 " + (scene ? "Scene" : "Goals"), 16, kInk, m.width - 70, 24, true);
+    ClipRef pages = out.clip(shell::kLessonPagesPath, kGuidePages);
+    pages.place(at("home_pageCard", 1, kGuidePages));
+    const Region count{kPervlRegion.x + kPervlRegion.width - m.x + 8, kPervlRegion.y - m.y,
+                       kNextlRegion.x - kPervlRegion.x - kPervlRegion.width - 16, kPervlRegion.height};
+    for (const GuidePage& page : source.guide) {
+        const std::string id = std::to_string(page.number);
+        const GuideIcon* icon = page.control.empty() ? nullptr : guideIcon(page.control);
+        if (!page.control.empty() && !icon)
+            out.fault("home: guide page " + id + ": no look of a control named \"" + page.control + "\" to show");
+        const double headingX = icon ? kPad + kIcon + 8 : kPad;
+        rt::TextDef heading = textDef(page.heading, 22, kInk, m.width - headingX - kPad, kIcon, true);
         heading.multiline = false;
-        rt::TextDef count = textDef(id + "/" + std::to_string(kPages), 16, kSoftInk, 60, 24, false, rt::TextAlign::Right);
-        count.multiline = false;
         out.text("home_pageHeading" + id, heading);
-        out.text("home_pageCount" + id, count);
-        out.text("home_pageBody" + id, textDef(body, 16, kSoftInk, m.width - 20, m.height - 42));
-        pages.place(at("home_pageHeading" + id, page, page, 10, 8));
-        pages.place(at("home_pageCount" + id, page, page, m.width - 70, 8));
-        pages.place(at("home_pageBody" + id, page, page, 10, 36));
+        out.text("home_pageBody" + id, textDef(flowing(page.body), 22, kSoftInk, m.width - 2 * kPad, m.height - kIcon - 2 * kPad - 4));
+        rt::TextDef number = textDef(id + " / " + std::to_string(kGuidePages), 22, kSoftInk, count.width, count.height,
+                                     false, rt::TextAlign::Center);
+        number.multiline = false;
+        out.text("home_pageCount" + id, number);
+        if (icon) {
+            const std::string symbol = look(out, icon->control, icon->icon, icon->face, icon->size);
+            pages.place(scaled(at(symbol, page.number, page.number, kPad, kPad), kIcon / icon->size));
+        }
+        pages.place(at("home_pageHeading" + id, page.number, page.number, headingX, kPad));
+        pages.place(at("home_pageBody" + id, page.number, page.number, kPad, kPad + kIcon + 4));
+        pages.place(at("home_pageCount" + id, page.number, page.number, count.x, count.y));
     }
     placeControl(out, L::kControlLayer, shell::kLessonPagesPath, shell::kLessonPagesPath, 1, m, Under::Card, kRevealPages, true);
+    coverUntil(out, Region{m.x + count.x, m.y + count.y, count.width, count.height}, Under::Card, kRevealPages);
+}
+
+void buildLessonClips(const CourseSource& source, PackageWriter& out) {
+    buildLessonTitles(source, out);
+    buildLessonSummaries(source, out);
+    buildGuide(source, out);
 
     // The lesson area above the text fades in as the intro's title leaves;
     // the text itself is seen from early on, since it is heard from frame 1.
@@ -545,7 +605,7 @@ void buildLessonClips(const CourseSource& source, PackageWriter& out) {
 // --- the about panel -------------------------------------------------------------------
 
 // The course source gives one paragraph a line; on screen a blank line keeps
-// the paragraphs apart.
+// the about text's paragraphs apart. The credits keep a line each.
 std::string paragraphs(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\n\n") : std::string(1, c);
@@ -558,11 +618,12 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     constexpr double kTextWidth = r.width - 64;
     out.shape("home_aboutCard", {framedRect(0, 0, r.width, r.height, kCard, kCardEdge, 20, 3)});
     out.text("home_aboutHeading", textDef("About this course", 30, kInk, r.width - 180, 44, true));
-    out.text("home_aboutText", textDef(paragraphs(source.about), 18, kInk, kTextWidth, 336));
-    // The credits under a rule and a heading of their own.
+    constexpr double kTextTop = 80, kTextHeight = 244, kRuleY = kTextTop + kTextHeight + 6;
+    out.text("home_aboutText", textDef(paragraphs(source.about), 22, kInk, kTextWidth, kTextHeight));
+    // The credits under a rule and a heading of their own, to the card's foot.
     out.shape("home_aboutRule", {rect(0, 0, kTextWidth, 2, kCardEdge, 1)});
-    out.text("home_aboutCreditsHeading", textDef("Credits", 18, kInk, kTextWidth, 28, true));
-    out.text("home_aboutCredits", textDef(paragraphs(source.credits), 16, kSoftInk, kTextWidth, 150));
+    out.text("home_aboutCreditsHeading", textDef("Credits", 22, kInk, kTextWidth, 32, true));
+    out.text("home_aboutCredits", textDef(source.credits, 22, kSoftInk, kTextWidth, r.height - kRuleY - 46 - 12));
 
     // exitt3: the close control, with a glow on hover.
     out.shape("home_closeFace", {rect(0, 0, 56, 56, kExitFace, 12)});
@@ -586,10 +647,10 @@ void buildAboutPanel(const CourseSource& source, PackageWriter& out) {
     panel.place(moving(at("home_aboutCard", shell::kAboutOpeningFrame, kOpenFrame - 1), 0, -40, 0, 1));
     panel.place(at("home_aboutCard", kOpenFrame, kOpenFrame));
     panel.place(at("home_aboutHeading", kOpenFrame, kOpenFrame, 88, 26));
-    panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, 84));
-    panel.place(at("home_aboutRule", kOpenFrame, kOpenFrame, 32, 432));
-    panel.place(at("home_aboutCreditsHeading", kOpenFrame, kOpenFrame, 32, 442));
-    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, 472));
+    panel.place(at("home_aboutText", kOpenFrame, kOpenFrame, 32, kTextTop));
+    panel.place(at("home_aboutRule", kOpenFrame, kOpenFrame, 32, kRuleY));
+    panel.place(at("home_aboutCreditsHeading", kOpenFrame, kOpenFrame, 32, kRuleY + 8));
+    panel.place(at("home_aboutCredits", kOpenFrame, kOpenFrame, 32, kRuleY + 46));
     panel.place(named("exitt2", "home_aboutMarkClip", kOpenFrame, kOpenFrame, 32, 26));
     rt::Placement exit = named("exitt3", "home_aboutClose", kOpenFrame, kOpenFrame, r.width - 76, 20);
     exit.createdStopped = true;
@@ -650,7 +711,7 @@ void buildHome(const CourseSource& source, PackageWriter& out) {
     buildTitles(source, out);
     buildLessonClips(source, out);
     buildBarControls(out);
-    buildRightCardControls(out);
+    buildHeaderControls(out);
     buildPageSteppers(out);
     buildVolumeControl(out);
     buildLaunchers(out);

@@ -32,11 +32,6 @@ using namespace build::draw;
 using palette::kLineCard;
 using palette::kLineText;
 
-// A narrator's line shows no portrait: its card reaches up over the empty
-// picture area (persons draws that part on its "nophoto" frame), and the
-// line is laid out larger in the whole of it.
-constexpr double kNarratorRise = L::kTxtconRegion.y - L::kPersonsRegion.y;
-
 int lessonOfSpeakerLabel(std::string_view label) {
     for (int lesson = 1; lesson <= lessons::kLessonCount; ++lesson)
         if (label != lessons::kNoPhoto && lessons::speakerBelongsToLesson(label, lesson)) return lesson;
@@ -66,30 +61,26 @@ void buildLines(const CourseSource& source, PackageWriter& out) {
                   std::to_string(lessons::kLineCount));
         return;
     }
-    const double pad = 16;
+    // The speaker's name over the line; the line itself large enough to
+    // read on a phone held at arm's length, three rows at most.
+    const double pad = 16, lineTop = 34;
     for (const DialogueLine* line : lines) {
         const int k = line->number;
         const std::string n = std::to_string(k);
         txtcon.action(k, lessons::kLineAction, {{std::string(lessons::kSpeakerArg), line->speaker}});
         // The speaker's name in the line's own colour, so that every colour
         // pick recolours both alike.
-        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 20, kLineText, r.width - 2 * pad, 30, true));
-        if (line->speaker == lessons::kNoPhoto) {
-            out.text("lineText" + n, textDef(line->text, 28, kLineText, r.width - 2 * pad, r.height + kNarratorRise - 60));
-            txtcon.place(at("lineSpeaker" + n, k, k, pad, 14 - kNarratorRise));
-            txtcon.place(at("lineText" + n, k, k, pad, 52 - kNarratorRise));
-            continue;
-        }
-        out.text("lineText" + n, textDef(line->text, 24, kLineText, r.width - 2 * pad, r.height - 50));
-        txtcon.place(at("lineSpeaker" + n, k, k, pad, 10));
-        txtcon.place(at("lineText" + n, k, k, pad, 42));
+        out.text("lineSpeaker" + n, textDef(speakerName(source, *line), 22, kLineText, r.width - 2 * pad, 30, true));
+        out.text("lineText" + n, textDef(line->text, 32, kLineText, r.width - 2 * pad, r.height - lineTop - 2));
+        txtcon.place(at("lineSpeaker" + n, k, k, pad, 6));
+        txtcon.place(at("lineText" + n, k, k, pad, lineTop));
     }
     rt::Placement placed = named(lessons::kLinesPath, lessons::kLinesPath, L::kTxtconFirstFrame, L::kRootFrames, r.x, r.y);
     out.placeOnRoot(L::kLessonLayer, placed);
 }
 
 // persons: a frame per speaker label, created stopped; "nophoto" shows no
-// picture but the top of the narrator's card. It lies beneath txtcon.
+// portrait but a card of the lesson text's colours with a speaker's mark.
 void buildPersons(const CourseSource& source, PackageWriter& out) {
     const L::Region& r = L::kPersonsRegion;
     ClipRef persons = out.clip(lessons::kSpeakersPath, static_cast<int>(lessons::kSpeakerLabels.size()));
@@ -99,9 +90,11 @@ void buildPersons(const CourseSource& source, PackageWriter& out) {
         const std::string name(label);
         persons.label(name, frame);
         if (label == lessons::kNoPhoto) {
-            // The top of the narrator's card, reaching down into txtcon's.
-            out.shape("narratorCard", {rect(L::kTxtconRegion.x - r.x, 0, L::kTxtconRegion.width, kNarratorRise + 30,
-                                                kLineCard, 14)});
+            // A speaker with its sound, in the middle of the card.
+            out.shape("narratorCard", {rect(0, 0, r.width, r.height, kLineCard, 14),
+                                       path("M 44 112 L 62 112 L 84 92 L 84 164 L 62 144 L 44 144 Z", kLineText),
+                                       line("M 98 110 Q 110 128 98 146", kLineText, 5),
+                                       line("M 110 96 Q 130 128 110 160", kLineText, 5)});
             persons.place(at("narratorCard", frame, frame));
             continue;
         }
@@ -210,15 +203,15 @@ void buildDelay(PackageWriter& out) {
     const L::Region& r = L::kTimerrRegion;
     out.shape("timerrCard", {framedRect(0, 0, r.width, r.height, {244, 247, 252, 255}, {150, 165, 190, 255}, 10)});
     out.text("timerrCaption",
-             textDef("Auto-advance", 16, palette::kSoftInk, r.width - 8, 24, false, rt::TextAlign::Center));
+             textDef("Auto-advance", 22, palette::kSoftInk, r.width - 8, 30, false, rt::TextAlign::Center));
     ClipRef timerr = out.clip(lessons::kDelaySettingPath, kSettings);
     timerr.place(at("timerrCard", 1, kSettings));
     timerr.place(at("timerrCaption", 1, kSettings, 4, 1));
     for (int f = 1; f <= kSettings; ++f) {
         if (f <= 4) timerr.label(lessons::kDelayStretches[f - 1].label, f);
         const std::string symbol = "timerrSetting" + std::to_string(f);
-        out.text(symbol, textDef(kShown[f - 1], 18, palette::kInk, r.width - 8, 30, true, rt::TextAlign::Center));
-        timerr.place(at(symbol, f, f, 4, 24));
+        out.text(symbol, textDef(kShown[f - 1], 22, palette::kInk, r.width - 8, 30, true, rt::TextAlign::Center));
+        timerr.place(at(symbol, f, f, 4, 26));
     }
     timerr.place(named(lessons::kDelayName, lessons::kDelayName, 1, kSettings));
 

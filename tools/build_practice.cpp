@@ -9,6 +9,7 @@
 // frame actions placed here are bound there, and its start-up checks say
 // what is missing.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tools/package_writer.h"
 #include "tools/palette.h"
 #include "tools/panel_look.h"
+#include "tools/text_measure.h"
 
 namespace build {
 
@@ -96,7 +98,7 @@ std::string wordControl(PackageWriter& out, const std::string& name, const std::
                         rt::Rgba face) {
     const std::string symbol = "practice_control_" + name;
     out.shape(symbol + "_face", {rect(0, 0, width, 48, face, 10)});
-    out.text(symbol + "_word", textDef(word, 19, kWhite, width, 30, true, rt::TextAlign::Center));
+    out.text(symbol + "_word", textDef(word, 22, kWhite, width, 30, true, rt::TextAlign::Center));
     ClipRef clip = out.clip(symbol, 1);
     clip.place(at(symbol + "_face", 1, 1));
     clip.place(at(symbol + "_word", 1, 1, 0, 11));
@@ -110,8 +112,8 @@ std::string wordControl(PackageWriter& out, const std::string& name, const std::
 std::string twoWordLabel(PackageWriter& out, const std::string& name, const std::string& idle,
                          rt::ShapeItem idleIcon, const std::string& running, double width) {
     const std::string symbol = "practice_label_" + name;
-    out.text(symbol + "_1", textDef(idle, 20, kWhite, width, 30, true, rt::TextAlign::Center));
-    out.text(symbol + "_2", textDef(running, 20, kWhite, width, 30, true, rt::TextAlign::Center));
+    out.text(symbol + "_1", textDef(idle, 22, kWhite, width, 30, true, rt::TextAlign::Center));
+    out.text(symbol + "_2", textDef(running, 22, kWhite, width, 30, true, rt::TextAlign::Center));
     out.shape(symbol + "_icon1", {std::move(idleIcon)});
     out.shape(symbol + "_icon2", {rect(-34, 5, 20, 20, kWhite, 3)});
     ClipRef clip = out.clip(symbol, 2);
@@ -124,54 +126,74 @@ std::string twoWordLabel(PackageWriter& out, const std::string& name, const std:
 
 // --- the vocabulary panel ----------------------------------------------------------------
 
-// The words of one lesson as the open frame draws them: a table of one row
-// an entry, the word on the left, its meaning and an example on the right,
-// each on one line at the stage's size.
+// A text with each ASCII apostrophe as the typographic one (U+2019).
+std::string typographic(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("\u2019") : std::string(1, c);
+    return out;
+}
+
+// The words of one lesson as the open frame draws them: two columns of
+// entries, each the word with its meaning beside it (or under it, where it
+// does not fit there) and an example, wrapped as measured at the drawing's
+// size. The entries fill the first column, then the second.
 void placeVocabularyWords(PackageWriter& out, ClipRef& voc, const CourseSource& source, int lessonNumber, int frame) {
+    constexpr double kWidth = L::kVocabularyRegion.width, kHeight = L::kVocabularyRegion.height;
     const std::string prefix = "practice_voc" + std::to_string(lessonNumber);
     out.text(prefix + "_heading",
              textDef("Vocabulary · Lesson " + std::to_string(lessonNumber) + " · " + source.lessonTitle(lessonNumber), 26,
-                     kInk, kPanelWidth - 140, 40, true));
-    voc.place(at(prefix + "_heading", frame, frame, 40, 24));
-    out.shape(prefix + "_rule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
-    voc.place(at(prefix + "_rule", frame, frame, 40, 70));
+                     kInk, kWidth - 140, 40, true));
+    voc.place(at(prefix + "_heading", frame, frame, 32, 14));
+    out.shape(prefix + "_rule", {rect(0, 0, kWidth - 64, 3, kAccent, 1)});
+    voc.place(at(prefix + "_rule", frame, frame, 32, 70));
     const Lesson* lesson = source.findLesson(lessonNumber);
     if (!lesson) return;
 
-    constexpr double kLeft = 40, kTop = 82, kRowHeight = 43, kWordWidth = 270;
-    constexpr double kRowWidth = kPanelWidth - 2 * kLeft;
-    constexpr double kMeaningX = kLeft + kWordWidth + 12, kMeaningWidth = kLeft + kRowWidth - kMeaningX - 8;
-    if (!out.has("practice_vocBand")) out.shape("practice_vocBand", {rect(0, 0, kRowWidth, kRowHeight, kBand, 8)});
-    const int most = static_cast<int>((kPanelHeight - kTop - 4) / kRowHeight);
-    if (static_cast<int>(lesson->vocabulary.size()) > most)
-        out.fault("vocabulary of lesson " + std::to_string(lessonNumber) + ": " +
-                  std::to_string(lesson->vocabulary.size()) + " entries, the panel has room for " + std::to_string(most));
+    constexpr double kSize = 22, kLine = 26, kTop = 80, kBottom = kHeight - 10, kGap = 24, kEntryGap = 6;
+    constexpr double kColumn = (kWidth - 64 - kGap) / 2, kText = kColumn - 16;
+    double x = 32, y = kTop;
+    int column = 0;
     for (std::size_t k = 0; k < lesson->vocabulary.size(); ++k) {
         const VocabularyItem& item = lesson->vocabulary[k];
         const std::string entry = prefix + "_entry" + std::to_string(k + 1);
-        const double y = kTop + kRowHeight * static_cast<double>(k);
-        if (k % 2 == 0) voc.place(at("practice_vocBand", frame, frame, kLeft, y));
-        rt::TextDef word = textDef(item.word, 18, kInk, kWordWidth, kRowHeight, true);
-        word.multiline = false;
-        rt::TextDef meaning = textDef(item.meaning, 16, kSoftInk, kMeaningWidth, 21);
-        meaning.multiline = false;
-        rt::TextDef example = textDef("“" + item.example + "”", 16, kCardFace.up, kMeaningWidth, 21);
-        example.multiline = false;
-        out.text(entry + "_word", word);
-        out.text(entry + "_meaning", meaning);
-        out.text(entry + "_example", example);
-        voc.place(at(entry + "_word", frame, frame, kLeft + 8, y));
-        voc.place(at(entry + "_meaning", frame, frame, kMeaningX, y + 1));
-        voc.place(at(entry + "_example", frame, frame, kMeaningX, y + 21));
+        // Shown with typographic apostrophes, to match the quotation marks.
+        const std::string example = "\u201c" + typographic(item.example) + "\u201d";
+        const double wordWidth = measuredWidth(typographic(item.word), kSize, true) + 14;
+        const bool beside = measuredWidth(typographic(item.meaning), kSize, false) <= kText - 8 - wordWidth;
+        const int meaningLines = beside ? 0 : wrappedLines(typographic(item.meaning), kSize, false, kText - 8);
+        const int exampleLines = wrappedLines(example, kSize, false, kText - 8);
+        const double height = kLine * (1 + meaningLines + exampleLines) + 8;
+        if (y + height > kBottom && column == 0) {
+            column = 1;
+            x += kColumn + kGap;
+            y = kTop;
+        }
+        if (y + height > kBottom) {
+            out.fault("vocabulary of lesson " + std::to_string(lessonNumber) + ": entry " + std::to_string(k + 1) + " (" +
+                      item.word + ") does not fit in the panel's two columns");
+            return;
+        }
+        const std::string band = "practice_vocBand" + std::to_string(int(height));
+        if (!out.has(band)) out.shape(band, {rect(0, 0, kColumn, height, kBand, 8)});
+        voc.place(at(band, frame, frame, x, y));
+        out.text(entry + "_word", textDef(typographic(item.word), kSize, kInk, beside ? wordWidth + 8 : kText, kLine + 4, true));
+        out.text(entry + "_meaning", textDef(typographic(item.meaning), kSize, kSoftInk, beside ? kText - wordWidth : kText,
+                                             kLine * std::max(1, meaningLines) + 4));
+        out.text(entry + "_example", textDef(example, kSize, kCardFace.up, kText, kLine * exampleLines + 4));
+        voc.place(at(entry + "_word", frame, frame, x + 8, y + 3));
+        voc.place(at(entry + "_meaning", frame, frame, beside ? x + 8 + wordWidth : x + 8, beside ? y + 3 : y + 3 + kLine));
+        voc.place(at(entry + "_example", frame, frame, x + 8, y + 3 + kLine * (1 + meaningLines)));
+        y += height + kEntryGap;
     }
 }
 
 void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
     // Ten sections end to end: rest frame, opening run, open frame, closing
-    // run, close-jump frame.
+    // run, close-jump frame. The panel's card spans the stage's width.
+    constexpr double kWidth = L::kVocabularyRegion.width, kHeight = L::kVocabularyRegion.height;
+    out.shape("practice_vocCard", {framedRect(0, 0, kWidth, kHeight, kCard, kCardEdge, 20, 3)});
     ClipRef voc = out.clip("practice_voc", practice::kVocabularyFrames);
-    // Beside the vocabulary, the lesson menu stays in view and live.
-    const std::string veil = panel::veil(out, "panel_veilVocabulary", L::kVocabularyVeilHoles);
+    const std::string veil = panel::veil(out, "panel_veil", L::kVeilHoles);
     for (const practice::VocabularySection& s : practice::kVocabularyTable) {
         voc.label("textls" + std::to_string(s.lesson), s.restFrame);
         if (s.restStops) voc.action(s.restFrame, practice::kVocRestAction);
@@ -179,15 +201,20 @@ void buildVocabularyPanel(const CourseSource& source, PackageWriter& out) {
         voc.action(s.closeFrame, practice::kVocCloseAction);
 
         panel::placeVeil(voc, veil, s.restFrame + 1, s.openFrame, s.openFrame, s.closeFrame - 1);
-        voc.place(openingCard(s.restFrame + 1, s.openFrame - 1));
-        voc.place(at(kCardSymbol, s.openFrame, s.openFrame));
+        voc.place(moving(at("practice_vocCard", s.restFrame + 1, s.openFrame - 1), 0, -40, 0, 1));
+        voc.place(at("practice_vocCard", s.openFrame, s.openFrame));
         placeVocabularyWords(out, voc, source, s.lesson, s.openFrame);
-        voc.place(stopped(named(practice::kVocabularyExit, kExitSymbol, s.openFrame, s.openFrame, kPanelWidth - 76, 20)));
-        voc.place(closingCard(s.openFrame + 1, s.closeFrame - 1));
+        voc.place(stopped(named(practice::kVocabularyExit, kExitSymbol, s.openFrame, s.openFrame, kWidth - 76, 10)));
+        rt::Placement closing = at("practice_vocCard", s.openFrame + 1, s.closeFrame - 1);
+        rt::Transform2D end = closing.transform;
+        end.y = 40;
+        end.alpha = 0;
+        closing.tweenTo = end;
+        voc.place(closing);
     }
     voc.action(practice::kVocabularyEndFrame, practice::kVocRestAction);
 
-    const Region& r = L::kPanelRegion;
+    const Region& r = L::kVocabularyRegion;
     out.placeOnRoot(L::kPanelLayer, named(practice::kVocabularyPanel, "practice_voc", L::kPanelsFirstFrame, L::kHomeFrame, r.x, r.y));
 }
 
@@ -241,12 +268,16 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
     input.editable = true;
     input.multiline = false;
     input.background = kWhite;
-    input.border = kCardEdge;
+    input.border = kLessonEdge;
     out.text("practice_quizInput", input);
     out.shape("practice_quizBand", {rect(0, 0, kPanelWidth - 80, 120, kBand, 12)});
     out.shape("practice_quizDividerBand", {rect(0, 0, kPanelWidth - 80, 170, kBand, 12)});
-    out.text("practice_quizAnswerLead", textDef("Answer:", 17, kSoftInk, 90, 26));
-    out.text("practice_quizHint", textDef("", 18, kInk, kPanelWidth - 412 - 40, 48));
+    out.text("practice_quizAnswerLead", textDef("Answer:", 22, kSoftInk, 100, 30));
+    out.text("practice_quizHint", textDef("", 22, kInk, kPanelWidth - 412 - 40, 62));
+    // How an answer is typed, since it is checked letter by letter.
+    out.text("practice_quizHowTo",
+             textDef("Type the words that finish the sentence, with no full stop at the end, then press Check or Enter.",
+                     22, kSoftInk, kPanelWidth - 120, 60));
 
     ClipRef quiz = out.clip("practice_levelqiz", kQuizFrames);
     for (const QuizItem& item : source.quiz) {
@@ -258,23 +289,24 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         const std::string id = std::to_string(n);
         quiz.action(n, practice::kQuizItemAction, {{std::string(practice::kAnswerArg), item.answer}});
         out.text("practice_quiz" + id + "_count",
-                 textDef("Question " + std::to_string(ordinalOf(n)) + " of 30", 17, kSoftInk, 400, 26, true));
+                 textDef("Question " + std::to_string(ordinalOf(n)) + " of 30", 22, kSoftInk, 400, 30, true));
         // The whole prompt, its last line ending with the lead words and "…",
         // right above the field that finishes it.
-        out.text("practice_quiz" + id + "_prompt", textDef(item.prompt, 20, kInk, kPanelWidth - 120, 100));
-        rt::TextDef shown = textDef("…", 20, kCardFace.up, 640, 30, true);
+        out.text("practice_quiz" + id + "_prompt", textDef(item.prompt, 22, kInk, kPanelWidth - 120, 100));
+        rt::TextDef shown = textDef("…", 22, kCardFace.up, kPanelWidth - 160 - 40, 30, true);
         out.text("practice_quiz" + id + "_reveal", shown);
 
         quiz.place(at("practice_quizBand", n, n, 40, 112));
-        quiz.place(at("practice_quiz" + id + "_count", n, n, 40, 84));
+        quiz.place(at("practice_quiz" + id + "_count", n, n, 40, 80));
         quiz.place(at("practice_quiz" + id + "_prompt", n, n, 60, 128));
         quiz.place(named(practice::inputName(n), "practice_quizInput", n, n, 60, 250));
         quiz.place(named(practice::checkName(n), check, n, n, 60, 320));
         quiz.place(named(practice::showAnswerName(n), reveal, n, n, 216, 320));
-        quiz.place(at("practice_quizAnswerLead", n, n, 60, 400));
-        quiz.place(named(practice::revealName(n), "practice_quiz" + id + "_reveal", n, n, 150, 397));
+        quiz.place(at("practice_quizAnswerLead", n, n, 60, 396));
+        quiz.place(named(practice::revealName(n), "practice_quiz" + id + "_reveal", n, n, 160, 396));
+        quiz.place(at("practice_quizHowTo", n, n, 60, 440));
         // What is off in a wrong answer, beside the two buttons; empty until checked.
-        quiz.place(named(practice::hintName(n), "practice_quizHint", n, n, 412, 330));
+        quiz.place(named(practice::hintName(n), "practice_quizHint", n, n, 412, 314));
     }
     for (int n : practice::kQuizDividers) {
         quiz.action(n, practice::kQuizDividerAction);
@@ -286,7 +318,7 @@ void buildQuizClip(const CourseSource& source, PackageWriter& out) {
         const std::string id = std::to_string(n);
         out.text("practice_quiz" + id + "_heading", textDef(heading, 28, kInk, kPanelWidth - 160, 44, true,
                                                            rt::TextAlign::Center));
-        out.text("practice_quiz" + id + "_text", textDef(rest, 20, kSoftInk, kPanelWidth - 200, 90, false,
+        out.text("practice_quiz" + id + "_text", textDef(rest, 22, kSoftInk, kPanelWidth - 200, 90, false,
                                                         rt::TextAlign::Center));
         quiz.place(at("practice_quizDividerBand", n, n, 40, 150));
         quiz.place(at("practice_quiz" + id + "_heading", n, n, 80, 172));
@@ -360,7 +392,7 @@ std::string meterClip(PackageWriter& out) {
         std::vector<rt::ShapeItem> segments;
         for (int i = 0; i < kSegments; ++i) {
             const bool lit = i < f - 1;
-            const rt::Rgba colour = !lit ? kCardEdge : i >= kSegments - 2 ? kWrong : i >= kSegments - 5 ? rgb(0xd08a00) : kCorrect;
+            const rt::Rgba colour = !lit ? kLessonEdge : i >= kSegments - 2 ? kWrong : i >= kSegments - 5 ? rgb(0xd08a00) : kCorrect;
             segments.push_back(rect(i * (kWidth + kGap), 0, kWidth, kHeight, colour, 3));
         }
         const std::string look = symbol + "_" + std::to_string(f);
@@ -374,10 +406,9 @@ void buildRecorderPanel(PackageWriter& out) {
     out.text("practice_recorderHeading", textDef("Voice recorder", 28, kInk, kPanelWidth - 140, 40, true));
     out.shape("practice_recorderRule", {rect(0, 0, kPanelWidth - 80, 3, kAccent, 1)});
     out.text("practice_recorderHint",
-             textDef("Press Record and read the line below aloud. Press Stop when you have finished, "
-                     "then Play to hear yourself and compare. Each new recording replaces the last one, "
-                     "and nothing is kept when you close the recorder.",
-                     18, kSoftInk, kPanelWidth - 120, 90));
+             textDef("Press Record and read the line aloud, then Stop. Press Play to hear yourself. "
+                     "A new recording replaces the last, and nothing is kept when you close the recorder.",
+                     22, kSoftInk, kPanelWidth - 120, 90));
 
     // rec_btn: a clip taking clicks, a round red face; rec_lab lies over it.
     out.shape("practice_recordFace", {rect(0, 0, 200, 64, kRecordFace, 32)});
@@ -407,10 +438,12 @@ void buildRecorderPanel(PackageWriter& out) {
     // length beside the record toggle; the note under the play row.
     const double lineWidth = kPanelWidth - 120;
     out.shape("practice_recorderLineBand", {rect(0, 0, lineWidth + 40, 100, kBand, 12)});
-    out.text("practice_recorderLineLead", textDef("Read this line aloud:", 17, kSoftInk, 300, 26, true));
-    out.text("practice_recorderLine", textDef("", 20, kInk, lineWidth, 64));
-    out.text("practice_recorderLength", textDef("", 20, kInk, 200, 30, true));
-    out.text("practice_recorderNote", textDef("", 18, kInk, lineWidth, 52));
+    // The line comes with its speaker's name first, on a row of its own.
+    out.text("practice_recorderLineLead",
+             textDef("Read aloud the line under the speaker's name:", 22, kSoftInk, lineWidth, 30, true));
+    out.text("practice_recorderLine", textDef("", 22, kInk, lineWidth, 64));
+    out.text("practice_recorderLength", textDef("", 22, kInk, 200, 30, true));
+    out.text("practice_recorderNote", textDef("", 22, kInk, lineWidth, 60));
     const std::string meter = meterClip(out);
 
     ClipRef panel = out.clip("practice_Recordd", kRecorderFrames);

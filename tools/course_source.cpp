@@ -294,13 +294,38 @@ std::string lineName(int line, int lesson) {
 // ---------------------------------------------------------------------------
 // The files.
 
+// [guide N]: a page of the home screen's guide, `heading`, `body` and an
+// optional `control`.
+void readGuidePage(Reader& reader, const SourceFile& file, const Record& record, std::map<int, const Record*>& pages,
+                   CourseSource& course) {
+    int n = 0;
+    if (record.ids.size() != 1 || !parseInt(record.ids[0], n) || n < 1 || n > kGuidePages) {
+        reader.fault(file, record.line, "[guide] takes a page number, 1-" + std::to_string(kGuidePages));
+        return;
+    }
+    if (const auto first = pages.find(n); first != pages.end()) {
+        reader.fault(file, record.line,
+                     "[guide " + std::to_string(n) + "] given twice (first on line " + std::to_string(first->second->line) + ")");
+        return;
+    }
+    pages[n] = &record;
+    Fields f = readFields(reader, file, record, {"heading", "body"}, {"control"});
+    course.guide.push_back({n, f.value("heading"), f.value("body"), f.value("control")});
+}
+
 void loadCourseFile(Reader& reader, const std::string& dir, CourseSource& course) {
     SourceFile file;
     if (!reader.read(dir, "course.txt", file)) return;
     const Record* found = nullptr;
+    std::map<int, const Record*> pages;
     for (const Record& record : file.records) {
+        if (record.kind == "guide") {
+            readGuidePage(reader, file, record, pages, course);
+            continue;
+        }
         if (record.kind != "course") {
-            reader.fault(file, record.line, "unknown record [" + record.kind + "] (course.txt holds one [course])");
+            reader.fault(file, record.line,
+                         "unknown record [" + record.kind + "] (course.txt holds one [course] and the [guide] pages)");
             continue;
         }
         if (!record.ids.empty()) reader.fault(file, record.line, "[course] takes no id");
@@ -316,6 +341,9 @@ void loadCourseFile(Reader& reader, const std::string& dir, CourseSource& course
         course.credits = f.value("credits");
     }
     if (!found) reader.fault(file, "no [course] record");
+    for (int n = 1; n <= kGuidePages; ++n)
+        if (!pages.count(n)) reader.fault(file, "no [guide " + std::to_string(n) + "] (the guide has pages 1-" + std::to_string(kGuidePages) + ")");
+    std::sort(course.guide.begin(), course.guide.end(), [](const GuidePage& a, const GuidePage& b) { return a.number < b.number; });
 }
 
 // A duration stretch ("rate"), 0.5 to 2; a fault names `who` and leaves

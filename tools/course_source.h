@@ -86,7 +86,7 @@ struct NarrationSegment {
     int segment = 0;
     std::string text;  // as written, pause marks included
     std::vector<NarrationPart> parts;  // the text cut into sentences and pauses
-    std::string voice = "en_GB-cori-high";  // the grammar narrator
+    std::string voice = "en_US-ljspeech-medium";  // the grammar narrator
     double rate = 1;  // duration stretch, as a speaker's
 };
 
@@ -100,11 +100,21 @@ struct QuizItem {
     std::string answer;  // expected answer, exact
 };
 
+// A page of the guide on the home screen (lessonmovie), paged by its
+// arrows whichever lesson plays. `control` names the home control whose
+// look the page shows beside its heading; empty for none.
+struct GuidePage {
+    int number = 0;  // 1..kGuidePages
+    std::string heading, body, control;
+};
+inline constexpr int kGuidePages = 20;
+
 struct CourseSource {
     std::string title;
     std::string level;
     std::string about;    // the about panel's text
     std::string credits;  // credits, voices and their licences
+    std::vector<GuidePage> guide;  // kGuidePages, in order
     std::vector<Lesson> lessons;  // 10, in order
     std::vector<Slide> slides;
     std::vector<NarrationSegment> narration;

@@ -5,15 +5,15 @@
 // width and height.
 //
 //   +--------------------------------------------------------------+
-//   | course title                                   about  exitb  |  header
+//   | course title     [delay row]  [swatches]           about exitb |  header
 //   +--------------+--------------------------------+--------------+
 //   | launchers    | lessontitel                    | lesson menu  |
-//   | (2 x 2)      | conver1                        | (2 x 5)      |
-//   |              |          persons               |              |
-//   | lessonmovie  |                                | delay row    |
-//   | pervl nextl  | txtcon                         | swatches     |
+//   | (2 x 2)      | conver1                        | (10 rows)    |
+//   | lessonmovie  | persons   scene and goals      |              |
+//   | (the guide)  |           (lessontitel)        |              |
+//   | pervl nextl  | txtcon                         |              |
 //   +--------------+--------------------------------+--------------+
-//   | web web   prevb playb puseb stopb nextb  volume clock color s1a |
+//   | web web replay speed prevb playb puseb stopb nextb volume clock color s1a |
 //   +--------------------------------------------------------------+
 //
 // Layers (placeOnRoot): 0 backdrop, 10 lesson area, 20 home controls,
@@ -59,49 +59,58 @@ inline constexpr int kTimerrFirstFrame = 1;
 inline constexpr int kPanelsFirstFrame = 1;
 
 // --- the cards the screen is made of ---------------------------------------------
-inline constexpr Region kHeader{16, 16, 1248, 64};
-inline constexpr Region kLeftCard{16, 96, 288, 500};
-inline constexpr Region kCenterCard{320, 96, 640, 500};
-inline constexpr Region kRightCard{976, 96, 288, 500};
-inline constexpr Region kBottomBar{16, 612, 1248, 92};
+// Sized for a thumb on a phone: at 740x360 CSS px one stage unit is half a
+// CSS px, so a text is read at 22 units or more, the lesson line at 32, and
+// every control takes a press of 48x48 units at least (88x88 for play,
+// pause, the line steppers and the replay).
+inline constexpr Region kHeader{16, 10, 1248, 56};
+inline constexpr Region kLeftCard{16, 76, 288, 510};
+inline constexpr Region kCenterCard{320, 76, 608, 510};
+inline constexpr Region kRightCard{944, 76, 320, 510};
+inline constexpr Region kBottomBar{16, 598, 1248, 110};
 
 // --- the lesson area (center card) -----------------------------------------------
-inline constexpr Region kLessonTitleRegion{336, 104, 608, 48};  // lessontitel
-inline constexpr Region kConverRegion{336, 152, 608, 36};       // conver1
-inline constexpr Region kPersonsRegion{520, 196, 240, 220};     // persons
-inline constexpr Region kTxtconRegion{336, 424, 608, 164};      // txtcon
+// lessontitel shows the title over the card and, beside the portrait, the
+// lesson's scene and goals: it moves with the lesson being heard.
+inline constexpr Region kLessonTitleRegion{336, 82, 576, 36};  // lessontitel
+inline constexpr Region kLessonAboutRegion{522, 160, 390, 260};  // drawn by lessontitel
+inline constexpr Region kConverRegion{336, 120, 576, 34};       // conver1
+inline constexpr Region kPersonsRegion{336, 162, 176, 256};     // persons
+inline constexpr Region kTxtconRegion{336, 426, 576, 152};      // txtcon
 
 // txtcon draws no background of its own: its colour transform recolours
 // every pixel it draws, and the palette's rows multiply the text's own
 // colour. Its card lies beneath it on the root, and its text is a light
 // colour with every channel above zero, so that each swatch shows.
 
-// --- the delay-setting row (right card) ------------------------------------------
-inline constexpr Region kPrevtRegion{988, 484, 56, 56};
-inline constexpr Region kTimerrRegion{1052, 484, 136, 56};  // timerr: shows the setting
-inline constexpr Region kNexttRegion{1196, 484, 56, 56};
-
 // --- the header's controls ---------------------------------------------------------
-inline constexpr Region kAboutRegion{1124, 16, 64, 64};  // about
-inline constexpr Region kExitRegion{1200, 16, 64, 64};   // exitb
+// The delay-setting row and the palette's swatches, hidden until the clock
+// and the palette open them, stand in the header between the title and
+// about.
+inline constexpr Region kPrevtRegion{560, 10, 56, 56};
+inline constexpr Region kTimerrRegion{624, 10, 196, 56};  // timerr: shows the setting
+inline constexpr Region kNexttRegion{828, 10, 56, 56};
+inline constexpr double kSwatchX = 900, kSwatchY = 14, kSwatch = 48, kSwatchGap = 8;
+inline constexpr Region kAboutRegion{1132, 10, 56, 56};  // about
+inline constexpr Region kExitRegion{1204, 10, 56, 56};   // exitb
 
 // --- the lesson menu (right card) --------------------------------------------------
-inline constexpr Region kLessonMenuRegion{988, 140, 264, 332};
+inline constexpr Region kLessonMenuRegion{948, 82, 312, 498};
 
 // --- panels ----------------------------------------------------------------------
-// voc, quizehome, Recordd and aboutt open over the left and centre cards and
+// quizehome, Recordd and aboutt open over the left and centre cards and
 // the bottom bar; a closed panel draws nothing. The right card stays clear,
-// so the lesson menu is in view beside the vocabulary panel.
-inline constexpr Region kPanelRegion{16, 96, 956, 608};
+// so the lesson menu is in view beside them. voc takes the width of the
+// stage, for two columns of words.
+inline constexpr Region kPanelRegion{16, 76, 912, 632};
+inline constexpr Region kVocabularyRegion{16, 76, 1248, 632};
 
 // While a panel is open (from its first opening frame to its last closing
 // frame) a veil sets the home screen back behind it and takes the taps meant
 // for what it covers: every launcher, so that no panel can open out of
 // sight beneath another. It leaves in view and live what stays live beside
-// any panel: exitb, and about, whose panel lies over all the others; beside
-// the vocabulary panel the lesson menu as well.
+// any panel: exitb, and about, whose panel lies over all the others.
 inline constexpr Region kVeilHoles[] = {kAboutRegion, kExitRegion};
-inline constexpr Region kVocabularyVeilHoles[] = {kAboutRegion, kExitRegion, kLessonMenuRegion};
 
 // The grammar section covers the whole stage when open.
 inline constexpr Region kGrammarRegion{0, 0, 1280, 720};

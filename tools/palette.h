@@ -1,11 +1,8 @@
 #pragma once
 // The colours the course is drawn in, shared by the home screen, the
-// practice panels and the grammar section so that they match, and the pairs
-// of them that must read apart (tests/looks: 4.5:1 for text, 3:1 for a
-// control's edge or icon).
-
-#include <array>
-#include <string_view>
+// practice panels and the grammar section so that they match. Every text
+// reads on what it is drawn on at 4.5:1, and every control's icon, words or
+// edge on its face at 3:1: tests/looks measures it on the drawn screens.
 
 #include "runtime/color_transform.h"
 #include "runtime/library.h"
@@ -34,7 +31,9 @@ inline constexpr Face kBarFace{draw::rgb(0x3a6aa8), draw::rgb(0x4f84cc), draw::r
 inline constexpr Face kCardFace{draw::rgb(0x2f5d9b), draw::rgb(0x3f75c2), draw::rgb(0x1e406f)};
 // The launcher tiles, each with its white caption and icon.
 inline constexpr rt::Rgba kGrammarTileFace = draw::rgb(0x3d63b8);
-inline constexpr rt::Rgba kQuizTileFace = draw::rgb(0xa85a00);
+// An orange that white words read on, for what must be pressed to begin.
+inline constexpr rt::Rgba kWarmFace = draw::rgb(0xa85a00);
+inline constexpr rt::Rgba kQuizTileFace = kWarmFace;
 inline constexpr rt::Rgba kVocabularyTileFace = draw::rgb(0x1f7a57);
 inline constexpr rt::Rgba kRecorderTileFace = draw::rgb(0xb03a55);
 inline constexpr rt::Rgba kExitFace = draw::rgb(0xc8414f);
@@ -61,39 +60,5 @@ inline rt::Rgba recoloured(const rt::Rgba& c, const rt::ColorTransform& t) {
                     rt::ColorTransform::channel(c.g, t.greenMultiplier, t.greenOffset),
                     rt::ColorTransform::channel(c.b, t.blueMultiplier, t.blueOffset), c.a};
 }
-
-// Pairs that must read apart: a foreground on what lies behind it.
-struct Pair {
-    std::string_view what;
-    rt::Rgba front, back;
-    double minimum;  // contrast ratio
-};
-inline constexpr double kText = 4.5, kControl = 3.0;
-
-inline constexpr std::array kPairs{
-    Pair{"ink on a card", kInk, kCard, kText},
-    Pair{"soft ink on a card", kSoftInk, kCard, kText},
-    Pair{"ink on the backdrop", kInk, kBackdrop, kText},
-    Pair{"soft ink on the backdrop", kSoftInk, kBackdrop, kText},
-    Pair{"card control's word (white)", kWhite, kCardFace.up, kText},
-    Pair{"card control's word, pointer over", kWhite, kCardFace.over, kText},
-    Pair{"card control's word, pressed", kWhite, kCardFace.down, kText},
-    Pair{"an example (card face blue) on a card", kCardFace.up, kCard, kText},
-    Pair{"bar control's icon", kWhite, kBarFace.up, kControl},
-    Pair{"bar control's icon, pointer over", kWhite, kBarFace.over, kControl},
-    Pair{"bar control's icon, pressed", kWhite, kBarFace.down, kControl},
-    Pair{"grammar tile's caption", kWhite, kGrammarTileFace, kText},
-    Pair{"quiz tile's caption", kWhite, kQuizTileFace, kText},
-    Pair{"vocabulary tile's caption", kWhite, kVocabularyTileFace, kText},
-    Pair{"recorder tile's caption", kWhite, kRecorderTileFace, kText},
-    Pair{"exit's icon", kWhite, kExitFace, kControl},
-    Pair{"lesson button's words", kInk, kLessonFace, kText},
-    Pair{"lesson button's edge on its card", kLessonEdge, kCard, kControl},
-    Pair{"swatch's edge on its card", kSoftInk, kCard, kControl},
-    Pair{"lesson text", kLineText, kLineCard, kText},
-    Pair{"a changed word on a grammar slide", kChangedWord, kCard, kText},
-    Pair{"a changed word in a slide's example", kChangedWord, kExampleBand, kText},
-    Pair{"ink in a slide's example", kInk, kExampleBand, kText},
-};
 
 }  // namespace build::palette

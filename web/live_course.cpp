@@ -31,20 +31,23 @@ struct LiveCourse {
 // listeners and its audio queued are on the stage's queue already.
 class PageFrame final : public FrameHost {
 public:
-    PageFrame(host::FrameClock& clock, const Stage& stage, double wall, std::optional<double> audio)
-        : clock_(clock), stage_(stage), wall_(wall), audio_(audio) {}
+    PageFrame(host::FrameClock& clock, const Stage& stage, host::DeviceAudio& audio, double wall)
+        : clock_(clock), stage_(stage), audio_(audio), wall_(wall) {}
     std::uint64_t ticksDue() override {
         // Slow listening: the ticks come at the stage's fraction of the
         // rate; the audio clock they follow runs in output time.
         clock_.setSpeed(stage_.speed());
-        return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_)));
+        return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_.clockSeconds(wall_))));
     }
+    // The mixer decodes ahead and feeds the generated sound; the driver
+    // posts the frames mixed since to the audio thread.
+    void pumpDevices() override { audio_.pump(wall_); }
 
 private:
     host::FrameClock& clock_;
     const Stage& stage_;
+    host::DeviceAudio& audio_;
     double wall_;
-    std::optional<double> audio_;
 };
 
 std::unique_ptr<LiveCourse> live;
@@ -56,7 +59,7 @@ std::uint64_t plannedTicks = 1;
 
 void stopCourse() {
     if (!live) return;
-    live->services.audio.stopAll();
+    live->services.audio.close();
     live->services.microphone.stop();
     if (shownStage() == &live->course->stage()) showStage(nullptr);
     setEventQueue(nullptr);
@@ -90,6 +93,8 @@ EMSCRIPTEN_KEEPALIVE int course_start() {
         return 3;
     }
     run->course = std::move(course).value();
+    // Inside the start tap: a browser lets sound start only in a gesture.
+    run->services.audio.open();
     run->clock.emplace(run->course->library().frameRate);
     rt::web::showStage(&run->course->stage());
     live = std::move(run);
@@ -98,20 +103,24 @@ EMSCRIPTEN_KEEPALIVE int course_start() {
 
 EMSCRIPTEN_KEEPALIVE const char* course_message() { return rt::web::lastMessage.c_str(); }
 
-// One animation frame: `wall` is the page's clock and `audio` the audio
-// context's, in seconds (negative while the audio does not run). Draws on a
-// canvas of width x height when something changed or `redraw` asks for it.
-// Gives 1 when it drew, 2 once the course has exited, 0 otherwise.
-EMSCRIPTEN_KEEPALIVE int course_frame(double wall, double audio, int width, int height, int redraw) {
+// One frame: `wall` is the page's clock in seconds (performance.now()).
+// Draws on a canvas of width x height when something changed or `redraw`
+// asks for it. Gives 1 when it drew, 2 once the course has exited, 0
+// otherwise.
+EMSCRIPTEN_KEEPALIVE int course_frame(double wall, int width, int height, int redraw) {
     if (!live) return 0;
     rt::Stage& stage = live->course->stage();
-    if (stage.exited() || live->services.platform.exited) return 2;
-    std::optional<double> audioClock;
-    if (audio >= 0 && live->services.audio.frameSoundPlaying()) audioClock = audio;
-    rt::web::PageFrame host(*live->clock, stage, wall, audioClock);
+    // Once the course has exited nothing more is heard.
+    auto ended = [&] {
+        bool over = stage.exited() || live->services.platform.exited;
+        if (over) live->services.audio.close();
+        return over;
+    };
+    if (ended()) return 2;
+    rt::web::PageFrame host(*live->clock, stage, live->services.audio, wall);
     rt::FrameReport report = rt::runFrame(stage, host);
     rt::web::lastTicks = report.ticksRun;
-    if (stage.exited() || live->services.platform.exited) return 2;
+    if (ended()) return 2;
     // A clip moving a frame marks the stage changed even when nothing shown
     // moved (a narration track): the digest says whether a drawing would
     // differ from the last one.
@@ -130,17 +139,20 @@ EMSCRIPTEN_KEEPALIVE void course_process_events() {
 
 // Seconds until the page should run its next frame: the next tick on which
 // the stage can change by itself (the ticks before it only move playheads
-// through frames that look and sound alike, and run together then), as the
-// desktop's main loop sleeps. `busy` (drawing pending, capture running,
-// generated sound being fed): the next tick. Input wakes the page sooner.
+// through frames that look and sound alike, and run together then), or the
+// sound output's next refill (the mixer's streams, and the lead the driver
+// has posted to the audio thread), as the desktop's main loop sleeps.
+// `busy` (drawing pending): the next tick. Input, and the audio thread's
+// word that the lead ran low, wake the page sooner.
 EMSCRIPTEN_KEEPALIVE double course_next_frame_in(double wall, int busy) {
     if (!live || !live->clock) return 0.1;
     std::uint64_t quiet =
         rt::quietTicks(live->course->stage(), busy || live->services.microphone.capturing());
     double wait = live->clock->secondsToTick(wall, quiet);
+    if (std::optional<double> refill = live->services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);
     live->clock->sleepThrough(quiet);
     rt::web::plannedTicks = quiet;
-    return wait;
+    return std::max(0.0, wait);
 }
 
 // How many ticks the page planned to run at its next frame (the benchmark
@@ -150,9 +162,25 @@ EMSCRIPTEN_KEEPALIVE int course_planned_ticks() { return static_cast<int>(rt::we
 // How many ticks the last frame ran (the page counts the late ones).
 EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 
-// The page's audio asks a generated sound for its next block.
-EMSCRIPTEN_KEEPALIVE int course_feed(double channel) {
-    return live && live->services.audio.feed(static_cast<rt::ChannelId>(channel));
+// The sound output as the browser tests see it: whether the frame clock
+// follows the audio clock, and the driver's lead in frames.
+EMSCRIPTEN_KEEPALIVE const char* course_audio_state() {
+    static std::string state;
+    if (!live) return "null";
+    state = "{\"following\":" + std::string(live->clock->followingAudio() ? "true" : "false") +
+            ",\"open\":" + std::string(live->services.audio.deviceOpen() ? "true" : "false") +
+            ",\"lead\":" + std::to_string(live->services.soundDriver.lead()) + "}";
+    return state.c_str();
+}
+
+// The audio thread played a block and the lead it was posted is low: the
+// sound output is pumped now, between the page's frames (the mixer decodes
+// ahead, the driver posts what it mixed). 1 when that queued an event for
+// the stage (a generated sound played out): the page then runs a frame.
+EMSCRIPTEN_KEEPALIVE int course_audio_pump() {
+    if (!live) return 0;
+    live->services.audio.pump(emscripten_get_now() / 1000);
+    return live->services.events.empty() ? 0 : 1;
 }
 
 }  // extern "C"

@@ -1,9 +1,10 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
 # the module (course.js, course.wasm) and the package (course.data) from
-# BUILT, and the libraries' licences from LICENCES (in licences/, which the
-# service worker does not keep offline). The service worker's cache is named after the hashes of them all,
-# so that a new build replaces the cached one, and its list of files is the
-# list written here.
+# BUILT, the sound worklet (WORKLET), and the libraries' licences from
+# LICENCES (in licences/, which the service worker does not keep offline).
+# The service worker's cache is named after the hashes of them all, so that
+# a new build replaces the cached one, and its list of files is the list
+# written here.
 file(MAKE_DIRECTORY ${OUT})
 set(files "")
 set(digest "")
@@ -18,6 +19,9 @@ foreach(name course.js course.wasm course.data)
   configure_file(${BUILT}/${name} ${OUT}/${name} COPYONLY)
   list(APPEND files ${name})
 endforeach()
+# The sound output's audio-thread half (runtime/web/sound_worklet.js).
+configure_file(${WORKLET} ${OUT}/sound_worklet.js COPYONLY)
+list(APPEND files sound_worklet.js)
 file(REMOVE_RECURSE ${OUT}/licences)
 file(COPY ${LICENCES}/ DESTINATION ${OUT}/licences)
 list(SORT files)

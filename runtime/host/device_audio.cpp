@@ -64,13 +64,21 @@ void DeviceAudio::pump(double wallSeconds) {
         }
     }
     mixer_.pump(events_);
+    // A driver fed from here gets what it needs ahead while anything plays;
+    // at rest it is left to play out and fall silent.
+    if (driver_->isOpen() && (mixer_.frameSoundsPlaying() || mixer_.framesUntilRefill())) driver_->pump();
 }
 
 std::optional<double> DeviceAudio::secondsUntilRefill() const {
     std::optional<std::size_t> frames = mixer_.framesUntilRefill();
-    if (!frames) return std::nullopt;
-    double seconds = static_cast<double>(*frames) / kOutputRate;
-    return driver_->isOpen() ? seconds : std::min(seconds, 0.1);
+    bool playing = frames || mixer_.frameSoundsPlaying();
+    std::optional<double> seconds;
+    if (frames) seconds = static_cast<double>(*frames) / kOutputRate;
+    if (!driver_->isOpen()) return seconds ? std::optional<double>(std::min(*seconds, 0.1)) : seconds;
+    // The driver's lead, when the main loop feeds it.
+    if (std::optional<double> lead = driver_->secondsUntilRefill(); lead && playing)
+        seconds = std::min(seconds.value_or(*lead), *lead);
+    return seconds;
 }
 
 std::optional<double> DeviceAudio::clockSeconds(double wallSeconds) const {

@@ -51,8 +51,9 @@ public:
     // silent, plays the mixer into nothing at the wall clock's pace.
     void pump(double wallSeconds);
     // How long the output can play before pump() has work again (Mixer::
-    // framesUntilRefill); empty when it needs no pumping until something
-    // changes. Running silent, the mixer is drained by pump() itself, so
+    // framesUntilRefill, and the lead of a driver the main loop feeds,
+    // SoundDriver::secondsUntilRefill); empty when it needs no pumping until
+    // something changes. Running silent, the mixer is drained by pump() itself, so
     // then at most a tenth of a second.
     std::optional<double> secondsUntilRefill() const;
     // The audio clock in seconds while a frame-bound sound plays on a device,

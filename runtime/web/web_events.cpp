@@ -1,5 +1,7 @@
 #include "runtime/web/web_events.h"
 
+#include "runtime/web/browser_keys.h"
+
 #include <emscripten.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "runtime/stage.h"
 #include "runtime/text_editing.h"
 #include "runtime/text_field.h"
+#include "runtime/web/browser_keys.h"
 #include "runtime/web/canvas_renderer.h"
 
 namespace rt::web {
@@ -66,13 +69,15 @@ EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y, int gestu
     if (rt::web::holdingSlider) stage->markDirty();
 }
 
-// back: the device's back key (the browser's back navigation); otherwise the
-// key's name as the page's keyboard event gives it.
-EMSCRIPTEN_KEEPALIVE void course_key(int back, const char* name) {
+// back: the device's back key (the browser's back navigation); otherwise a
+// keyboard event's key and code (browser_keys.h). Gives 1 for a key whose
+// default the page cancels.
+EMSCRIPTEN_KEEPALIVE int course_key(int back, const char* key, const char* code) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::KeyDown;
-    event.key = back ? rt::Key::Back : rt::keyFromName(name);
+    event.key = back ? rt::Key::Back : rt::web::keyFromBrowser(key, code);
     rt::web::push(std::move(event));
+    return rt::web::pageActsOn(event.key);
 }
 
 EMSCRIPTEN_KEEPALIVE void course_text(const char* text) {
@@ -100,13 +105,6 @@ EMSCRIPTEN_KEEPALIVE void course_mic_permission(int answer) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::MicPermission;
     event.permission = answer == 1 ? rt::MicPermission::Granted : rt::MicPermission::Denied;
-    rt::web::push(std::move(event));
-}
-
-EMSCRIPTEN_KEEPALIVE void course_sound_complete(double channel) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::SoundComplete;
-    event.channel = static_cast<std::uint64_t>(channel);
     rt::web::push(std::move(event));
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The browser's backends of the runtime's services. Each talks to the page's
-// script (Module.page in web/site/course.js), which holds the browser
-// objects: the Web Audio graph, the getUserMedia stream, the canvas, the
+// script (Module.page in web/site/page.js), which holds the browser
+// objects: the audio context, the getUserMedia stream, the canvas, the
 // wake lock. Whatever the browser sends back (a captured block, a permission
 // answer, a played-out sound) reaches the stage as an event on the queue,
 // on the one thread (web_events.h).
 
 #include <cstdint>
-#include <map>
+#include <memory>
 
+#include "runtime/host/device_audio.h"
 #include "runtime/services.h"
+#include "runtime/terminal_diagnostics.h"
+#include "runtime/web/web_sound_driver.h"
 
 namespace rt::web {
 
@@ -29,34 +32,6 @@ public:
     void exit(int code) override;
 
     bool exited = false;
-};
-
-class WebAudio final : public AudioOutput {
-public:
-    void setVolume(double volume) override;
-    double volume() const override { return volume_; }
-    void setFrameRate(double framesPerSecond) override;
-    // Frame-bound sounds at that fraction of their pace, their pitch kept,
-    // through the browser's own pitch-keeping playback (media elements);
-    // generated sound stays as it is.
-    void setSpeed(double fraction) override;
-    void updateFrameSounds(const std::vector<FrameSoundPlay>& playing) override;
-    ChannelId startGenerated(SampleFeeder feeder) override;
-    void stopChannel(ChannelId channel) override;
-
-    // The page asks a generated sound for its next block ahead of need.
-    // False when the channel is gone.
-    bool feed(ChannelId channel);
-    // Whether a frame-bound sound is heard now (the frame clock then follows
-    // the audio clock).
-    bool frameSoundPlaying() const { return frameSounds_ > 0; }
-    void stopAll();
-
-private:
-    double volume_ = 1;
-    std::size_t frameSounds_ = 0;
-    ChannelId lastChannel_ = 0;
-    std::map<ChannelId, SampleFeeder> feeders_;
 };
 
 class WebMicrophone final : public Microphone {
@@ -91,16 +66,26 @@ public:
     void write(const std::string& line) override;
 };
 
-// Everything a run in the browser needs, wired together.
+// Everything a run in the browser needs, wired together. The sound output
+// is the host's, the desktop's own (the mixer, SoundTouch's stretching, the
+// audio clock), over the browser's leaves: the worklet driver and
+// libvorbis as the sound file opener.
 struct WebServices {
+    WebServices() : WebServices(std::make_unique<WebSoundDriver>()) {}
+
+    TerminalDiagnostics diagnostics{"course"};  // the sound output's messages, on the console
     EventQueue events;
     WebPlatform platform;
-    WebAudio audio;
+    WebSoundDriver& soundDriver;  // owned by `audio`
+    host::DeviceAudio audio;
     WebMicrophone microphone;
     WebPageOpener web;
     WebLog log;
 
     Services services() { return Services{&platform, &audio, &microphone, &web, &log, &events}; }
+
+private:
+    explicit WebServices(std::unique_ptr<WebSoundDriver> driver);
 };
 
 }  // namespace rt::web

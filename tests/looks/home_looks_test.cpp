@@ -72,8 +72,6 @@ TEST_F(HomeScreen, NoPanelOpensBeneathAnother) {
             ASSERT_TRUE(shows(clip(first.clip), first));
             EXPECT_TRUE(reachable("exitb"));
             EXPECT_TRUE(reachable("about"));
-            if (std::string(first.clip) == "voc")
-                for (int n = 1; n <= 10; ++n) EXPECT_TRUE(reachable("lessonmenu.lesson" + std::to_string(n))) << n;
 
             tapOn(second.launcher);
             tick(40);
@@ -113,7 +111,7 @@ TEST_F(HomeScreen, APortraitWindowShowsTheWholeStageByExactFit) {
     const int w = 720, h = 1280;
     const looks_test::Picture drawn = picture(w, h);
     auto at = [&](double stageX, double stageY) { return drawn.at(int(stageX * w / 1280), int(stageY * h / 720)); };
-    const rt::Rgba exit = at(1206, 70);   // exitb's face, at the top right
+    const rt::Rgba exit = at(1208, 62);   // exitb's face, at the top right
     const rt::Rgba bar = at(24, 700);     // the bottom bar, at the bottom left
     const rt::Rgba sheet = at(4, 4);      // the backdrop, at the top left
     const rt::Rgba corner = at(1276, 716);

@@ -50,14 +50,17 @@ private:
 class HomeRun : public test_support::CourseRun {
 protected:
     void SetUp() override { openHome(); }
+    // A course opened again gets a renderer of its own: the drawing keeps
+    // what it drew by object, and a new course's objects are not the old's.
     void openHome() {
+        renderer_ = std::make_unique<rt::device::CairoRenderer>();
         openCourse(test_support::packageDir(), headless_.services());
         if (HasFatalFailure()) return;
         tick(test_support::kHomeFrame - 1);
         ASSERT_EQ(root().currentFrame(), test_support::kHomeFrame);
     }
 
-    Picture picture(int width = 1280, int height = 720) { return Picture(renderer_, stage(), width, height); }
+    Picture picture(int width = 1280, int height = 720) { return Picture(*renderer_, stage(), width, height); }
 
     // The centre of what `path` draws, in stage units.
     void centreOf(std::string_view path, double& x, double& y) {
@@ -74,7 +77,7 @@ protected:
         stage().processEvents();
     }
 
-    rt::device::CairoRenderer renderer_;
+    std::unique_ptr<rt::device::CairoRenderer> renderer_ = std::make_unique<rt::device::CairoRenderer>();
 };
 
 }  // namespace looks_test

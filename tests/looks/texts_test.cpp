@@ -45,21 +45,21 @@ TEST(PackageTexts, EveryTextIsWholeInItsBox) {
     EXPECT_TRUE(cut.empty()) << "texts cut off by their boxes:" << cut;
 }
 
-// Read at arm's length on a phone: no text under 16 px on the 1280x720
-// stage. The lesson line is larger still.
-TEST(PackageTexts, EveryTextIsAtLeast16PxAndTheLessonLineLarger) {
+// Read on a phone: at 740x360 CSS px a stage unit is half a CSS px, so no
+// text is under 22 units (11 CSS px) and the lesson line is 32 (16 CSS px).
+TEST(PackageTexts, EveryTextIsAtLeast22PxAndTheLessonLine32) {
     const rt::Library& library = test_support::defaultPackage();
     ASSERT_EQ(library.stageWidth, 1280);
     std::string small;
     for (const auto& [name, symbol] : library.symbols) {
         if (symbol.kind != rt::SymbolKind::Text || symbol.text().text.empty()) continue;
-        if (symbol.text().size < 16) small += "\n  " + name + ": " + std::to_string(symbol.text().size) + " px";
+        if (symbol.text().size < 22) small += "\n  " + name + ": " + std::to_string(symbol.text().size) + " px";
     }
-    EXPECT_TRUE(small.empty()) << "texts under 16 px:" << small;
-    for (int k : {1, 140, 215, 280}) {
+    EXPECT_TRUE(small.empty()) << "texts under 22 px:" << small;
+    for (int k = 1; k <= 280; ++k) {
         const rt::SymbolDef* line = library.find("lineText" + std::to_string(k));
         ASSERT_TRUE(line) << k;
-        EXPECT_GE(line->text().size, 22) << k;
+        EXPECT_GE(line->text().size, 32) << k;
     }
 }
 

@@ -160,7 +160,12 @@ TEST_F(PracticeContent, EachOpenFrameShowsItsLessonsWords) {
         const build::Lesson& lesson = source_.lessons.at(static_cast<std::size_t>(section.lesson - 1));
         ASSERT_FALSE(lesson.vocabulary.empty());
         const std::vector<std::string> open = textsOn(voc, section.openFrame);
-        for (const build::VocabularyItem& word : lesson.vocabulary) EXPECT_TRUE(holds(open, word.word)) << word.word;
+        for (const build::VocabularyItem& word : lesson.vocabulary) {
+            // Shown with the typographic apostrophe ("I\u2019m afraid").
+            std::string shown;
+            for (char c : word.word) shown += c == '\'' ? std::string("\u2019") : std::string(1, c);
+            EXPECT_TRUE(holds(open, shown)) << word.word;
+        }
         EXPECT_TRUE(textsOn(voc, section.restFrame).empty());
     }
 }

@@ -7,10 +7,12 @@
 // 2. Navigation to the first drawn frame: the start screen's tap given as soon
 //    as the page takes it, the time is the page's own clock at its first
 //    drawn frame (performance.now(), from the navigation's start). Median of 5.
-// 3. CPU while narrating: the course narrating line after line, against a
-//    page playing the same Ogg file in an <audio> element, each in a browser
-//    of its own, side by side in the same N seconds (default 30); CPU time
-//    of each browser's whole process tree, from /proc.
+// 3. CPU while narrating, at 1x, 0.85x and 0.7x (the speed key pressed on
+//    the home screen): the course narrating line after line, against a page
+//    playing the same Ogg file in an <audio> element at the same rate (its
+//    pitch kept), each in a browser of its own, side by side in the same N
+//    seconds (default 30); CPU time of each browser's whole process tree,
+//    from /proc. Then the course at 0.7x against itself at 1x.
 // 4. Late ticks over the same run: ticks that ran more than one frame after
 //    they fell due (beyond the quiet ticks the page planned to run together
 //    with the next tick that can change anything, one more; see page.js).
@@ -87,7 +89,7 @@ async function firstFrame(site) {
   return { median: times[2], all: times };
 }
 
-async function narrationCpu(site) {
+async function narrationCpu(site, speed) {
   // The peer: the same narration file, played by the browser's own <audio>.
   const peerDir = fs.mkdtempSync(path.join(os.tmpdir(), "course-audio-peer-"));
   const sounds = path.join(buildDir, "package", "sounds");
@@ -95,7 +97,7 @@ async function narrationCpu(site) {
     .map((n) => ({ n, size: fs.statSync(path.join(sounds, n)).size })).sort((a, b) => b.size - a.size)[0].n;
   fs.copyFileSync(path.join(sounds, track), path.join(peerDir, "track.ogg"));
   fs.writeFileSync(path.join(peerDir, "index.html"),
-                   '<!doctype html><audio id="a" src="track.ogg" loop></audio><script>a.play()</script>');
+                   `<!doctype html><audio id="a" src="track.ogg" loop></audio><script>a.playbackRate = ${speed}; a.play()</script>`);
   const peerSite = await serve(peerDir);
 
   const course = await launch();
@@ -104,6 +106,11 @@ async function narrationCpu(site) {
   await coursePage.waitForFunction(() => document.documentElement.dataset.ready === "1" && !document.getElementById("start-button").disabled);
   await coursePage.click("#start-button");
   await coursePage.waitForFunction(() => window.course.inspect("root")?.frame === 203, { timeout: 20000 });
+  // The speed key goes 1x, 0.85x, 0.7x.
+  for (const step of [0.85, 0.7].filter((s) => s >= speed)) {
+    await coursePage.keyboard.press("s");
+    await coursePage.waitForFunction((s) => window.course.inspect("root").speed === s, {}, step);
+  }
   const peerPage = await openPage(peer, peerSite.url);
   await peerPage.waitForFunction(() => !document.getElementById("a").paused);
 
@@ -112,7 +119,7 @@ async function narrationCpu(site) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const c1 = treeCpu(course.process().pid), p1 = treeCpu(peer.process().pid);
   const endStats = await coursePage.evaluate(() => ({ ...window.course.page.frameStats }));
-  const narrating = await coursePage.evaluate(() => window.course.page.audio.playing.size);
+  const narrating = await coursePage.evaluate(() => window.course.inspect("mysound")?.exists);
 
   await course.close();
   await peer.close();
@@ -136,12 +143,17 @@ try {
               `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
   const first = await firstFrame(site);
   console.log(`navigation to the first drawn frame: ${first.median.toFixed(0)} ms median (${first.all.map((t) => t.toFixed(0)).join(", ")})`);
-  const cpu = await narrationCpu(site);
-  console.log(`CPU over ${seconds} s: course narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
-              `<audio> playing the same Ogg ${(cpu.peer * 100).toFixed(1)}% (ratio ${(cpu.course / cpu.peer).toFixed(2)})` +
-              `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
-  console.log(`ticks over ${seconds} s: ${cpu.ticks} in ${cpu.frames} frames, ${cpu.lateTicks} more than a frame late ` +
-              `(most in one frame: ${cpu.mostTicks})`);
+  const course = {};
+  for (const speed of [1, 0.85, 0.7]) {
+    const cpu = await narrationCpu(site, speed);
+    course[speed] = cpu.course;
+    console.log(`CPU over ${seconds} s at ${speed}x: course narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
+                `<audio> playing the same Ogg ${(cpu.peer * 100).toFixed(1)}% (ratio ${(cpu.course / cpu.peer).toFixed(2)})` +
+                `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
+    console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.ticks} in ${cpu.frames} frames, ${cpu.lateTicks} more than a frame late ` +
+                `(most in one frame: ${cpu.mostTicks})`);
+  }
+  console.log(`course narrating at 0.7x against 1x: ${(course[0.7] / course[1]).toFixed(2)} times the CPU`);
 } finally {
   await site.close();
 }

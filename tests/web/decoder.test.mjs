@@ -27,12 +27,7 @@ after(async () => {
   await site?.close();
 });
 
-const decode = (name) => page.evaluate((file) => {
-  const audio = window.course.page.audio;
-  audio.ensure();
-  const buffer = audio.buffer(file);
-  return buffer && { channels: buffer.numberOfChannels, rate: buffer.sampleRate, frames: buffer.length };
-}, "/seeds/" + name);
+const decode = (name) => page.evaluate((file) => window.course.page.audio.decode(file), "/seeds/" + name);
 
 test("a good file decodes to the frames it declares", async () => {
   assert.deepEqual(await decode("tone.ogg"), { channels: 1, rate: 8000, frames: 12000 });

@@ -70,7 +70,7 @@ describe("keys in the page", () => {
 });
 
 describe("slow listening in the page", () => {
-  test("at 0.7x the lesson runs on at that pace, its narration heard through pitch-keeping playback", async () => {
+  test("at 0.7x the lesson runs on at that pace, its narration heard through the mixer's stretching", async () => {
     const page = await lessonThree();
     const line = (await inspect(page, "txtcon")).frame;
     await page.keyboard.press("s");
@@ -88,12 +88,11 @@ describe("slow listening in the page", () => {
     const second = await pace();
     const fraction = (second.tick - first.tick) / (60 * (second.at - first.at));
     assert.ok(fraction > 0.6 && fraction < 0.8, `the frame clock ticks at ${fraction.toFixed(3)} of the rate`);
-    const played = await page.evaluate(() => [...window.course.page.audio.playing.values()].map((e) => ({
-      element: !!e.element, rate: e.element?.playbackRate, pitch: e.element?.preservesPitch,
-      paused: e.element?.paused, error: e.error })));
-    assert.ok(played.length > 0 && played.every((p) => p.element && p.pitch && !p.paused), JSON.stringify(played));
-    assert.ok(played.every((p) => Math.abs(p.rate - 0.7) <= 0.7 * 0.05 + 1e-9), JSON.stringify(played));
-    console.log(`slow listening: narration vs playhead ${JSON.stringify(played.map((p) => p.error))} s`);
+    // The playhead follows the sound the driver played, and the driver
+    // keeps no more than its lead posted ahead.
+    const state = await page.evaluate(() => window.course.audioState());
+    assert.ok(state.open && state.following, JSON.stringify(state));
+    assert.ok(state.lead <= 5 * 1024, JSON.stringify(state));
     // The same lines, in order: the line's cue, the delay, then the next.
     await waitFor(page, "txtcon", "frame", line + 1, 30000);
     await waitFor(page, "mysound", "playing", true, 5000);

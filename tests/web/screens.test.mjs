@@ -8,9 +8,10 @@
 // browser's font engine in the page and by Pango on the desktop: its
 // antialiasing differs, and a glyph may stand a pixel or two over at the end
 // of a long line; shapes, pictures, colours and layout do not. Threshold:
-// 0.3% of the pixels. The screens here measure 0.03% to 0.23% (the grammar
-// deck, all text); one hidden line of lesson text measures 0.41% (the
-// control below), a missing panel far more.
+// 0.45% of the pixels. The screens here measure 0.05% to 0.32% (the home
+// screen, its texts drawn at 22 to 32 units for a phone); one hidden line
+// of lesson text measures 0.64% (the control below), a missing panel far
+// more.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -19,7 +20,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { buildDir, launch, nativeSim, openPage, serve } from "./harness.mjs";
 
-const kThreshold = 0.003;
+const kThreshold = 0.0045;
 const kRadius = 2;
 const kChannelTolerance = 64;
 
@@ -138,7 +139,7 @@ const kFieldThreshold = 0.01;
 test("a long answer scrolls in its field as on the desktop", async () => {
   const script = "tick 202\nclick quizee\ntick 13\ntype quizehome.levelqiz.input_txt1 " +
     "\"she said that she had been living in the old house by the river for twenty years\"\ntick 1";
-  const field = { x: 70, y: 350, width: 610, height: 40 };
+  const field = { x: 70, y: 330, width: 610, height: 40 };
   const share = await compare("long answer", script, script, field);
   assert.ok(share <= kFieldThreshold, `${(share * 100).toFixed(2)}% of the field's pixels differ`);
 });

@@ -324,24 +324,17 @@
     }
   }
 
-  // --- sound (runtime/web/web_services.cpp, WebAudio) -------------------------
+  // --- sound -----------------------------------------------------------------
+  // The audio context, made in the start tap (where a browser lets sound
+  // start) and shared by the sound output and the microphone. What plays is
+  // the course's own mixer, in the wasm: its driver
+  // (runtime/web/web_sound_driver.cpp, sound_worklet.js) connects to
+  // output(). The analyser taps what the page plays (the browser tests read
+  // it).
 
-  const kFeedAhead = 0.5; // seconds of generated sound queued ahead of need
-  const kHandOver = 0.1; // seconds an element takes to start, at the first change of speed
-  const kFade = 0.04; // seconds of the fade from a buffer to an element
-  const kStepCheck = 0.2; // seconds between checks of an element against its clip's frame
-  const kSeekAfter = 0.25; // seconds off at which an element seeks rather than nudges
-  const kNudge = 0.025; // how much faster or slower an element catches up, as a fraction
-  const kInStep = 0.005; // seconds off that need no catching up
   const audio = {
     ctx: null,
-    gain: null,
     analyser: null,
-    volume: 1,
-    buffers: new Map(),
-    playing: new Map(),
-    seen: null,
-    generated: new Map(),
     ensure() {
       if (this.ctx) return this.ctx;
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -351,303 +344,16 @@
       } catch (e) {
         this.ctx = new Context();
       }
-      this.gain = this.ctx.createGain();
-      this.gain.gain.value = this.volume;
-      // The analyser taps what the page plays (the browser tests read it).
       this.analyser = this.ctx.createAnalyser();
       this.analyser.fftSize = 2048;
-      this.gain.connect(this.analyser);
       this.analyser.connect(this.ctx.destination);
       return this.ctx;
     },
+    output() {
+      return this.analyser;
+    },
     running() {
       return this.ctx && this.ctx.state === "running";
-    },
-    setVolume(volume) {
-      this.volume = volume;
-      if (this.gain) this.gain.gain.setValueAtTime(Math.max(0, volume), this.ctx.currentTime);
-    },
-    buffer(file) {
-      if (this.buffers.has(file)) return this.buffers.get(file);
-      let buffer = null;
-      // The decoder refuses a bad file with a line on the console and no
-      // samples; anything thrown past it (a trap) is said the same way,
-      // once, and the sound stays silent.
-      const counts = Module._malloc(12);
-      try {
-        const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
-                                  [file, counts, counts + 4, counts + 8]);
-        if (data) {
-          const channels = Module.HEAP32[counts >> 2], rate = Module.HEAP32[(counts >> 2) + 1];
-          const frames = Module.HEAP32[(counts >> 2) + 2];
-          if (frames > 0) {
-            buffer = this.ctx.createBuffer(channels, frames, rate);
-            for (let c = 0; c < channels; ++c)
-              buffer.getChannelData(c).set(Module.HEAPF32.subarray((data >> 2) + c * frames, (data >> 2) + (c + 1) * frames));
-          }
-        }
-      } catch (e) {
-        console.warn(`sound ${JSON.stringify(file)}: cannot be decoded (${e.message})`);
-        buffer = null;
-      } finally {
-        Module._free(counts);
-      }
-      this.buffers.set(file, buffer);
-      return buffer;
-    },
-    frameSoundsBegin() {
-      this.seen = new Set();
-    },
-    // A clip's sound from `seconds` into it; a continued one plays on.
-    frameSound(clip, file, seconds, continued) {
-      this.seen.add(clip);
-      const now = this.playing.get(clip);
-      if (now && now.file === file && continued) {
-        if (now.element) this.expect(now, seconds);
-        return;
-      }
-      if (now) this.stopEntry(now);
-      this.playing.delete(clip);
-      if (!this.ensure()) return;
-      const buffer = this.buffer(file);
-      if (!buffer || seconds >= buffer.duration) return;
-      const entry = this.stretched ? this.startElement(file, seconds) : this.startBuffer(file, buffer, seconds);
-      if (entry) this.playing.set(clip, entry);
-    },
-    frameSoundsEnd() {
-      for (const [clip, entry] of this.playing) {
-        if (this.seen.has(clip)) continue;
-        this.stopEntry(entry);
-        this.playing.delete(clip);
-      }
-    },
-    startBuffer(file, buffer, seconds) {
-      const source = this.ctx.createBufferSource();
-      source.buffer = buffer;
-      const fade = this.ctx.createGain();
-      source.connect(fade);
-      fade.connect(this.gain);
-      source.start(0, seconds);
-      return { file, source, fade, from: seconds, at: this.ctx.currentTime };
-    },
-    stopEntry(entry) {
-      if (entry.source) {
-        this.stopSource(entry.source);
-        entry.fade.disconnect();
-      }
-      if (entry.element) this.releaseElement(entry);
-    },
-    stopSource(source) {
-      try { source.stop(); } catch (e) { /* never started */ }
-      source.disconnect();
-    },
-
-    // Slow listening. From the first change of speed on, frame-bound sounds
-    // play through media elements, whose playback keeps the pitch at any
-    // rate (the audio context's own sources do not): each at playbackRate =
-    // speed, routed into the same volume, and kept in step with the frame
-    // clock, which then ticks at the speed too. Before any change, nothing
-    // differs from the sample-exact buffer sources above.
-    speed: 1,
-    stretched: false,
-    frameRate: 60,
-    wavs: new Map(), // file -> address of its decoded samples as a WAV
-    spare: new Map(), // file -> media elements not in use, with their nodes
-    setFrameRate(rate) {
-      this.frameRate = rate;
-    },
-    setSpeed(fraction) {
-      this.speed = fraction;
-      if (!this.stretched && this.ctx) {
-        this.stretched = true;
-        // What plays on buffers goes on through elements, faded across.
-        for (const [clip, entry] of this.playing) {
-          if (!entry.source) continue;
-          const position = entry.from + (this.ctx.currentTime - entry.at);
-          const next = this.startElement(entry.file, position + kHandOver * fraction);
-          if (!next) continue;
-          this.playing.set(clip, next);
-          next.fade.gain.value = 0;
-          const across = () => {
-            if (entry.faded) return;
-            next.fade.gain.setTargetAtTime(1, this.ctx.currentTime, kFade / 3);
-            this.fadeOut(entry);
-          };
-          next.element.addEventListener("playing", across, { once: true });
-          setTimeout(across, 1000); // however the element fares
-        }
-      }
-      this.stretched = true;
-      for (const entry of this.playing.values()) {
-        if (!entry.element) continue;
-        clearTimeout(entry.nudgeEnd);
-        entry.element.playbackRate = fraction;
-      }
-    },
-    fadeOut(entry) {
-      if (entry.faded) return;
-      entry.faded = true;
-      const now = this.ctx.currentTime;
-      entry.fade.gain.setTargetAtTime(0, now, kFade / 3);
-      setTimeout(() => this.stopEntry(entry), kFade * 2000);
-    },
-    // The decoded samples (the same the buffers play) as a 16-bit WAV file:
-    // every browser's media element reads that, Ogg it may not.
-    wavAddress(file) {
-      if (this.wavs.has(file)) return this.wavs.get(file);
-      const buffer = this.buffer(file);
-      let address = null;
-      if (buffer) {
-        const channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
-        const size = frames * channels * 2;
-        const bytes = new ArrayBuffer(44 + size);
-        const view = new DataView(bytes);
-        const tag = (at, text) => { for (let i = 0; i < 4; ++i) view.setUint8(at + i, text.charCodeAt(i)); };
-        tag(0, "RIFF"); view.setUint32(4, 36 + size, true); tag(8, "WAVE");
-        tag(12, "fmt "); view.setUint32(16, 16, true); view.setUint16(20, 1, true); view.setUint16(22, channels, true);
-        view.setUint32(24, rate, true); view.setUint32(28, rate * channels * 2, true);
-        view.setUint16(32, channels * 2, true); view.setUint16(34, 16, true);
-        tag(36, "data"); view.setUint32(40, size, true);
-        const pcm = new Int16Array(bytes, 44, frames * channels);
-        for (let c = 0; c < channels; ++c) {
-          const data = buffer.getChannelData(c);
-          for (let i = 0; i < frames; ++i) {
-            const s = Math.max(-1, Math.min(1, data[i]));
-            pcm[i * channels + c] = s < 0 ? s * 32768 : s * 32767;
-          }
-        }
-        address = URL.createObjectURL(new Blob([bytes], { type: "audio/wav" }));
-      }
-      this.wavs.set(file, address);
-      return address;
-    },
-    startElement(file, seconds) {
-      const address = this.wavAddress(file);
-      if (!address) return null;
-      const spare = this.spare.get(file);
-      let entry = spare && spare.pop();
-      if (!entry) {
-        const element = new Audio();
-        element.preload = "auto";
-        element.src = address;
-        const fade = this.ctx.createGain();
-        const node = this.ctx.createMediaElementSource(element);
-        node.connect(fade);
-        entry = { file, element, node, fade };
-      }
-      const { element, fade } = entry;
-      element.preservesPitch = element.mozPreservesPitch = element.webkitPreservesPitch = true;
-      element.defaultPlaybackRate = this.speed;
-      element.playbackRate = this.speed;
-      element.currentTime = seconds;
-      entry.lastCheck = 0;
-      fade.gain.value = 1;
-      fade.connect(this.gain);
-      element.play().catch(() => { /* stopped before it started */ });
-      return entry;
-    },
-    releaseElement(entry) {
-      clearTimeout(entry.nudgeEnd);
-      entry.element.pause();
-      entry.fade.disconnect();
-      if (!this.spare.has(entry.file)) this.spare.set(entry.file, []);
-      this.spare.get(entry.file).push({ file: entry.file, element: entry.element, node: entry.node, fade: entry.fade });
-    },
-    // Each tick the clip's frame says where its sound should be: within
-    // the frame from `seconds`. Ticks the page slept through are run
-    // together when it wakes, so only the last of them, once all have run,
-    // stands for now.
-    expect(entry, seconds) {
-      entry.expected = seconds;
-      if (this.checking) return;
-      this.checking = true;
-      queueMicrotask(() => {
-        this.checking = false;
-        for (const e of this.playing.values()) if (e.element && e.expected !== undefined) this.keepInStep(e, e.expected);
-      });
-    },
-    // A small lag or lead is taken up by nudging the rate (the pitch is
-    // kept, so it is not heard); a large one (a stall) by a seek.
-    keepInStep(entry, seconds) {
-      entry.expected = undefined;
-      const element = entry.element;
-      if (element.seeking || element.paused || element.readyState < 3) return;
-      const now = this.ctx.currentTime;
-      if (now - entry.lastCheck < kStepCheck) return;
-      entry.lastCheck = now;
-      const error = element.currentTime - (seconds + 0.5 / this.frameRate);
-      entry.error = error;
-      clearTimeout(entry.nudgeEnd);
-      element.playbackRate = this.speed;
-      if (Math.abs(error) > kSeekAfter) {
-        element.currentTime = seconds;
-      } else if (Math.abs(error) > kInStep) {
-        // Faster or slower for just as long as it takes to catch up.
-        element.playbackRate = this.speed * (1 - Math.sign(error) * kNudge);
-        const back = () => { element.playbackRate = this.speed; };
-        entry.nudgeEnd = setTimeout(back, (1000 * Math.abs(error)) / (this.speed * kNudge));
-      }
-    },
-    generatedStart(channel) {
-      this.ensure();
-      this.generated.set(channel, { next: 0, sources: new Set(), ended: false });
-      this.pump();
-    },
-    // One block of stereo frames (interleaved floats in the wasm's memory);
-    // none: the feeder has run dry.
-    generatedBlock(channel, pointer, frames) {
-      const entry = this.generated.get(channel);
-      if (!entry) return;
-      if (frames === 0) {
-        entry.ended = true;
-        return;
-      }
-      const ctx = this.ctx;
-      const buffer = ctx.createBuffer(2, frames, 44100);
-      const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-      const base = pointer >> 2;
-      for (let i = 0; i < frames; ++i) {
-        left[i] = Module.HEAPF32[base + 2 * i];
-        right[i] = Module.HEAPF32[base + 2 * i + 1];
-      }
-      const source = ctx.createBufferSource();
-      source.buffer = buffer;
-      source.connect(this.gain);
-      const at = Math.max(entry.next, ctx.currentTime + 0.02);
-      source.start(at);
-      entry.next = at + buffer.duration;
-      entry.sources.add(source);
-      source.onended = () => entry.sources.delete(source);
-    },
-    generatedStop(channel) {
-      const entry = this.generated.get(channel);
-      if (!entry) return;
-      for (const source of entry.sources) this.stopSource(source);
-      this.generated.delete(channel);
-    },
-    // Every frame: feed the generated sounds ahead of need; report those that
-    // ran dry and have played out what they held.
-    pump() {
-      if (!this.ctx) return;
-      const now = this.ctx.currentTime;
-      for (const [channel, entry] of [...this.generated]) {
-        if (entry.ended) {
-          if (entry.sources.size === 0 || now >= entry.next) {
-            this.generated.delete(channel);
-            Module._course_sound_complete(channel);
-          }
-          continue;
-        }
-        let guard = 16;
-        while (!entry.ended && this.generated.has(channel) && Math.max(entry.next, now) - now < kFeedAhead && guard-- > 0) {
-          if (!Module._course_feed(channel)) break;
-        }
-      }
-    },
-    stopAll() {
-      for (const entry of this.playing.values()) this.stopEntry(entry);
-      this.playing.clear();
-      for (const channel of [...this.generated.keys()]) this.generatedStop(channel);
     },
     // The loudness of what the page plays now (root mean square).
     level() {
@@ -657,6 +363,24 @@
       let sum = 0;
       for (const s of samples) sum += s * s;
       return Math.sqrt(sum / samples.length);
+    },
+    // The wasm's decoder on a file of its file system (the browser tests):
+    // { channels, rate, frames }, or null with the decoder's line on the
+    // console. Anything thrown past it is said the same way.
+    decode(file) {
+      const counts = Module._malloc(12);
+      try {
+        const data = Module.ccall("course_decode_sound", "number", ["string", "number", "number", "number"],
+                                  [file, counts, counts + 4, counts + 8]);
+        if (!data) return null;
+        const at = counts >> 2;
+        return { channels: Module.HEAP32[at], rate: Module.HEAP32[at + 1], frames: Module.HEAP32[at + 2] };
+      } catch (e) {
+        console.warn(`sound ${JSON.stringify(file)}: cannot be decoded (${e.message})`);
+        return null;
+      } finally {
+        Module._free(counts);
+      }
     },
   };
 
@@ -766,7 +490,6 @@
     },
     exited(code) {
       running = false;
-      audio.stopAll();
       mic.release();
       if (wakeLock) wakeLock.release().catch(() => {});
       wakeLock = null;
@@ -812,21 +535,6 @@
   }
 
   let running = false;
-
-  // The stage and the shell's shortcuts know keys by the desktop's names
-  // (Return, Space, Left, S, ...); the browser names them otherwise.
-  const kKeyNames = {
-    Enter: "Return", " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down",
-    Esc: "Escape", Spacebar: "Space", Left: "Left", Right: "Right", Up: "Up", Down: "Down",
-  };
-  const kPageKeys = new Set(["Space", "Left", "Right", "Up", "Down", "Return"]);
-  function desktopKeyName(event) {
-    if (event.key === "Enter" && event.code === "NumpadEnter") return "Keypad Enter";
-    if (kKeyNames[event.key]) return kKeyNames[event.key];
-    // Letters by their capital, as the desktop names them whatever the shift.
-    if ([...event.key].length === 1) return event.key.toUpperCase();
-    return event.key;
-  }
 
   // --- typing (runtime/web/web_typing.cpp) -----------------------------------
 
@@ -981,10 +689,10 @@
         }
       }
       if (event.target === typing && event.key.length === 1 && !event.ctrlKey && !event.metaKey) return; // comes as input
-      // course-sim's `key NAME` gives the desktop's name as written.
-      const name = testMode ? event.key : desktopKeyName(event);
-      if (!testMode && kPageKeys.has(name)) event.preventDefault(); // no scrolling or button press of the page's
-      Module.ccall("course_key", null, ["number", "string"], [0, name]);
+      // Mapped to the runtime's keys in the wasm (runtime/web/browser_keys.h),
+      // which says whether the page must not act on it too (scroll, press).
+      const ours = Module.ccall("course_key", "number", ["number", "string", "string"], [0, event.key, event.code]);
+      if (!testMode && ours) event.preventDefault();
       wake();
     };
     document.addEventListener("keydown", keyDown);
@@ -995,7 +703,7 @@
     window.addEventListener("popstate", () => {
       history.pushState({ course: "trap" }, "");
       page.backCount += 1;
-      if (Module) Module._course_key(1, 0);
+      if (Module) Module._course_key(1, 0, 0);
       wake();
       if (backArrived) {
         const arrived = backArrived;
@@ -1020,10 +728,7 @@
   // where the narration plays on and its cue frames must still run.
   let frameTimer = null;
   function scheduleFrame() {
-    // Generated sound is fed a little ahead: wake at least that often then.
-    const busy = page.redraw || audio.generated.size > 0 ? 1 : 0;
-    let wait = Module._course_next_frame_in(performance.now() / 1000, busy) * 1000;
-    if (audio.generated.size > 0) wait = Math.min(wait, 100);
+    const wait = Module._course_next_frame_in(performance.now() / 1000, page.redraw ? 1 : 0) * 1000;
     frameTimer = setTimeout(() => { frameTimer = null; frame(performance.now()); }, Math.ceil(wait) + 1);
   }
   // Input (and whatever the browser hands over) is taken at once.
@@ -1037,9 +742,7 @@
   function frame(now) {
     if (!running) return;
     fitCanvas();
-    audio.pump();
-    const audioTime = audio.running() ? audio.ctx.currentTime : -1;
-    const drawn = Module._course_frame(now / 1000, audioTime, canvas.width, canvas.height, page.redraw ? 1 : 0);
+    const drawn = Module._course_frame(now / 1000, canvas.width, canvas.height, page.redraw ? 1 : 0);
     // The page plans a frame for the next tick that can change anything,
     // letting the quiet ones before it run with it; a frame that ran two
     // ticks or more beyond that plan came over a frame late for them.
@@ -1215,6 +918,9 @@
   }
   // An instance of the course on show, as course-sim's print has it, with
   // its box on the stage (for the browser tests).
+  // The sound output's state (for the browser tests): { open, following, lead }.
+  window.course.audioState = () =>
+    Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_audio_state", "number", [], []))) : null;
   window.course.inspect = (path) =>
     Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_inspect", "number", ["string"], [path]))) : null;
   // A stage point in the page's coordinates (exact fit).

@@ -1,0 +1,18 @@
+#pragma once
+// The browser's keys mapped to the runtime's (runtime/key.h), once: a
+// KeyboardEvent's `key` (what the key means, with the layout and shift
+// applied) and `code` (where it sits), as the page's listener gets them.
+
+#include <string_view>
+
+#include "runtime/key.h"
+
+namespace rt::web {
+
+Key keyFromBrowser(std::string_view key, std::string_view code);
+
+// Keys whose default a page must cancel while the course has them: the
+// browser would scroll the page or press the focused button.
+bool pageActsOn(Key key);
+
+}  // namespace rt::web

@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <malloc.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -200,6 +202,67 @@ void BM_MixFourStreamedTracks(benchmark::State& state) {
     fs::remove(file);
 }
 BENCHMARK(BM_MixFourStreamedTracks)->Unit(benchmark::kMicrosecond);
+
+// One short sound (a 16 KB WAV, as a package may place it on many clips)
+// played by N clips at once, each from its own point: the cost of one device
+// buffer (512 frames), and what the mixer holds for them, as counters: the
+// files open and the memory allocated once they all play.
+void BM_MixOneSoundOnManyClips(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const auto clips = static_cast<std::uint64_t>(state.range(0));
+    fs::path file = fs::temp_directory_path() / ("device_bench_" + std::to_string(::getpid()) + ".wav");
+    {
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        if (!f) {
+            state.SkipWithError("cannot write the test sound");
+            return;
+        }
+        std::vector<float> samples(8000);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = 0.3f * std::sin(2 * M_PI * 300 * k / 22050.0);
+        sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(f);
+    }
+    auto filesOpen = [] {
+        return static_cast<double>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    };
+    // Bytes allocated and not freed (the sound files' decoders included),
+    // which unlike the resident size does not hide what a freed block is
+    // reused for.
+    auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
+    const double filesBefore = filesOpen(), heapBefore = heapBytes();
+    {
+        rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch);
+        rt::EventQueue events;
+        rt::SoundDef sound{file.string(), 1, 120};
+        std::vector<rt::FrameSoundPlay> playing;
+        for (std::uint64_t clip = 1; clip <= clips; ++clip)
+            playing.push_back({clip, &sound, static_cast<int>(clip % 20), false});
+        mixer.updateFrameSounds(playing);
+        for (auto& p : playing) p.continued = true;
+        mixer.pump(events);
+        state.counters["files_open"] = filesOpen() - filesBefore;
+        state.counters["heap_MB"] = (heapBytes() - heapBefore) / (1 << 20);
+        std::vector<float> out(2 * 512);
+        std::int64_t buffers = 0;
+        for (auto _ : state) {
+            mixer.render(out.data(), 512);
+            mixer.pump(events);
+            benchmark::DoNotOptimize(out.data());
+            if (++buffers % 16 == 0) {  // start over before the sound ends
+                for (auto& p : playing) p.continued = false;
+                mixer.updateFrameSounds(playing);
+                for (auto& p : playing) p.continued = true;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 512);
+    fs::remove(file);
+}
+BENCHMARK(BM_MixOneSoundOnManyClips)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The default package loaded as course-player loads it, in real time: the
 // headers only (as before every file was decoded at load), then every sound

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <string_view>
 #include <tuple>
 
 namespace rt::device {
@@ -13,11 +14,33 @@ constexpr std::size_t kLayoutCacheLimit = 2048;
 
 double units(int pango) { return static_cast<double>(pango) / PANGO_SCALE; }
 
+// A run's layout is looked up on every line drawn: by views, so that the
+// lookup allocates nothing.
+struct RunKey {
+    std::string family;
+    double size;
+    bool bold;
+    std::string text;
+};
+struct RunView {
+    std::string_view family;
+    double size;
+    bool bold;
+    std::string_view text;
+};
+struct RunOrder {
+    using is_transparent = void;
+    static auto tie(const RunKey& k) { return std::tuple<std::string_view, double, bool, std::string_view>(k.family, k.size, k.bold, k.text); }
+    static auto tie(const RunView& k) { return std::tuple<std::string_view, double, bool, std::string_view>(k.family, k.size, k.bold, k.text); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return tie(a) < tie(b); }
+};
+
 }  // namespace
 
 struct PangoShaper::Impl {
     PangoContext* context = nullptr;
-    std::map<std::tuple<std::string, double, bool, std::string>, PangoLayout*> layouts;
+    std::map<RunKey, PangoLayout*, RunOrder> layouts;
     std::map<std::tuple<std::string, double, bool>, FontMetrics> metrics;
 
     Impl() {
@@ -44,9 +67,9 @@ PangoShaper::PangoShaper() : impl_(std::make_unique<Impl>()) {}
 PangoShaper::~PangoShaper() = default;
 
 PangoLayout* PangoShaper::layout(const Font& font, std::string_view text) {
-    auto key = std::make_tuple(font.family, font.size, font.bold, std::string(text));
-    auto it = impl_->layouts.find(key);
+    auto it = impl_->layouts.find(RunView{font.family, font.size, font.bold, text});
     if (it != impl_->layouts.end()) return it->second;
+    RunKey key{font.family, font.size, font.bold, std::string(text)};
     if (impl_->layouts.size() >= kLayoutCacheLimit) impl_->clear();
     PangoLayout* layout = pango_layout_new(impl_->context);
     PangoFontDescription* description = pango_font_description_new();

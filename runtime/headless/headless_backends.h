@@ -64,11 +64,13 @@ public:
     bool open(int samplesPerSecond, Sink sink) override;
     void close() override;
     std::uint32_t id() const override { return id_; }
+    int deliveredRate() const override { return id_ != 0 ? nativeRate : 0; }
 
     // Test side: the hardware hands over `samples`, if open.
     void capture(const std::vector<float>& samples);
     bool hasMicrophone = true;
-    int rate = 0;
+    int rate = 0;        // asked for
+    int nativeRate = 0;  // its own, when it does not convert
 
 private:
     std::mutex lock_;

@@ -53,7 +53,17 @@ void DeviceMicrophone::setRate(int kiloHertz) {
 
 void DeviceMicrophone::openDevice() {
     if (open_ || !capturing_ || broker_->status() != MicPermission::Granted) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        deliveredRate_ = 0;
+        primed_ = false;
+    }
     open_ = device_->present() && device_->open(rate_, [this](const float* s, std::size_t n) { captured(s, n); });
+    if (open_) {
+        std::lock_guard<std::mutex> hold(lock_);
+        int delivered = device_->deliveredRate();
+        deliveredRate_ = delivered > 0 && delivered != rate_ ? delivered : 0;
+    }
     if (!open_) reportMissing();
 }
 
@@ -84,7 +94,31 @@ void DeviceMicrophone::captured(const float* samples, std::size_t count) {
         if (peak * 100 < silenceLevel_) return;
     }
     const auto gain = static_cast<float>(gain_);
-    for (std::size_t i = 0; i < count; ++i) pending_.push_back(samples[i] * gain);
+    if (deliveredRate_ == 0) {
+        for (std::size_t i = 0; i < count; ++i) pending_.push_back(samples[i] * gain);
+        return;
+    }
+    // Between the input samples, linearly; the sample before this block is
+    // `last_`, at position 0.
+    if (count == 0) return;
+    if (!primed_) {
+        // The first sample is the first heard (at position 1, samples[0]).
+        last_ = samples[0];
+        phase_ = 1;
+        primed_ = true;
+    }
+    const double step = static_cast<double>(deliveredRate_) / rate_;
+    const auto n = static_cast<double>(count);
+    while (phase_ < n) {
+        auto i = static_cast<std::size_t>(phase_);
+        double t = phase_ - static_cast<double>(i);
+        float a = i == 0 ? last_ : samples[i - 1];
+        float b = samples[i];
+        pending_.push_back(static_cast<float>(a + (b - a) * t) * gain);
+        phase_ += step;
+    }
+    phase_ -= n;
+    last_ = samples[count - 1];
 }
 
 void DeviceMicrophone::start() {

@@ -76,6 +76,12 @@ private:
     std::vector<float> pending_;
     std::vector<MicPermission> answers_;
     double gain_ = 1;          // sample multiplier (gain / 50)
+    // Capture at another rate than asked, resampled linearly: the device's
+    // rate, where the next sample falls in input samples after `last_`.
+    int deliveredRate_ = 0;
+    double phase_ = 0;
+    float last_ = 0;
+    bool primed_ = false;
     double silenceLevel_ = 0;  // 0..100
 };
 

@@ -193,7 +193,7 @@ void DrawList::text(Canvas& canvas, const TextField& field) {
     const std::string& text = field.text();
     const TextLayout& layout = texts_.of(field);
     double ox, oy;
-    texts_.origin(field, ox, oy);
+    TextLayouts::origin(field, layout, ox, oy);
     canvas.transform(Affine::translation(ox, oy));
     bool focused = stage_ && stage_->focusedField() == &field;
     std::size_t caret = characterStart(text, field.caret);

@@ -57,6 +57,16 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
     std::set<std::uint64_t> now;
     for (const FrameSoundPlay& play : playing) {
         if (play.sound == nullptr) continue;
+        if (now.size() >= kSoundingMost) {
+            if (!saidTooMany_) {
+                const std::string message = "more than " + std::to_string(kSoundingMost) +
+                                            " clips sound at once; the ones past them are not heard";
+                if (diagnostics_) diagnostics_->warning(message);
+                else std::fprintf(stderr, "%s\n", message.c_str());
+            }
+            saidTooMany_ = true;
+            break;
+        }
         now.insert(play.clipId);
         Source& source = sources_[play.clipId];
         source.lastUsed = updates_;
@@ -64,14 +74,19 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
             source.file = play.sound->file;
             source.stream.reset();
             source.lastOffset = -1;
-            auto opened = opener_(source.file);
-            if (opened) {
-                source.stream = std::make_unique<SoundStream>(std::move(opened).value());
-            } else if (reportedFiles_.insert(source.file).second) {
-                // Once per file: the clip plays on silent.
-                if (diagnostics_) diagnostics_->warning(opened.error().message);
-                else std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+            std::shared_ptr<SharedSoundFile> file = files_[source.file].lock();
+            if (!file) {
+                auto opened = opener_(source.file);
+                if (opened) {
+                    file = std::make_shared<SharedSoundFile>(std::move(opened).value());
+                    files_[source.file] = file;
+                } else if (reportedFiles_.insert(source.file).second) {
+                    // Once per file: the clip plays on silent.
+                    if (diagnostics_) diagnostics_->warning(opened.error().message);
+                    else std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+                }
             }
+            if (file) source.stream = std::make_unique<SoundStream>(file->reader());
         }
         const auto expected = static_cast<std::int64_t>(std::llround(play.frameOffset * kOutputRate / frameRate_));
         const std::int64_t loopLength =
@@ -158,8 +173,10 @@ void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
         Track& track = tracks_[clipId];
         if (!track.active || track.streamEnded) return;
         drop = track.deficit;
+        // Topped up once down to half, in one long read rather than a short
+        // one every frame: clips that share a file move it for each read.
         std::size_t held = track.fifo.size();
-        want = held >= kStreamAhead ? 0 : std::min({kStreamAhead - held, track.fifo.space(), most});
+        want = held > kStreamAhead / 2 ? 0 : std::min({kStreamAhead - held, track.fifo.space(), most});
     }
     // What the device already missed is skipped, so that the sound stays
     // where its clip is.
@@ -222,6 +239,19 @@ void Mixer::evictIdleSources() {
         sources_.erase(oldest);
         --idle;
     }
+    std::erase_if(files_, [](const auto& file) { return file.second.expired(); });
+}
+
+std::size_t Mixer::soundFilesOpen() const {
+    return static_cast<std::size_t>(
+        std::count_if(files_.begin(), files_.end(), [](const auto& file) { return !file.second.expired(); }));
+}
+
+std::size_t Mixer::bufferedBytes() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::size_t bytes = 0;
+    for (const auto& [clip, track] : tracks_) bytes += track.fifo.capacity() * 2 * sizeof(float);
+    return bytes;
 }
 
 ChannelId Mixer::startGenerated(SampleFeeder feeder) {

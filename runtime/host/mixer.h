@@ -49,6 +49,7 @@
 #include "runtime/audio_output.h"
 #include "runtime/diagnostics.h"
 #include "runtime/host/sample_fifo.h"
+#include "runtime/host/shared_sound_file.h"
 #include "runtime/host/sound_stream.h"
 #include "runtime/time_stretch.h"
 #include "runtime/platform_event.h"
@@ -98,12 +99,23 @@ public:
     // How many times a sound was started from a point (starts and
     // corrections).
     std::uint64_t seeks() const { return seeks_; }
+    // Sound files open: one for each file that a clip plays or played last.
+    std::size_t soundFilesOpen() const;
+    // Bytes of sound buffered for the clips' sounds, ahead of the device.
+    std::size_t bufferedBytes() const;
 
     static constexpr std::size_t kStreamAhead = 22050;    // frames buffered per sound
     static constexpr std::size_t kStreamChunk = 4096;     // frames decoded at a time
     static constexpr std::size_t kGeneratedAhead = 16384; // frames asked of a feeder ahead
     static constexpr double kSkewBehind = 4;   // tolerated lag of a sound, in clip frames
     static constexpr double kSkewAhead = 60;   // tolerated lead of a sound, in clip frames
+    // Clips sounding at once. A package is refused at load when more of its
+    // sounds can play at once than its limit (content/package_limits.h,
+    // kSoundsAtOnce, 64), so a package never comes near this; it bounds what
+    // the mixer holds whatever it is handed: a sound buffers kStreamAhead
+    // frames, about 200 KB, so these take at most about 50 MB. A clip past
+    // it is not heard, and that is said once.
+    static constexpr std::size_t kSoundingMost = 256;
 
 private:
     // Shared with render(), under lock_.
@@ -159,6 +171,10 @@ private:
     std::map<ChannelId, Feeder> feeders_;
     std::set<std::uint64_t> playingClips_;
     std::set<std::string> reportedFiles_;
+    // Each file opened once, for every clip that plays it; closed when no
+    // source reads it any more.
+    std::map<std::string, std::weak_ptr<SharedSoundFile>> files_;
+    bool saidTooMany_ = false;
     std::uint64_t updates_ = 0;
     std::uint64_t seeks_ = 0;
     ChannelId lastChannel_ = 0;

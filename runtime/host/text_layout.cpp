@@ -140,9 +140,8 @@ const TextLayout& TextLayouts::of(const TextDef& def, const std::string& text) {
 
 const TextLayout& TextLayouts::of(const TextField& field) { return of(field.def(), field.text()); }
 
-void TextLayouts::origin(const TextField& field, double& x, double& y) {
+void TextLayouts::origin(const TextField& field, const TextLayout& layout, double& x, double& y) {
     const TextDef& def = field.def();
-    const TextLayout& layout = of(field);
     x = y = kTextInset;
     if (def.multiline) return;
     double inner = def.width - 2 * kTextInset;
@@ -156,9 +155,10 @@ void TextLayouts::origin(const TextField& field, double& x, double& y) {
 }
 
 std::size_t TextLayouts::caretAt(const TextField& field, double localX, double localY) {
+    const TextLayout& layout = of(field);
     double ox, oy;
-    origin(field, ox, oy);
-    return of(field).indexAt(localX - ox, localY - oy);
+    origin(field, layout, ox, oy);
+    return layout.indexAt(localX - ox, localY - oy);
 }
 
 void TextLayouts::scrollToCarets(Stage& stage) {

@@ -88,7 +88,8 @@ public:
 
     // Where the layout's (0, 0) goes in the field's box, its scroll
     // included.
-    void origin(const TextField& field, double& x, double& y);
+    void origin(const TextField& field, double& x, double& y) { origin(field, of(field), x, y); }
+    static void origin(const TextField& field, const TextLayout& layout, double& x, double& y);
     // The byte nearest to a point in the field's own coordinates, on a
     // character's boundary (a tap placing the caret).
     std::size_t caretAt(const TextField& field, double localX, double localY);

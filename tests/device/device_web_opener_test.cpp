@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "runtime/device/device_web_opener.h"
 #include "runtime/headless/headless_services.h"
@@ -205,6 +207,9 @@ TEST_F(SystemOpener, TapsOnAHangingOpenerStayBounded) {
         std::ofstream(go).put('\n');
         web.waitForOpeners();
     }
+    // A joined thread leaves the process's list a moment after the join.
+    for (int look = 0; look < 100 && threadsNow() > threadsBefore; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadsNow(), threadsBefore) << "the reaper ends with the opener";
 }
 

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "runtime/device/cairo_canvas.h"
+#include "runtime/device/cairo_image_decoder.h"
+#include "runtime/device/sndfile_source.h"
 #include "runtime/device/pango_shaper.h"
 #include "runtime/headless/headless_backends.h"
 #include "runtime/headless/headless_canvas.h"
@@ -232,6 +236,111 @@ TYPED_TEST(TimeStretchContract, ASlowerTempoLastsLongerByItsFraction) {
         stretch->clear();
         EXPECT_EQ(stretch->ready(), 0u);
     }
+}
+
+// --- sound files and pictures ------------------------------------------------
+
+std::filesystem::path scratch(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "leaf_contracts";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+// A stereo file at 22,050 Hz whose left sample k is k / 4096 and right is
+// minus that, for 4096 frames; written as a WAV, and the same in memory.
+std::vector<float> rampFrames() {
+    std::vector<float> frames(2 * 4096);
+    for (int k = 0; k < 4096; ++k) frames[2 * k] = -(frames[2 * k + 1] = -static_cast<float>(k) / 4096);
+    return frames;
+}
+
+struct SndfileFiles {
+    std::string path = scratch("ramp.wav").string();
+    SndfileFiles() {
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<float> frames = rampFrames();
+        sf_writef_float(f, frames.data(), 4096);
+        sf_close(f);
+    }
+    rt::SoundOpener opener() { return rt::device::openSoundFile; }
+};
+struct MemoryFiles {
+    std::string path = "ramp.wav";
+    rt::HeadlessSoundFiles files;
+    MemoryFiles() { files.add(path, 22050, 2, rampFrames()); }
+    rt::SoundOpener opener() { return files.opener(); }
+};
+
+template <class T>
+struct SoundFileContract : ::testing::Test {
+    T impl;
+};
+
+using SoundFiles = ::testing::Types<MemoryFiles, SndfileFiles>;
+TYPED_TEST_SUITE(SoundFileContract, SoundFiles);
+
+TYPED_TEST(SoundFileContract, GivesTheFilesOwnFramesSeeksAndSaysWhatIsWrong) {
+    auto opened = this->impl.opener()(this->impl.path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    rt::SoundSource& source = *opened.value();
+    EXPECT_EQ(source.sampleRate(), 22050);
+    EXPECT_EQ(source.channels(), 2);
+    std::vector<float> frames(2 * 6000);
+    std::int64_t total = 0;
+    while (std::int64_t n = source.read(frames.data() + 2 * total, 1000)) total += n;
+    EXPECT_EQ(total, 4096) << "to the end, then nothing";
+    EXPECT_FLOAT_EQ(frames[2 * 100], 100.0f / 4096);
+    EXPECT_FLOAT_EQ(frames[2 * 100 + 1], -100.0f / 4096);
+    ASSERT_TRUE(source.seek(2048));
+    ASSERT_EQ(source.read(frames.data(), 1), 1);
+    EXPECT_FLOAT_EQ(frames[0], 0.5f);
+    auto missing = this->impl.opener()("no/such/file.ogg");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("no/such/file.ogg"), std::string::npos) << "it says which file";
+}
+
+// A 2x2 picture: opaque red, half-transparent green, clear, opaque blue.
+constexpr std::uint32_t kPicture[] = {0xFFFF0000u, 0x80008000u, 0x00000000u, 0xFF0000FFu};
+
+struct CairoPictures {
+    rt::device::CairoImageDecoder decoder;
+    std::string path = scratch("four.png").string();
+    CairoPictures() {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+        cairo_surface_flush(s);
+        for (int y = 0; y < 2; ++y)
+            std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s), kPicture + 2 * y, 8);
+        cairo_surface_mark_dirty(s);
+        cairo_surface_write_to_png(s, path.c_str());
+        cairo_surface_destroy(s);
+    }
+};
+struct MemoryPictures {
+    rt::HeadlessImageDecoder decoder;
+    std::string path = "four.png";
+    MemoryPictures() { decoder.images[path] = rt::Image{2, 2, {std::begin(kPicture), std::end(kPicture)}}; }
+};
+
+template <class T>
+struct ImageDecoderContract : ::testing::Test {
+    T impl;
+};
+
+using Pictures = ::testing::Types<MemoryPictures, CairoPictures>;
+TYPED_TEST_SUITE(ImageDecoderContract, Pictures);
+
+TYPED_TEST(ImageDecoderContract, GivesPremultipliedPixelsRowByRowOrAnError) {
+    rt::ImageDecoder& decoder = this->impl.decoder;
+    auto image = decoder.decode(this->impl.path);
+    ASSERT_TRUE(image) << image.error().message;
+    ASSERT_EQ(image.value().width, 2);
+    ASSERT_EQ(image.value().height, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(image.value().pixels[i], kPicture[i]) << "pixel " << i;
+    EXPECT_FALSE(decoder.decode("no/such/picture.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "runtime/host/device_microphone.h"
 
 #include "runtime/device/sdl_capture.h"
+#include "runtime/headless/headless_backends.h"
 #include "runtime/headless/headless_services.h"
 
 #include <SDL.h>
@@ -213,6 +214,50 @@ TEST(MicPermission, ADesktopGrantsAndAPhoneAnswersLater) {
         EXPECT_EQ(e.permission, answer);
         EXPECT_EQ(capture->opens_, answer == MicPermission::Granted ? 1 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A capture device that runs at its own rate (a browser's, at its audio
+// context's 48 kHz) is resampled to the rate the content asked for.
+TEST(MicRate, ADeviceAtItsOwnRateIsResampledToTheRateAsked) {
+    rt::EventQueue events;
+    rt::HeadlessDiagnostics said;
+    auto owned = std::make_unique<rt::HeadlessCapture>();
+    rt::HeadlessCapture* capture = owned.get();
+    capture->nativeRate = 48000;
+    DeviceMicrophone mic(events, said, std::move(owned), std::make_unique<rt::GrantedPermission>());
+    mic.setSilenceLevel(0);
+    mic.setGain(50);
+    mic.setRate(44);
+    mic.start();
+    ASSERT_EQ(capture->deliveredRate(), 48000);
+    // A ramp of one second at 48 kHz, in blocks of 480: sample k is k / 48000.
+    for (int block = 0; block < 100; ++block) {
+        std::vector<float> samples(480);
+        for (int i = 0; i < 480; ++i) samples[i] = static_cast<float>(block * 480 + i) / 48000;
+        capture->capture(samples);
+    }
+    mic.pump();
+    std::vector<float> got;
+    while (!events.empty()) {
+        rt::PlatformEvent e = events.pop();
+        if (e.type == rt::PlatformEvent::Type::MicBlock) got.insert(got.end(), e.samples.begin(), e.samples.end());
+    }
+    EXPECT_NEAR(static_cast<double>(got.size()), 44100, 2) << "a second of samples at the rate asked";
+    for (std::size_t k = 0; k < got.size(); k += 997) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(got[k], static_cast<double>(k) / 44100, 1e-5) << "the same ramp, in its own time";
+    }
+    capture->nativeRate = 0;  // converts itself: passed on as it comes
+    mic.stop();
+    mic.start();
+    capture->capture({0.25f, 0.5f});
+    mic.pump();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.pop().samples, (std::vector<float>{0.25f, 0.5f}));
 }
 
 }  // namespace

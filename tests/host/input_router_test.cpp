@@ -76,6 +76,48 @@ TEST_F(Taps, ExactFitOnWindowsOfEveryShapeMapsTapsOntoTheControl) {
     }
 }
 
+// A press, a drag and a release at the same stage points do the same
+// whatever the window's scale: a slider's thumb taken on its track, dragged
+// and let go, and the pointer events the stage hears.
+TEST(PointerMapping, APressADragAndAReleaseLandOnTheSameStagePointsAtTwoScales) {
+    struct Seen {
+        double pressed = 0, dragged = 0, released = 0;
+        std::vector<std::pair<double, double>> moves;
+    };
+    auto run = [](double scale) {
+        fixture::Scene scene;
+        scene.lib.library.stageWidth = 1280;
+        scene.lib.library.stageHeight = 720;
+        scene.lib.clip("main", 1);
+        scene.lib.slider("volume", 0, 100, 50);
+        scene.lib.place("main", "vol", "volume", 1, 1, 100, 50);
+        scene.start();
+        auto* slider = scene.object("vol")->asSlider();
+        InputRouter router(*scene.stage, scene.services.events);
+        router.setWindowSize(1280 * scale, 720 * scale);
+        // The window pixel whose centre is the stage point at this scale.
+        auto at = [&](double stage) { return stage * scale - 0.5; };
+        Seen seen;
+        router.pointerDown(at(150.5), at(58.5));
+        scene.stage->processEvents();
+        seen.pressed = slider->value();
+        router.pointerMove(at(250.5), at(90.5));
+        scene.stage->processEvents();
+        seen.dragged = slider->value();
+        router.pointerUp(at(260.5), at(90.5));
+        router.pointerMove(at(120.5), at(58.5));
+        scene.stage->processEvents();
+        seen.released = slider->value();
+        return seen;
+    };
+    Seen one = run(1), two = run(2);
+    EXPECT_NEAR(one.pressed, two.pressed, 1e-9);
+    EXPECT_NEAR(one.dragged, two.dragged, 1e-9);
+    EXPECT_NEAR(one.released, two.released, 1e-9);
+    EXPECT_GT(one.dragged, one.pressed) << "the drag moved the thumb";
+    EXPECT_NEAR(one.released, one.dragged, 1e-9) << "and after the release the pointer moves it no more";
+}
+
 TEST(Lifecycle, ForegroundChangesAreDeliveredOnceEach) {
     fixture::Scene run;
     run.lib.clip("main", 1);

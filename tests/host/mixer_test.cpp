@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/headless/headless_services.h"
 #include "tests/host/fake_sound.h"
 
 using rt::FrameSoundPlay;
@@ -387,6 +388,73 @@ TEST_F(MixerFixture, GeneratedSoundIsNotStretched) {
     });
     auto out = pull(2048);
     EXPECT_EQ(out, take);
+}
+
+// One short sound placed on many clips, each sounding from its own point:
+// its file is opened once for all of them, every clip within the package's
+// limit is heard, and what the mixer buffers is bounded whatever it is
+// handed.
+TEST(MixerFiles, OneSoundOnManyClipsIsOpenedOnceAndBounded) {
+    constexpr std::int64_t kShortFrames = 16000;
+    int opened = 0;
+    Mixer mixer(
+        [&](const std::string&) -> rt::Result<std::unique_ptr<rt::SoundSource>> {
+            ++opened;
+            return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, kShortFrames));
+        },
+        rt::soundtouch::makeSoundTouchStretch);
+    mixer.setFrameRate(60);
+    rt::EventQueue events;
+    SoundDef shortSound{"short", 1, 120};
+    auto clips = [&](std::uint64_t count, bool continued) {
+        std::vector<FrameSoundPlay> playing;
+        for (std::uint64_t clip = 1; clip <= count; ++clip)
+            playing.push_back({clip, &shortSound, static_cast<int>(clip % 20), continued});
+        return playing;
+    };
+    const std::uint64_t withinLimit = 64;  // a package's most sounds at once
+    mixer.updateFrameSounds(clips(withinLimit, false));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(mixer.soundFilesOpen(), 1u);
+    // Each clip heard from its own point, 735 frames a clip frame, though
+    // they all read the one file.
+    std::vector<float> out(2 * 1024);
+    for (int buffer = 0; buffer < 8; ++buffer) {
+        mixer.pump(events);
+        mixer.render(out.data(), 1024);
+        for (int i : {0, 517, 1023}) {
+            double expected = 0;
+            for (std::uint64_t clip = 1; clip <= withinLimit; ++clip) {
+                const std::int64_t at = static_cast<std::int64_t>(clip % 20) * 735 + buffer * 1024 + i;
+                if (at < kShortFrames) expected += devtest::rampValue(at);
+            }
+            ASSERT_NEAR(out[2 * i], expected, 1e-5) << "buffer " << buffer << ", frame " << i;
+        }
+        mixer.updateFrameSounds(clips(withinLimit, true));
+    }
+    for (std::uint64_t clip = 1; clip <= withinLimit; ++clip) EXPECT_GE(mixer.soundPosition(clip), 0) << clip;
+    const std::size_t perSound = mixer.bufferedBytes() / withinLimit;
+
+    // Far more clips than any package may sound at once.
+    rt::HeadlessDiagnostics said;
+    Mixer flooded(
+        [&](const std::string&) -> rt::Result<std::unique_ptr<rt::SoundSource>> {
+            ++opened;
+            return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, kShortFrames));
+        },
+        rt::soundtouch::makeSoundTouchStretch, &said);
+    opened = 0;
+    flooded.updateFrameSounds(clips(3000, false));
+    flooded.pump(events);
+    EXPECT_EQ(opened, 1);
+    EXPECT_LE(flooded.bufferedBytes(), Mixer::kSoundingMost * perSound);
+    EXPECT_GE(flooded.soundPosition(Mixer::kSoundingMost), 0);
+    EXPECT_EQ(flooded.soundPosition(Mixer::kSoundingMost + 1), -1);
+    EXPECT_EQ(said.messages.size(), 1u) << said.text();
+    // Once they stop, a few stay ready and the rest are let go.
+    flooded.updateFrameSounds({});
+    EXPECT_LE(flooded.bufferedBytes(), 8 * perSound);
+    EXPECT_EQ(flooded.soundFilesOpen(), 1u) << "kept for the clips that may sound again";
 }
 
 }  // namespace

@@ -101,8 +101,34 @@ namespace {
 
 // One spelling for what a recognizer may write either way: "OK" and "okay",
 // "I'll" and "I will". A possessive or "is" in 's stays as it is.
+// A whole number under a thousand as its words: "12" is "twelve", "105"
+// "one hundred five".
+void pushNumberWords(std::vector<std::string>& out, int n) {
+    static constexpr std::string_view kOnes[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                                 "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
+                                                 "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static constexpr std::string_view kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy",
+                                                 "eighty", "ninety"};
+    if (n >= 100) {
+        out.emplace_back(kOnes[n / 100]);
+        out.emplace_back("hundred");
+        n %= 100;
+        if (n == 0) return;
+    }
+    if (n < 20) {
+        out.emplace_back(kOnes[n]);
+        return;
+    }
+    out.emplace_back(kTens[n / 10]);
+    if (n % 10) out.emplace_back(kOnes[n % 10]);
+}
+
 void pushNormalised(std::vector<std::string>& out, std::string word) {
     if (word == "ok") word = "okay";
+    if (!word.empty() && word.size() <= 3 && word.find_first_not_of("0123456789") == std::string::npos) {
+        pushNumberWords(out, std::stoi(word));
+        return;
+    }
     static const struct {
         std::string_view suffix, whole, expanded;
     } contractions[] = {{"n't", "won't", "will"}, {"n't", "can't", "can"}, {"n't", "shan't", "shall"}};

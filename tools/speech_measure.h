@@ -61,8 +61,9 @@ double semitones(double low, double high);
 
 // The words of a text as a recognizer writes them: lower case, letters,
 // digits and inner apostrophes; everything else separates words. Spellings
-// a recognizer may write either way are made one: "OK" is "okay", and
-// "I'll", "don't", "we're" are "i will", "do not", "we are". Give it text as
+// a recognizer may write either way are made one: "OK" is "okay",
+// "I'll", "don't", "we're" are "i will", "do not", "we are", and a number
+// under a thousand is its words ("12" is "twelve"). Give it text as
 // the voices read it (speakableText), so that "Café" is "cafe".
 std::vector<std::string> words(std::string_view text);
 

@@ -111,6 +111,8 @@ TEST(SpeechMeasure, WordsAreCountedAndComparedAsARecognizerWritesThem) {
     EXPECT_EQ(M::wordCount("OK, I'll call you \xe2\x86\x92 later."), 5);
     EXPECT_EQ(M::words("OK, I'll call. Don't!"), (std::vector<std::string>{"okay", "i", "will", "call", "do", "not"}));
     EXPECT_EQ(M::words("won't can't she's"), (std::vector<std::string>{"will", "not", "can", "not", "she's"}));
+    EXPECT_EQ(M::words("Number 12, at 100 or 45"), (std::vector<std::string>{"number", "twelve", "at", "one", "hundred",
+                                                                             "or", "forty", "five"}));
     const struct {
         const char *meant, *heard;
         int errors;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -157,27 +158,58 @@ BENCHMARK(BM_DrawLineChange1080p)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
+// A mono test sound of `frames` frames at `rate`, written with libsndfile
+// in `format`, `tone` giving each sample; false when it cannot be written.
+bool writeTestSound(const std::filesystem::path& file, int rate, int format, sf_count_t frames,
+                    const std::function<float(sf_count_t)>& tone) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    std::vector<float> block(4096);
+    for (sf_count_t at = 0; at < frames;) {
+        const sf_count_t n = std::min<sf_count_t>(static_cast<sf_count_t>(block.size()), frames - at);
+        for (sf_count_t k = 0; k < n; ++k) block[static_cast<std::size_t>(k)] = tone(at + k);
+        sf_writef_float(f, block.data(), n);
+        at += n;
+    }
+    sf_close(f);
+    return true;
+}
+
+// The timed loop of a mixing benchmark: one device buffer of 512 frames
+// rendered and the streams topped up, the clips started over every
+// `restartEvery` buffers so that their sounds never end.
+void mixBuffers(benchmark::State& state, rt::host::Mixer& mixer, rt::EventQueue& events,
+                std::vector<rt::FrameSoundPlay>& playing, std::int64_t restartEvery) {
+    std::vector<float> out(2 * 512);
+    std::int64_t buffers = 0;
+    for (auto _ : state) {
+        mixer.render(out.data(), 512);
+        mixer.pump(events);
+        benchmark::DoNotOptimize(out.data());
+        if (++buffers % restartEvery == 0) {
+            for (auto& p : playing) p.continued = false;
+            mixer.updateFrameSounds(playing);
+            for (auto& p : playing) p.continued = true;
+        }
+    }
+}
+
 // Four narration tracks streamed from Ogg Vorbis files and mixed: the cost
 // of one device buffer (512 frames, 11.6 ms of sound), decoding included.
 void BM_MixFourStreamedTracks(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("device_bench_" + std::to_string(::getpid()) + ".ogg");
-    {
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 1;
-        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
-        if (!f) {
-            state.SkipWithError("cannot write the test sound");
-            return;
-        }
-        std::vector<float> second(44100);
-        for (int s = 0; s < 60; ++s) {
-            for (int k = 0; k < 44100; ++k) second[k] = 0.3f * std::sin(2 * M_PI * (200 + s) * k / 44100.0);
-            sf_writef_float(f, second.data(), 44100);
-        }
-        sf_close(f);
+    // A minute, a second at each pitch from 200 Hz up.
+    if (!writeTestSound(file, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 60 * 44100, [](sf_count_t at) {
+            const double s = static_cast<double>(at / 44100), k = static_cast<double>(at % 44100);
+            return static_cast<float>(0.3 * std::sin(2 * M_PI * (200 + s) * k / 44100.0));
+        })) {
+        state.SkipWithError("cannot write the test sound");
+        return;
     }
     rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch);
     rt::EventQueue events;
@@ -186,18 +218,7 @@ void BM_MixFourStreamedTracks(benchmark::State& state) {
     for (std::uint64_t clip = 1; clip <= 4; ++clip) playing.push_back({clip, &sound, int(clip) * 300, false});
     mixer.updateFrameSounds(playing);
     for (auto& p : playing) p.continued = true;
-    std::vector<float> out(2 * 512);
-    std::int64_t buffers = 0;
-    for (auto _ : state) {
-        mixer.render(out.data(), 512);
-        mixer.pump(events);
-        benchmark::DoNotOptimize(out.data());
-        if (++buffers % 3000 == 0) {  // start over before the files end
-            for (auto& p : playing) p.continued = false;
-            mixer.updateFrameSounds(playing);
-            for (auto& p : playing) p.continued = true;
-        }
-    }
+    mixBuffers(state, mixer, events, playing, 3000);  // started over before the files end
     state.SetItemsProcessed(state.iterations() * 512);
     fs::remove(file);
 }
@@ -211,20 +232,11 @@ void BM_MixOneSoundOnManyClips(benchmark::State& state) {
     namespace fs = std::filesystem;
     const auto clips = static_cast<std::uint64_t>(state.range(0));
     fs::path file = fs::temp_directory_path() / ("device_bench_" + std::to_string(::getpid()) + ".wav");
-    {
-        SF_INFO info{};
-        info.samplerate = 22050;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
-        if (!f) {
-            state.SkipWithError("cannot write the test sound");
-            return;
-        }
-        std::vector<float> samples(8000);
-        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = 0.3f * std::sin(2 * M_PI * 300 * k / 22050.0);
-        sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-        sf_close(f);
+    if (!writeTestSound(file, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, [](sf_count_t k) {
+            return static_cast<float>(0.3 * std::sin(2 * M_PI * 300 * static_cast<double>(k) / 22050.0));
+        })) {
+        state.SkipWithError("cannot write the test sound");
+        return;
     }
     auto filesOpen = [] {
         return static_cast<double>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
@@ -246,18 +258,7 @@ void BM_MixOneSoundOnManyClips(benchmark::State& state) {
         mixer.pump(events);
         state.counters["files_open"] = filesOpen() - filesBefore;
         state.counters["heap_MB"] = (heapBytes() - heapBefore) / (1 << 20);
-        std::vector<float> out(2 * 512);
-        std::int64_t buffers = 0;
-        for (auto _ : state) {
-            mixer.render(out.data(), 512);
-            mixer.pump(events);
-            benchmark::DoNotOptimize(out.data());
-            if (++buffers % 16 == 0) {  // start over before the sound ends
-                for (auto& p : playing) p.continued = false;
-                mixer.updateFrameSounds(playing);
-                for (auto& p : playing) p.continued = true;
-            }
-        }
+        mixBuffers(state, mixer, events, playing, 16);  // started over before the sound ends
     }
     state.SetItemsProcessed(state.iterations() * 512);
     fs::remove(file);

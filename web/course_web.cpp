@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/course.h"
 #include "app/sim_path.h"
@@ -21,6 +22,7 @@
 #include "runtime/slider.h"
 #include "runtime/text_field.h"
 #include "web/live_course.h"
+#include "web/page_asset_decoder.h"
 #include "runtime/web/web_events.h"
 
 namespace {
@@ -48,6 +50,16 @@ struct SimRun {
 
 std::unique_ptr<SimRun> simRun;
 std::string simOut, simErr;
+
+// A fault of the settings or the package, as course-sim says it: each of its
+// lines after the program's name.
+void fault(std::ostream& err, std::string_view message) {
+    do {
+        const std::size_t end = message.find('\n');
+        err << "course-sim: " << message.substr(0, end) << '\n';
+        message = end == std::string_view::npos ? std::string_view() : message.substr(end + 1);
+    } while (!message.empty());
+}
 
 int finish(int code) {
     if (code == Runner::kPaused) return code;
@@ -85,6 +97,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int course_sim_begin(const char* scriptText, const char* scriptName, const char* content,
                                           int bare) {
     rt::web::stopCourse();
+    // The last run's stage and events go with it: a run refused at load
+    // shows nothing, and the page draws the shown stage after every run.
+    rt::web::showStage(nullptr);
+    rt::web::setEventQueue(nullptr);
     simRun = std::make_unique<SimRun>();
     SimRun& run = *simRun;
     run.script = parseScript(scriptText, scriptName);
@@ -94,17 +110,19 @@ EMSCRIPTEN_KEEPALIVE int course_sim_begin(const char* scriptText, const char* sc
     }
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) {
-        run.err << settings.error().message << '\n';
+        fault(run.err, settings.error().message);
         return finish(kExitLoadFailed);
     }
     app::Options options;
     options.subsystems = bare ? app::Subsystems::None : app::Subsystems::All;
     options.settings = std::move(settings).value();
+    static const web::PageAssetDecoder decoder;
+    options.decoder = &decoder;
     const std::string dir = *content ? std::string(content) : app::defaultPackageDir();
     rt::web::setEventQueue(&run.services.events);
     auto course = app::Course::open(dir, run.services.services(), options);
     if (!course) {
-        run.err << course.error().message << '\n';
+        fault(run.err, course.error().message);
         return finish(kExitLoadFailed);
     }
     run.course = std::move(course).value();

@@ -476,6 +476,27 @@ TEST(HostilePackages, EachIsRefusedByItsLimitOrPlaysBounded) {
     }
 }
 
+// The browser suite loads the same packages in the page
+// (tests/web/hostile_packages.test.mjs): with COURSE_HOSTILE_PACKAGES_OUT
+// naming a folder, this writes each row's package to DIR/N/package and the
+// rows to DIR/rows.json ({"what", "package", "refused"}); without it, it
+// does nothing.
+TEST(HostilePackages, WrittenForThePage) {
+    const char* out = std::getenv("COURSE_HOSTILE_PACKAGES_OUT");
+    if (!out || !*out) GTEST_SKIP() << "COURSE_HOSTILE_PACKAGES_OUT names no folder";
+    std::vector<Hostile> all = hostilePackages();
+    for (Hostile& asset : hostileAssets()) all.push_back(std::move(asset));
+    const fs::path dir = out;
+    fs::remove_all(dir);
+    json rows = json::array();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const fs::path package = dir / std::to_string(i) / "package";
+        all[i].make(package);
+        rows.push_back({{"what", all[i].what}, {"package", package.string()}, {"refused", all[i].refusal != nullptr}});
+    }
+    writeFile(dir / "rows.json", rows.dump(1));
+}
+
 // The default course is far inside every limit: it loads, and so does a
 // package that stands on each limit at once.
 TEST(HostilePackages, ThePackageAtEveryLimitPlays) {

@@ -15,6 +15,10 @@ public:
     virtual MicPermission status() const = 0;
     // Asks the system; `answer` is called later, on any thread.
     virtual void request(std::function<void(MicPermission)> answer) = 0;
+    // The user is done with the microphone (the recorder closed): a system
+    // whose grant holds the device open (a browser's stream) lets it go, and
+    // the next use asks again. Nothing to do where the grant is only a word.
+    virtual void release() {}
 };
 
 // The answer of a system that does not ask: always granted.

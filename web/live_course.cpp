@@ -31,8 +31,8 @@ struct LiveCourse {
 // listeners and its audio queued are on the stage's queue already.
 class PageFrame final : public FrameHost {
 public:
-    PageFrame(host::FrameClock& clock, const Stage& stage, host::DeviceAudio& audio, double wall)
-        : clock_(clock), stage_(stage), audio_(audio), wall_(wall) {}
+    PageFrame(host::FrameClock& clock, const Stage& stage, WebServices& services, double wall)
+        : clock_(clock), stage_(stage), audio_(services.audio), microphone_(services.microphone), wall_(wall) {}
     std::uint64_t ticksDue() override {
         // Slow listening: the ticks come at the stage's fraction of the
         // rate; the audio clock they follow runs in output time.
@@ -40,13 +40,18 @@ public:
         return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_.clockSeconds(wall_))));
     }
     // The mixer decodes ahead and feeds the generated sound; the driver
-    // posts the frames mixed since to the audio thread.
-    void pumpDevices() override { audio_.pump(wall_); }
+    // posts the frames mixed since to the audio thread. The microphone
+    // hands over what it captured and the permission's answers.
+    void pumpDevices() override {
+        audio_.pump(wall_);
+        microphone_.pump();
+    }
 
 private:
     host::FrameClock& clock_;
     const Stage& stage_;
     host::DeviceAudio& audio_;
+    host::DeviceMicrophone& microphone_;
     double wall_;
 };
 
@@ -79,7 +84,7 @@ std::unique_ptr<app::Course> prepareCourse() {
 void stopCourse() {
     if (!live) return;
     live->services.audio.close();
-    live->services.microphone.stop();
+    live->services.microphone.release();
     if (shownStage() == &live->course->stage()) showStage(nullptr);
     setEventQueue(nullptr);
     live.reset();
@@ -132,11 +137,15 @@ EMSCRIPTEN_KEEPALIVE int course_frame(double wall, int width, int height, int re
     // Once the course has exited nothing more is heard.
     auto ended = [&] {
         bool over = stage.exited() || live->services.platform.exited;
-        if (over) live->services.audio.close();
+        if (over) {
+            // No recording light stays on either.
+            live->services.audio.close();
+            live->services.microphone.release();
+        }
         return over;
     };
     if (ended()) return 2;
-    rt::web::PageFrame host(*live->clock, stage, live->services.audio, wall);
+    rt::web::PageFrame host(*live->clock, stage, live->services, wall);
     rt::FrameReport report = rt::runFrame(stage, host);
     rt::web::lastTicks = report.ticksRun;
     if (ended()) return 2;

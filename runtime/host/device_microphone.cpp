@@ -68,8 +68,15 @@ void DeviceMicrophone::openDevice() {
 }
 
 bool DeviceMicrophone::opens() {
-    if (open_ || broker_->status() != MicPermission::Granted) return true;
-    const bool opened = device_->present() && device_->open(rate_, [](const float*, std::size_t) {});
+    if (open_) return true;
+    // No microphone at all is known before any permission (a browser lists
+    // its devices by kind without asking).
+    if (!device_->present()) {
+        reportMissing();
+        return false;
+    }
+    if (broker_->status() != MicPermission::Granted) return true;
+    const bool opened = device_->open(rate_, [](const float*, std::size_t) {});
     if (!opened) {
         reportMissing();
         return false;
@@ -138,6 +145,11 @@ void DeviceMicrophone::stop() {
     // its way: it would fall into whatever take comes next.
     std::lock_guard<std::mutex> hold(lock_);
     pending_.clear();
+}
+
+void DeviceMicrophone::release() {
+    stop();
+    broker_->release();
 }
 
 void DeviceMicrophone::pump() {

@@ -40,7 +40,7 @@ public:
     bool available() const override { return device_->present(); }
     // Opens the capture device and closes it again: capture opens it afresh
     // when it starts. The message of a failure is the one of a failed start,
-    // once a run.
+    // once a run. With no microphone at all, false whatever the permission.
     bool opens() override;
     void setSilenceLevel(double level) override;
     void setGain(double gain) override;
@@ -48,6 +48,9 @@ public:
     void start() override;
     void stop() override;
     bool capturing() const override { return capturing_; }
+    // Capture stops and the broker lets go of what its grant holds (a
+    // browser's stream): the next use asks for the permission again.
+    void release() override;
 
     // Main loop: hands over what was captured and the permission answers.
     void pump();

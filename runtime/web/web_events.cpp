@@ -14,6 +14,7 @@
 #include "runtime/text_field.h"
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/canvas_renderer.h"
+#include "runtime/web/web_clipboard.h"
 
 namespace rt::web {
 
@@ -93,35 +94,24 @@ EMSCRIPTEN_KEEPALIVE void course_lifecycle(int active) {
     rt::web::push(std::move(event));
 }
 
-EMSCRIPTEN_KEEPALIVE void course_mic_block(const float* samples, int count) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::MicBlock;
-    event.samples.assign(samples, samples + count);
-    rt::web::push(std::move(event));
-}
-
-// 1 granted, 2 denied.
-EMSCRIPTEN_KEEPALIVE void course_mic_permission(int answer) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::MicPermission;
-    event.permission = answer == 1 ? rt::MicPermission::Granted : rt::MicPermission::Denied;
-    rt::web::push(std::move(event));
-}
-
 // An editing key for the focused field (0 Backspace, 1 Delete, 2 Left,
-// 3 Right, 4 Home, 5 End, 6 select all), through the one editing path, as
-// the desktop's input router does: the events before it are handled first.
-// Gives 1 when a field took it (the page then cancels the key's default).
+// 3 Right, 4 Home, 5 End, 6 select all, 7 copy, 8 cut, 9 paste), through the
+// one editing path, as the desktop's input router does: the events before it
+// are handled first. Copy, cut and paste go through the system clipboard
+// (web_clipboard.h), inside the page's copy, cut or paste event. Gives 1 when
+// a field took it (the page then cancels the key's or the event's default).
 EMSCRIPTEN_KEEPALIVE int course_edit_key(int key, int extend) {
     rt::Stage* stage = rt::web::stage;
-    if (!stage || key < 0 || key > 6) return 0;
+    if (!stage || key < 0 || key > 9) return 0;
     stage->processEvents();
     rt::TextField* field = stage->focusedField();
     if (!field || field->removed() || !field->editable()) return 0;
     static constexpr rt::EditKey keys[] = {rt::EditKey::Backspace, rt::EditKey::Delete, rt::EditKey::Left,
                                            rt::EditKey::Right,     rt::EditKey::Home,   rt::EditKey::End,
-                                           rt::EditKey::SelectAll};
-    rt::editText(*field, keys[key], extend ? rt::Selection::Extend : rt::Selection::Collapse, nullptr);
+                                           rt::EditKey::SelectAll, rt::EditKey::Copy,   rt::EditKey::Cut,
+                                           rt::EditKey::Paste};
+    static rt::web::WebClipboard clipboard;
+    rt::editText(*field, keys[key], extend ? rt::Selection::Extend : rt::Selection::Collapse, &clipboard);
     stage->markDirty();
     return 1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the page's listeners send into the running course: pointer, keys,
-// typed text, the page hidden or shown, captured blocks, permission answers
-// and played-out sounds. Each becomes an event on the queue of the run on
+// typed text, the page hidden or shown. Each becomes an event on the queue of the run on
 // show (the course, or a course-sim run in `?test`), handled on the one
 // thread at the next frame or, under course-sim, before its next command.
 

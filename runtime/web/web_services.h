@@ -1,17 +1,18 @@
 #pragma once
 // The browser's backends of the runtime's services. Each talks to the page's
 // script (Module.page in web/site/page.js), which holds the browser
-// objects: the audio context, the getUserMedia stream, the canvas, the
-// wake lock. Whatever the browser sends back (a captured block, a permission
-// answer, a played-out sound) reaches the stage as an event on the queue,
-// on the one thread (web_events.h).
+// objects: the audio context, the canvas, the wake lock; or to a leaf's own
+// script beside it (the microphone's, web_capture.js). Whatever the browser
+// sends back (a captured block, a permission answer, a played-out sound)
+// reaches the stage as an event on the queue, on the one thread.
 
 #include <cstdint>
 #include <memory>
 
 #include "runtime/host/device_audio.h"
+#include "runtime/host/device_microphone.h"
 #include "runtime/services.h"
-#include "runtime/terminal_diagnostics.h"
+#include "runtime/web/web_diagnostics.h"
 #include "runtime/web/web_sound_driver.h"
 
 namespace rt::web {
@@ -34,30 +35,15 @@ public:
     bool exited = false;
 };
 
-class WebMicrophone final : public Microphone {
-public:
-    MicPermission permission() const override;
-    // getUserMedia: the browser's prompt is the platform's request.
-    void requestPermission() override;
-    bool available() const override;
-    void setSilenceLevel(double) override {}
-    void setGain(double gain) override;
-    void setRate(int kiloHertz) override;
-    void start() override;
-    void stop() override;
-    bool capturing() const override { return capturing_; }
-    // Stops the stream's tracks (the browser's recording light goes off);
-    // the permission is then asked for again, with getUserMedia.
-    void release() override;
-
-private:
-    bool capturing_ = false;
-};
-
-// A new tab with no opener, for web addresses only (the desktop's check).
+// A new tab with no opener, for web addresses only (the desktop's check);
+// a refused address is said through `diagnostics`.
 class WebPageOpener final : public WebOpener {
 public:
+    explicit WebPageOpener(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
     void open(const std::string& url) override;
+
+private:
+    Diagnostics& diagnostics_;
 };
 
 // The debug log: one line each on the browser's console.
@@ -67,22 +53,24 @@ public:
 };
 
 // Everything a run in the browser needs, wired together. The sound output
-// is the host's, the desktop's own (the mixer, SoundTouch's stretching, the
-// audio clock), over the browser's leaves: the worklet driver and
-// libvorbis as the sound file opener.
+// and the microphone are the host's, the desktop's own (the mixer,
+// SoundTouch's stretching, the audio clock; the capture's buffering, gain,
+// resampling and permission), over the browser's leaves: the worklet
+// driver, libvorbis as the sound file opener, getUserMedia's capture and
+// permission (web_capture.h).
 struct WebServices {
     WebServices() : WebServices(std::make_unique<WebSoundDriver>()) {}
 
-    TerminalDiagnostics diagnostics{"course"};  // the sound output's messages, on the console
+    WebDiagnostics diagnostics;  // every message of the run, to the page
     EventQueue events;
     WebPlatform platform;
     WebSoundDriver& soundDriver;  // owned by `audio`
     host::DeviceAudio audio;
-    WebMicrophone microphone;
-    WebPageOpener web;
+    host::DeviceMicrophone microphone;
+    WebPageOpener web{diagnostics};
     WebLog log;
 
-    Services services() { return Services{&platform, &audio, &microphone, &web, &log, &events}; }
+    Services services() { return Services{&platform, &audio, &microphone, &web, &log, &events, &diagnostics}; }
 
 private:
     explicit WebServices(std::unique_ptr<WebSoundDriver> driver);

@@ -48,6 +48,8 @@ struct AskingBroker final : rt::PermissionBroker {
     std::function<void(MicPermission)> pending;
     MicPermission status() const override { return now; }
     void request(std::function<void(MicPermission)> answer) override { pending = std::move(answer); }
+    // As a browser's: the grant was the stream, gone once let go.
+    void release() override { now = MicPermission::Unknown; }
 };
 
 std::vector<float> drain(rt::EventQueue& events) {
@@ -214,6 +216,31 @@ TEST(MicPermission, ADesktopGrantsAndAPhoneAnswersLater) {
         EXPECT_EQ(e.permission, answer);
         EXPECT_EQ(capture->opens_, answer == MicPermission::Granted ? 1 : 0);
     }
+}
+
+// The recorder closing lets the microphone go: capture stops, the device is
+// closed, and a broker whose grant holds the device gives it up, so the next
+// opening asks again.
+TEST(MicPermission, ReleasingStopsCaptureAndTheNextUseAsksAgain) {
+    rt::EventQueue events;
+    auto* capture = new FakeCapture;
+    auto* broker = new AskingBroker;
+    rt::HeadlessDiagnostics said;
+    DeviceMicrophone mic(events, said, std::unique_ptr<FakeCapture>(capture), std::unique_ptr<AskingBroker>(broker));
+    broker->now = MicPermission::Granted;
+    mic.start();
+    ASSERT_NE(capture->id(), 0u);
+    mic.release();
+    EXPECT_FALSE(mic.capturing());
+    EXPECT_EQ(capture->id(), 0u) << "closed";
+    EXPECT_EQ(mic.permission(), MicPermission::Unknown);
+    mic.start();
+    EXPECT_EQ(capture->opens_, 1) << "nothing opens before the new answer";
+    mic.requestPermission();
+    broker->now = MicPermission::Granted;
+    broker->pending(MicPermission::Granted);
+    mic.pump();
+    EXPECT_EQ(capture->opens_, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import { buildDir, launch, serve } from "./harness.mjs";
 const contractsDir = path.join(buildDir, "web-build", "contracts-site");
 const kSuites = [
   "Browser/SoundDriverContract",
+  "Browser/CaptureContract",
   "Browser/TimeStretchContract",
   "Browser/SoundFileContract",
   "Browser/KeyContract",

@@ -1,7 +1,8 @@
 // The page around the course: the canvas, the hidden text input, the start
 // and end screens, and the browser objects the wasm's backends talk to
-// (Module.page: drawing, Web Audio, the microphone, the wake lock, the web
-// pages). With ?test in the address, course-sim runs in the page instead
+// (Module.page: drawing, Web Audio, the wake lock, the web pages; the
+// microphone and the clipboard are the wasm's leaves, with their scripts in
+// runtime/web/). With ?test in the address, course-sim runs in the page instead
 // (window.course.run, docs/course-sim.md), in the site built for trying and
 // testing only: the site built for publishing has it "off" here, and starts
 // the course at any address.
@@ -387,110 +388,13 @@
     },
   };
 
-  // --- the microphone (WebMicrophone) ----------------------------------------
-
-  const mic = {
-    state: 0, // 0 not asked, 1 granted, 2 refused
-    stream: null,
-    asking: false,
-    factor: 1,
-    source: null,
-    processor: null,
-    present: true, // false once the browser says it has no capture device
-    available() {
-      return this.present && navigator.mediaDevices && navigator.mediaDevices.getUserMedia ? 1 : 0;
-    },
-    // Whether the browser has a microphone at all: it lists its capture
-    // devices (by kind, before any permission), and again when they change.
-    watchDevices() {
-      const devices = navigator.mediaDevices;
-      if (!devices || !devices.enumerateDevices) return;
-      const look = () => devices.enumerateDevices().then((list) => {
-        this.present = list.some((device) => device.kind === "audioinput");
-      }, () => {});
-      look();
-      devices.addEventListener?.("devicechange", look);
-    },
-    permission() {
-      return this.state;
-    },
-    request() {
-      if (this.asking || this.state === 1 || !this.available()) {
-        if (!this.available()) Module._course_mic_permission(2);
-        return;
-      }
-      this.asking = true;
-      navigator.mediaDevices
-        .getUserMedia({ audio: { channelCount: 1, echoCancellation: false, noiseSuppression: false, autoGainControl: false } })
-        .then((stream) => {
-          this.stream = stream;
-          this.state = 1;
-          Module._course_mic_permission(1);
-          wake();
-        }, (error) => {
-          // No capture device at all: the recorder says so from its next opening.
-          if (error && error.name === "NotFoundError") this.present = false;
-          this.state = 2;
-          Module._course_mic_permission(2);
-          wake();
-        })
-        .finally(() => { this.asking = false; });
-    },
-    setGain(factor) {
-      this.factor = factor;
-    },
-    setRate() {
-      // The audio context runs at 44,100 samples a second: capture does too.
-    },
-    // Mono blocks at the context's rate, scaled by the gain, onto the queue.
-    // Without a granted stream nothing comes: the takes are empty.
-    start() {
-      this.stop();
-      if (!this.stream || !audio.ensure()) return 0;
-      const ctx = audio.ctx;
-      this.source = ctx.createMediaStreamSource(this.stream);
-      this.processor = ctx.createScriptProcessor(4096, 1, 1);
-      this.processor.onaudioprocess = (event) => {
-        const input = event.inputBuffer.getChannelData(0);
-        const pointer = Module._malloc(input.length * 4);
-        const samples = Module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + input.length);
-        for (let i = 0; i < input.length; ++i) samples[i] = input[i] * this.factor;
-        Module._course_mic_block(pointer, input.length);
-        Module._free(pointer);
-      };
-      // A processor runs only when connected onwards; it adds nothing heard.
-      const mute = ctx.createGain();
-      mute.gain.value = 0;
-      this.source.connect(this.processor);
-      this.processor.connect(mute);
-      mute.connect(ctx.destination);
-      this.mute = mute;
-      return 1;
-    },
-    stop() {
-      if (this.processor) {
-        this.processor.onaudioprocess = null;
-        this.source.disconnect();
-        this.processor.disconnect();
-        this.mute.disconnect();
-      }
-      this.source = this.processor = this.mute = null;
-    },
-    release() {
-      this.stop();
-      if (this.stream) for (const track of this.stream.getTracks()) track.stop();
-      this.stream = null;
-      this.state = 0;
-    },
-  };
-
   // --- the page ---------------------------------------------------------------
 
   let wakeLock = null, wantAwake = false;
   const page = {
     draw,
     audio,
-    mic,
+    mic: null, // the microphone's own state (runtime/web/web_capture.js), for the browser tests
     redraw: true,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
@@ -510,7 +414,6 @@
     exited(code) {
       running = false;
       page.showPortraitHint?.();
-      mic.release();
       if (wakeLock) wakeLock.release().catch(() => {});
       wakeLock = null;
       if (!testMode) endedScreen.hidden = false;
@@ -521,6 +424,15 @@
     },
     logLine(line) {
       console.log(line);
+    },
+    // The run's diagnostics (runtime/web/web_diagnostics.h): on the console,
+    // and the last ones kept for the browser tests.
+    messages: [],
+    report(severity, line) {
+      if (severity === "error") console.error(line);
+      else console.warn(line);
+      page.messages.push({ severity, line });
+      if (page.messages.length > 100) page.messages.shift();
     },
     simInput,
   };
@@ -661,6 +573,29 @@
       if (Module && !testMode) typingMirror.selected();
     });
     typing.addEventListener("focus", () => typingMirror.follow());
+    installClipboard();
+  }
+
+  // --- the clipboard (runtime/web/web_clipboard.h) ----------------------------
+
+  // Copy, cut and paste in a field, by key or by the browser's menu: the
+  // field is edited through the runtime's one editing path, whose clipboard
+  // reads the paste event's text and fills the copy or cut event while the
+  // event is handled (a page may read the clipboard only then).
+  function installClipboard() {
+    const kEdits = { copy: 7, cut: 8, paste: 9 };
+    for (const type of Object.keys(kEdits)) {
+      typing.addEventListener(type, (event) => {
+        if (!Module || testMode || typingMirror.composing) return;
+        // On the selection the input shows.
+        typingMirror.selected();
+        const took = Module.courseClipboard.during(event, () => Module._course_edit_key(kEdits[type], 0));
+        if (!took) return;
+        event.preventDefault();
+        typingMirror.follow();
+        wake();
+      });
+    }
   }
 
   function installInput() {
@@ -998,6 +933,7 @@
     printErr: (line) => console.warn(line),
   }).then((module) => {
     Module = module;
+    page.mic = module.courseMic;
     installInput();
     fitCanvas();
     document.documentElement.dataset.ready = "1";
@@ -1141,5 +1077,4 @@
     document.getElementById("portrait-button").addEventListener("click", () => { dismissed = true; show(); });
     page.showPortraitHint = show;
   }
-  mic.watchDevices();
 })();

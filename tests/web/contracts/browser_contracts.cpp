@@ -24,7 +24,9 @@
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/vorbis_sound_source.h"
+#include "runtime/web/web_capture.h"
 #include "runtime/web/web_sound_driver.h"
+#include "tests/contracts/capture_contract.h"
 #include "tests/contracts/key_contract.h"
 #include "tests/contracts/sound_driver_contract.h"
 #include "tests/contracts/sound_file_contract.h"
@@ -40,6 +42,27 @@ struct WebSound {
     void letItPlay() { driver.pump(); }
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, SoundDriverContract, WebSound);
+
+// --- capture: getUserMedia's stream (Chromium's fake microphone) -------------
+
+struct WebMic {
+    rt::web::WebPermission permission;
+    rt::web::WebCapture device;
+    // Capture needs the granted stream: asked for first (the fake prompt
+    // grants it), and let go after.
+    WebMic() {
+        permission.request([](rt::MicPermission) {});
+        contracts::eventually([&] { return permission.status() != rt::MicPermission::Unknown; });
+    }
+    ~WebMic() { permission.release(); }
+    void speak() {}  // the fake device plays a tone on its own
+    double listen(std::chrono::milliseconds duration) {
+        const double start = emscripten_get_now();
+        contracts::pause(duration);
+        return (emscripten_get_now() - start) / 1000;
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, CaptureContract, WebMic);
 
 // --- the time stretch: SoundTouch in the wasm ---------------------------------
 

@@ -22,7 +22,7 @@ WebEvents* source = nullptr;
 // device pixels (what is drawn).
 int cssWidth = 1, cssHeight = 1, pixelWidth = 1, pixelHeight = 1;
 
-EM_JS(void, jsCursor, (int hand), { Module.page.setCursor(hand); });
+EM_JS(void, jsPointerCursor, (int hand), { Module.page.setCursor(hand); });
 EM_JS(void, jsTextInput, (int on), { Module.page.textInput(on); });
 
 void pushRaw(PlatformEvent event) {
@@ -37,7 +37,7 @@ bool wantsText() {
 
 }  // namespace
 
-void WebEvents::setCursor(Cursor cursor) { jsCursor(cursor == Cursor::Hand); }
+void WebEvents::setCursor(Cursor cursor) { jsPointerCursor(cursor == Cursor::Hand); }
 
 void WebEvents::size(int& width, int& height) const {
     width = cssWidth;

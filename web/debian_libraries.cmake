@@ -1,6 +1,7 @@
 # The C and C++ libraries the wasm needs that emscripten does not bring:
 # SoundTouch (the time-stretch), libogg and libvorbis (the sound opener),
-# zlib and libpng (the pictures' check at load).
+# zlib and libpng (the pictures), and GoogleTest for the browser's contract
+# suites.
 # Each is compiled here from Debian's own source package at the version
 # web/debian_sources.txt pins, fetched at configure time by
 # scripts/debian_source.sh into build/web-build/debian-sources/ (apt checks
@@ -8,7 +9,7 @@
 # tarball by the .dsc). Nothing of them is in the repository.
 #
 # Defines the targets debian_ogg, debian_vorbis (with vorbisfile),
-# debian_soundtouch, debian_zlib and debian_png, and
+# debian_soundtouch, debian_zlib, debian_png and debian_gtest, and
 # COURSE_DEBIAN_SOURCES_DIR (where the fetched files are: the site offers
 # SoundTouch's, see stage_site.cmake).
 
@@ -34,7 +35,7 @@ foreach(line IN LISTS pin_lines)
   set(COURSE_DEBIAN_${variable}_DIR ${COURSE_DEBIAN_SOURCES_DIR}/${name}-${plain})
   set(COURSE_DEBIAN_${variable}_VERSION ${version})
 endforeach()
-foreach(name soundtouch libogg libvorbis zlib libpng1.6)
+foreach(name soundtouch libogg libvorbis zlib libpng1.6 googletest)
   if(NOT DEFINED COURSE_DEBIAN_${name}_DIR)
     message(FATAL_ERROR "web/debian_sources.txt: no line for ${name}")
   endif()
@@ -106,3 +107,11 @@ target_link_libraries(debian_png PUBLIC debian_zlib)
 # No SIMD filters in a wasm (they are x86's and ARM's).
 target_compile_definitions(debian_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0 PNG_POWERPC_VSX_OPT=0)
 target_compile_options(debian_png PRIVATE -w -O2)
+
+# GoogleTest as Debian builds it, without threads (the browser's suites run
+# on the page's one thread) and without death tests.
+set(gtest ${COURSE_DEBIAN_googletest_DIR}/googletest)
+add_library(debian_gtest STATIC ${gtest}/src/gtest-all.cc)
+target_include_directories(debian_gtest SYSTEM PUBLIC ${gtest}/include PRIVATE ${gtest})
+target_compile_definitions(debian_gtest PUBLIC GTEST_HAS_PTHREAD=0 GTEST_HAS_DEATH_TEST=0)
+target_compile_options(debian_gtest PRIVATE -w -O2)

@@ -10,6 +10,7 @@
 
 #include "app/course.h"
 #include "runtime/host/host_loop.h"
+#include "runtime/host/sound_stream.h"
 #include "runtime/web/web_drawing.h"
 #include "runtime/web/web_events.h"
 #include "runtime/web/web_services.h"
@@ -154,6 +155,34 @@ EMSCRIPTEN_KEEPALIVE const char* course_audio_state() {
     state = "{\"following\":" + std::string(live->loop->clock().followingAudio() ? "true" : "false") +
             ",\"open\":" + std::string(live->services.audio.deviceOpen() ? "true" : "false") +
             ",\"lead\":" + std::to_string(live->services.soundDriver.lead()) + "}";
+    return state.c_str();
+}
+
+// Where the frame-bound sound of the clip at `path` is heard against the
+// clip's playhead, for the browser tests that keep the two in step:
+// {"tick", "frame": the playhead's frame into the sound, "mixed": the
+// frame of the sound the mixer has reached, "heard": the frame heard now
+// (what the mixer reached, less what the sound driver still holds to play),
+// "speed"}; "mixed" and "heard" are null while the clip's sound is not
+// playing.
+EMSCRIPTEN_KEEPALIVE const char* course_sound_sync(const char* path) {
+    static std::string state;
+    if (!live) return "null";
+    rt::Stage& stage = live->course->stage();
+    rt::Clip* clip = stage.root().findClip(path);
+    if (!clip) return "null";
+    const rt::SoundDef* sound = clip->def().sound ? &*clip->def().sound : nullptr;
+    const std::int64_t position = live->services.audio.mixer().soundPosition(clip->id());
+    std::string heard = "null", mixed = "null";
+    if (sound && position >= 0) {
+        const double inFlight = static_cast<double>(live->services.soundDriver.lead());
+        const double perFrame = rt::host::kOutputRate / live->course->library().frameRate;
+        mixed = std::to_string(static_cast<double>(position) / perFrame);
+        heard = std::to_string((static_cast<double>(position) - inFlight * stage.speed()) / perFrame);
+    }
+    const int frame = clip->currentFrame() - (sound ? sound->startFrame : 0);
+    state = "{\"tick\":" + std::to_string(stage.tickCount()) + ",\"frame\":" + std::to_string(frame) +
+            ",\"mixed\":" + mixed + ",\"heard\":" + heard + ",\"speed\":" + std::to_string(stage.speed()) + "}";
     return state.c_str();
 }
 

@@ -727,6 +727,10 @@
     document.getElementById("again-button").addEventListener("click", onStartTap);
     window.course = { page };
   }
+  // Where a track's narration is heard against its clip's playhead (for the
+  // browser tests): { tick, frame, heard, speed }, heard null while silent.
+  window.course.soundSync = (path) =>
+    Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_sound_sync", "number", ["string"], [path]))) : null;
   // An instance of the course on show, as course-sim's print has it, with
   // its box on the stage (for the browser tests).
   // The sound output's state (for the browser tests): { open, following, lead }.

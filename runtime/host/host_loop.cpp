@@ -92,6 +92,10 @@ class HostLoop::Frame final : public FrameHost {
 public:
     Frame(HostLoop& loop, double now) : loop_(loop), now_(now) {}
     std::uint64_t ticksDue() override {
+        if (waiting()) {
+            loop_.clock_.hold();
+            return 0;
+        }
         loop_.clock_.setSpeed(loop_.stage_.speed());
         auto due = static_cast<std::uint64_t>(
             std::max(0, loop_.clock_.advance(now_, loop_.services_.audio.clockSeconds(now_))));
@@ -111,6 +115,7 @@ public:
         loop_.services_.microphone.pump();
     }
     bool ended() const override { return loop_.closed_; }
+    bool waiting() const override { return loop_.services_.audio.waitingForSound(); }
 
 private:
     HostLoop& loop_;
@@ -134,10 +139,10 @@ void HostLoop::draw() {
 }
 
 HostStep HostLoop::step(double now) {
-    if (over()) return {true, 0};
+    if (over()) return HostStep{true};
     Frame frame(*this, now);
     FrameReport report = runFrame(stage_, frame);
-    if (over()) return {true, 0};
+    if (over()) return HostStep{true};
 
     double x, y, w, h;
     bool typing = router_.focusedBox(x, y, w, h);
@@ -146,13 +151,14 @@ HostStep HostLoop::step(double now) {
 
     // Until the next tick on which something can change, or the next refill
     // of the sound output.
-    std::uint64_t quiet = quietTicks(stage_, redraw_ || services_.microphone.capturing());
+    const bool waiting = services_.audio.waitingForSound();
+    std::uint64_t quiet = quietTicks(stage_, waiting || redraw_ || services_.microphone.capturing());
     if (options_.quitAfterTicks && *options_.quitAfterTicks > stage_.tickCount())
         quiet = std::min(quiet, *options_.quitAfterTicks - stage_.tickCount());
     double sleep = clock_.secondsToTick(now, quiet);
     if (std::optional<double> refill = services_.audio.secondsUntilRefill()) sleep = std::min(sleep, *refill);
     clock_.sleepThrough(quiet);
-    return {false, now + std::max(0.0, sleep)};
+    return {false, waiting, now + std::max(0.0, sleep)};
 }
 
 int runMainLoop(Stage& stage, DeviceServices& services, Window& window, Renderer& renderer,

@@ -32,6 +32,12 @@
 // browser's event, with Dispatch::Now: the same routing, its handlers run
 // at once rather than at the next step.
 //
+// A package that arrives in pieces (the page): while a sound that a playing
+// clip needs has not arrived, the frame clock holds (no tick runs; input is
+// still taken), the step says so (HostStep::waiting, for the platform to
+// show that the course is loading) and wakes every tick to look again; the
+// ticks go on from the same frame once the sound is in.
+//
 // The run is over when the stage exits, when the window is closed, or after
 // a given number of ticks, for scripted checks.
 
@@ -85,6 +91,7 @@ struct HostLoopOptions {
 
 struct HostStep {
     bool over = false;  // the run has ended: no further step
+    bool waiting = false;  // the ticks hold for a sound that has not arrived
     // When the next step is due, on the clock the step was given: the
     // platform may sleep until then (or until an event comes).
     double wakeAt = 0;

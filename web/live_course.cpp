@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "app/course.h"
 #include "runtime/host/frame_clock.h"
@@ -19,6 +22,33 @@
 namespace rt::web {
 
 namespace {
+
+// The page's word that the stage waits for a sound still loading (its note
+// over the stage), said when it changes.
+EM_JS(void, jsWaiting, (int on), {
+    if (Module.page.waiting) Module.page.waiting(on);
+});
+
+// The package comes in pieces (page.js, "the package"): the sound files
+// that have not arrived, or arrived and are not yet checked (off the main
+// thread, by the page's worker), by their paths as the library's sounds
+// give them. A playing clip that needs one holds the frame clock
+// (host/mixer.h) until the page says it is in.
+std::set<std::string> pendingSounds;
+bool waitingShown = false;
+
+// Package paths ("sounds/a.ogg"), one a line, as the library names them.
+std::set<std::string> packagePaths(std::string_view lines, bool absolute) {
+    std::set<std::string> paths;
+    const std::filesystem::path dir = app::defaultPackageDir();
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        const std::string line(lines.substr(0, end));
+        if (!line.empty()) paths.insert(absolute ? (dir / line).lexically_normal().string() : line);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    return paths;
+}
 
 struct LiveCourse {
     WebServices services;
@@ -34,6 +64,10 @@ public:
     PageFrame(host::FrameClock& clock, const Stage& stage, host::DeviceAudio& audio, double wall)
         : clock_(clock), stage_(stage), audio_(audio), wall_(wall) {}
     std::uint64_t ticksDue() override {
+        if (waiting()) {
+            clock_.hold();
+            return 0;
+        }
         // Slow listening: the ticks come at the stage's fraction of the
         // rate; the audio clock they follow runs in output time.
         clock_.setSpeed(stage_.speed());
@@ -41,7 +75,13 @@ public:
     }
     // The mixer decodes ahead and feeds the generated sound; the driver
     // posts the frames mixed since to the audio thread.
-    void pumpDevices() override { audio_.pump(wall_); }
+    void pumpDevices() override {
+        audio_.pump(wall_);
+        if (audio_.waitingForSound() != waitingShown) jsWaiting((waitingShown = !waitingShown) ? 1 : 0);
+    }
+    // A sound still loading holds the clock (the same rule as the host's
+    // step, HostLoop): no tick runs until it is in.
+    bool waiting() const override { return audio_.waitingForSound(); }
 
 private:
     host::FrameClock& clock_;
@@ -57,8 +97,9 @@ std::uint64_t lastTicks = 0;
 std::uint64_t plannedTicks = 1;
 
 // The default package loaded and checked, with the settings: every fault
-// in lastMessage, one a line, when it cannot start.
-std::unique_ptr<app::Course> prepareCourse() {
+// in lastMessage, one a line, when it cannot start. `arriving`: the sound
+// files still on their way (content::Arriving).
+std::unique_ptr<app::Course> prepareCourse(std::set<std::string> arriving = {}) {
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) {
         lastMessage = settings.error().message;
@@ -66,6 +107,7 @@ std::unique_ptr<app::Course> prepareCourse() {
     }
     app::Options options;
     options.settings = std::move(settings).value();
+    options.arriving = std::move(arriving);
     auto course = app::Course::prepare(app::defaultPackageDir(), options);
     if (!course) {
         lastMessage = course.error().message;
@@ -81,6 +123,8 @@ void stopCourse() {
     live->services.audio.close();
     live->services.microphone.stop();
     if (shownStage() == &live->course->stage()) showStage(nullptr);
+    if (waitingShown) jsWaiting(0);
+    waitingShown = false;
     setEventQueue(nullptr);
     live.reset();
 }
@@ -91,14 +135,32 @@ using rt::web::live;
 
 extern "C" {
 
-// Loads and checks the default package, as the desktop does before it
-// opens a window, so that the start screen can name a broken package before
-// any tap. 0 when the course can start (course_start then starts this
-// one); 3 with every fault in course_message(), one a line.
-EMSCRIPTEN_KEEPALIVE int course_check() {
-    rt::web::checked = rt::web::prepareCourse();
+// Loads and checks the default package by its headers, as the desktop does
+// before it opens a window, so that the start screen can name a broken
+// package before any tap; the page's worker decodes the sounds
+// (web/package_check.cpp). `arriving`: the package's sound files still on
+// their way, one a line, as the package names them. 0 when the course can
+// start (course_start then starts this one); 3 with every fault in
+// course_message(), one a line.
+EMSCRIPTEN_KEEPALIVE int course_check(const char* arriving) {
+    rt::web::checked = rt::web::prepareCourse(rt::web::packagePaths(arriving ? arriving : "", false));
     return rt::web::checked ? 0 : 3;
 }
+
+// The sound files (one a line, as the package names them) that are not yet
+// in and checked: a clip that needs one waits for it.
+EMSCRIPTEN_KEEPALIVE void course_sounds_pending(const char* paths) {
+    rt::web::pendingSounds = rt::web::packagePaths(paths, true);
+}
+
+// A sound file has arrived and passed its check: a clip waiting for it
+// starts it now, from the frame it stands on.
+EMSCRIPTEN_KEEPALIVE void course_sound_in(const char* path) {
+    for (const std::string& file : rt::web::packagePaths(path, true)) rt::web::pendingSounds.erase(file);
+}
+
+// Ends the course on show (a sound that arrived later failed its check).
+EMSCRIPTEN_KEEPALIVE void course_stop() { rt::web::stopCourse(); }
 
 // Starts the checked course (or loads and checks it now) on the browser's
 // services: root frame 1 runs now. 0 when it runs; 3 with the message in
@@ -109,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE int course_start() {
     if (!course) course = rt::web::prepareCourse();
     if (!course) return 3;
     auto run = std::make_unique<rt::web::LiveCourse>();
+    run->services.audio.setArrival([](const std::string& file) { return !rt::web::pendingSounds.count(file); });
     rt::web::setEventQueue(&run->services.events);
     course->start(run->services.services());
     run->course = std::move(course);
@@ -165,8 +228,10 @@ EMSCRIPTEN_KEEPALIVE void course_process_events() {
 // word that the lead ran low, wake the page sooner.
 EMSCRIPTEN_KEEPALIVE double course_next_frame_in(double wall, int busy) {
     if (!live || !live->clock) return 0.1;
-    std::uint64_t quiet =
-        rt::quietTicks(live->course->stage(), busy || live->services.microphone.capturing());
+    // While a sound is loading, a tick at a time: the page wakes it sooner
+    // when the file arrives.
+    std::uint64_t quiet = rt::quietTicks(live->course->stage(), busy || live->services.microphone.capturing() ||
+                                                                    live->services.audio.waitingForSound());
     double wait = live->clock->secondsToTick(wall, quiet);
     if (std::optional<double> refill = live->services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);
     live->clock->sleepThrough(quiet);

@@ -1121,6 +1121,7 @@
     }),
     new Promise((resolve, reject) => { moduleFailed = reject; }),
   ]).then((module) => {
+    performance.mark("course-module");
     Module = module;
     installInput();
     fitCanvas();
@@ -1261,6 +1262,7 @@
       progress.hidden = false;
       note.textContent = "Loading the course…";
       loaded(parcel.fetchFirst()).then((module) => {
+        performance.mark("course-first-batch");
         const first = [...parcel.arrived];
         parcel.writeInto(module);
         const later = parcel.missing();
@@ -1275,6 +1277,7 @@
           return;
         }
         if (broken) return;
+        performance.mark("course-checked");
         progress.hidden = true;
         note.textContent = "";
         button.disabled = false;

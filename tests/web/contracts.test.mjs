@@ -19,6 +19,8 @@ const kSuites = [
   "Browser/TimeStretchContract",
   "Browser/SoundFileContract",
   "Browser/KeyContract",
+  "Browser/CanvasContract",
+  "Browser/ShaperContract",
 ];
 // Every suite together, the waits included, well inside this.
 const kBound = 180000;

@@ -18,14 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/vorbis_sound_source.h"
+#include "runtime/web/web_canvas.h"
+#include "runtime/web/web_shaper.h"
 #include "runtime/web/web_sound_driver.h"
+#include "tests/contracts/canvas_contract.h"
 #include "tests/contracts/key_contract.h"
+#include "tests/contracts/shaper_contract.h"
 #include "tests/contracts/sound_driver_contract.h"
 #include "tests/contracts/sound_file_contract.h"
 #include "tests/contracts/time_stretch_contract.h"
@@ -105,6 +110,39 @@ struct BrowserKeys {
     }
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, KeyContract, BrowserKeys);
+
+// --- the canvas: Canvas 2D on a canvas of its own, read back ----------------
+
+EM_JS(void, jsContractCanvas, (int size), {
+    const canvas = document.createElement("canvas");
+    canvas.width = canvas.height = size;
+    Module.page.canvas = canvas;
+});
+EM_JS(int, jsContractPixel, (int x, int y), {
+    const p = Module.page.canvas.getContext("2d").getImageData(x, y, 1, 1).data;
+    return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+});
+
+struct WebCanvasImpl {
+    rt::web::WebCanvas canvas;
+    WebCanvasImpl() {
+        jsContractCanvas(contracts::kCanvasSize);
+        canvas.setSize(contracts::kCanvasSize, contracts::kCanvasSize);
+    }
+    rt::Rgba at(int x, int y) {
+        auto p = static_cast<std::uint32_t>(jsContractPixel(x, y));
+        return rt::Rgba{static_cast<std::uint8_t>(p >> 24), static_cast<std::uint8_t>(p >> 16),
+                        static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, CanvasContract, WebCanvasImpl);
+
+// --- the text shaper: the canvas's measureText --------------------------------
+
+struct WebShaperImpl {
+    rt::web::WebShaper shaper;
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ShaperContract, WebShaperImpl);
 
 // --- the report to the page ---------------------------------------------------
 

@@ -248,7 +248,9 @@
       }
       // A resized canvas is blank; in ?test nothing else would draw it again.
       if (testMode && Module) Module._course_draw(width, height);
+      return true;
     }
+    return false;
   }
 
   // Where a pointer event falls on the canvas, in CSS pixels.
@@ -432,7 +434,8 @@
       wake();
       if (shown) acquireWakeLock();
     });
-    window.addEventListener("resize", fitCanvas);
+    // A resized canvas is blank: the next step draws it whole, now.
+    window.addEventListener("resize", () => { if (fitCanvas()) wake(); });
   }
 
   // The host's step (runtime/host/host_loop.h), run by a timer set for when
@@ -476,6 +479,7 @@
     // A field the course changed itself (a revealed answer) shows in the input.
     if (document.activeElement === typing) typingMirror.follow();
     const wait = Math.max(0, next * 1000 - performance.now());
+    if (frameTimer !== null) clearTimeout(frameTimer);
     frameTimer = setTimeout(frame, Math.ceil(wait) + 1);
   }
 

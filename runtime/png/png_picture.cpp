@@ -28,7 +28,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-Result<DecodedPicture> decodePicture(const std::string& file) {
+Result<DecodedPicture> decodePicture(const std::string& file, PictureRows* rows) {
     PngReading reading;
     reading.file = std::fopen(file.c_str(), "rb");
     if (!reading.file) return Error{"it cannot be read"};
@@ -66,9 +66,10 @@ Result<DecodedPicture> decodePicture(const std::string& file) {
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    row = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));
+    if (rows && !rows->begin(decoded.width, decoded.height)) png_error(png, "out of memory");
+    if (!rows) row = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < decoded.height; ++y) png_read_row(png, row, nullptr);
+        for (int y = 0; y < decoded.height; ++y) png_read_row(png, rows ? rows->row(y) : row, nullptr);
     // The chunks after the image, to the end chunk, their checksums too.
     png_read_end(png, info);
     png_free(png, row);

@@ -114,6 +114,7 @@ var LibraryWebCanvas = {
       layer.canvas.height = layer.height;
       layer.g = layer.canvas.getContext("2d", layer.pool ? { willReadFrequently: true } : undefined);
       layer.g.setTransform(m.a, m.b, m.c, m.d, m.e - ix0, m.f - iy0);
+      layer.g.imageSmoothingQuality = "medium";
       return layer;
     },
 
@@ -151,7 +152,8 @@ var LibraryWebCanvas = {
           base.setTransform(1, 0, 0, 1, 0, 0);
           base.globalAlpha = 1;
           base.globalCompositeOperation = "source-over";
-          base.imageSmoothingQuality = "high";
+          // Bilinear, with mipmaps when shrinking: as Cairo's filter stretches.
+          base.imageSmoothingQuality = "medium";
           base.beginPath();
           base.rect(limit.x, limit.y, limit.width, limit.height);
           base.clip();
@@ -292,35 +294,38 @@ var LibraryWebCanvas = {
   },
 
   // For each byte of the text the x where its character begins, and the
-  // whole width after them. A character's x is the width of the words
-  // before it and of its own word up to it, each measured whole, so a line
-  // costs a measurement per word and per character of the longest word.
+  // whole width after them. The text is measured in pieces: a piece ends
+  // where a word begins or ends, or after kPiece characters of one word,
+  // and a character's x is the width of the pieces before it and of its own
+  // piece up to it, each measured whole. So a text costs measurements in
+  // proportion to its length, a word of ten thousand letters too.
   web_shaper_carets__deps: ["$WebCanvas"],
   web_shaper_carets: function (family, size, bold, text, bytes, out) {
+    var kPiece = 32;
     WebCanvas.init();
     var g = WebCanvas.measuring();
     g.font = WebCanvas.cssFont(UTF8ToString(family), size, bold);
     var s = WebCanvas.text(text, 0, bytes);
-    var o = out >> 3, b = 0, u = 0, wordStart = 0, wordX = 0;
+    var o = out >> 3, b = 0, u = 0, pieceStart = 0, pieceX = 0, pieceLength = 0, x = 0;
     for (var ch of s) {
       if (b >= bytes) break;
       var code = ch.codePointAt(0);
       var n = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-      var x;
-      if (u === 0) x = 0;
-      else if (ch === " " || s[u - 1] === " ") {
-        // A word begins or ends here: measured from the start.
-        x = g.measureText(s.slice(0, u)).width;
-        wordStart = u;
-        wordX = x;
-      } else {
-        x = wordX + g.measureText(s.slice(wordStart, u)).width;
+      if (u > 0 && (ch === " " || s[u - 1] === " " || pieceLength >= kPiece)) {
+        // A new piece: the one before, measured whole, ends here.
+        pieceX += g.measureText(s.slice(pieceStart, u)).width;
+        pieceStart = u;
+        pieceLength = 0;
+        x = pieceX;
+      } else if (u > 0) {
+        x = pieceX + g.measureText(s.slice(pieceStart, u)).width;
       }
       for (var k = 0; k < n && b < bytes; ++k) HEAPF64[o + b++] = x;
       u += ch.length;
+      ++pieceLength;
     }
     for (; b < bytes; ++b) HEAPF64[o + b] = b > 0 ? HEAPF64[o + b - 1] : 0;
-    HEAPF64[o + bytes] = g.measureText(s).width;
+    HEAPF64[o + bytes] = pieceX + g.measureText(s.slice(pieceStart)).width;
   },
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The browser's image decoder. The wasm has no PNG decoder of its own yet:
-// a picture is refused with one line, once, and drawn as nothing (the
-// default course has none).
+// The browser's image decoder: libpng compiled into the wasm (the pictures'
+// check at load, runtime/png/), into the premultiplied words the canvas
+// takes (image.h), as Cairo decodes them on the desktop.
 
 #include "runtime/image_decoder.h"
 

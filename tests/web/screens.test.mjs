@@ -14,7 +14,7 @@
 //   show, grown by 3 pixels) are left to the second measure. At most 0.02 %
 //   of those flat pixels may be off: the screens here measure 0 to 0.007 %
 //   (a few pixels by one rounded corner of the lesson list), the mid-fade
-//   screen 0; the same fade one frame apart puts 10.7 % off.
+//   screen 0; the same fade one frame apart puts 11 % off.
 // - Everywhere, text included, the looser one: the share of pixels of one
 //   picture that have no pixel within 2 pixels of the same place in the
 //   other whose every channel is within 64 (of 255), taken both ways, the
@@ -54,8 +54,9 @@ const screens = {
 // A package of its own (tests/web/fixtures/fade): a clip fading out with
 // three overlapping children, half transparent at tick 9 (drawn once as a
 // whole, so that the children do not show through each other), colour
-// transforms that clamp, one of them on a half-transparent clip, and a
-// rotated curve stroked with round joins.
+// transforms that clamp, one of them on a half-transparent clip, a rotated
+// curve stroked with round joins, and a picture of 8x8 pixels stretched 18
+// times, once half transparent.
 const fixtureDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "fade");
 const fixture = { content: "/fixtures/fade", bare: true, dir: fixtureDir };
 
@@ -65,9 +66,10 @@ before(async () => {
   browser = await launch();
   page = await openPage(browser, site.url + "?test");
   await page.evaluate(() => window.course.ready);
-  const manifest = fs.readFileSync(path.join(fixtureDir, "manifest.json"));
-  await page.evaluate((bytes) => window.course.writeFile("/fixtures/fade/manifest.json", new Uint8Array(bytes)),
-                      [...manifest]);
+  for (const name of ["manifest.json", "images/grid.png"]) {
+    const bytes = fs.readFileSync(path.join(fixtureDir, name));
+    await page.evaluate((to, b) => window.course.writeFile(to, new Uint8Array(b)), "/fixtures/fade/" + name, [...bytes]);
+  }
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "course-screens-"));
 });
 after(async () => {

@@ -183,7 +183,7 @@
     mic,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
-    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
+    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0, stepMs: 0 },
     // The module's memory, in bytes (the benchmark follows it).
     memoryBytes: () => (Module ? Module.HEAPU8.length : 0),
     wantFullScreen() {
@@ -457,7 +457,8 @@
     if (!running) return;
     fitCanvas();
     const drawn = Module._course_draws();
-    const next = Module._course_step(performance.now() / 1000);
+    const began = performance.now();
+    const next = Module._course_step(began / 1000);
     // The step plans the next for the next tick that can change anything,
     // letting the quiet ones before it run with it; a step that ran two
     // ticks or more beyond that plan came over a frame late for them.
@@ -468,6 +469,7 @@
     stats.ticks += ticks;
     stats.lateTicks += Math.max(0, ticks - planned - 1);
     stats.mostTicks = Math.max(stats.mostTicks, ticks);
+    stats.stepMs += performance.now() - began;
     if (Module._course_draws() !== drawn) {
       stats.draws += 1;
       if (!page.firstFrame) {

@@ -26,9 +26,11 @@
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/vorbis_sound_source.h"
 #include "runtime/web/web_canvas.h"
+#include "runtime/web/web_image_decoder.h"
 #include "runtime/web/web_shaper.h"
 #include "runtime/web/web_sound_driver.h"
 #include "tests/contracts/canvas_contract.h"
+#include "tests/contracts/image_decoder_contract.h"
 #include "tests/contracts/key_contract.h"
 #include "tests/contracts/shaper_contract.h"
 #include "tests/contracts/sound_driver_contract.h"
@@ -143,6 +145,14 @@ struct WebShaperImpl {
     rt::web::WebShaper shaper;
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ShaperContract, WebShaperImpl);
+
+// --- the image decoder: libpng in the wasm -----------------------------------
+
+struct WebPictures {
+    rt::web::WebImageDecoder decoder;
+    std::string path = "/contracts/four.png";  // embedded from tests/contracts/data
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ImageDecoderContract, WebPictures);
 
 // --- the report to the page ---------------------------------------------------
 

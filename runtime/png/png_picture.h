@@ -14,20 +14,9 @@
 
 namespace rt::png {
 
-// Where a decoding that keeps the picture puts its rows: 8-bit RGBA, width
-// * 4 bytes a row; every pass of an interlaced picture goes into the same
-// row, so a row is whole once the last pass has been read.
-class PictureRows {
-public:
-    virtual ~PictureRows() = default;
-    // The picture's size, before any row; false when there is no room for it.
-    virtual bool begin(int width, int height) = 0;
-    virtual unsigned char* row(int y) = 0;
-};
-
 // Decodes every row of FILE and the chunks after the image, to the end
-// chunk with its checksums; with `rows`, into them. An error is libpng's
-// own message ("IDAT: CRC error"), or says that the file cannot be read.
-Result<DecodedPicture> decodePicture(const std::string& file, PictureRows* rows = nullptr);
+// chunk with its checksums. An error is libpng's own message ("IDAT: CRC
+// error"), or says that the file cannot be read.
+Result<DecodedPicture> decodePicture(const std::string& file);
 
 }  // namespace rt::png

@@ -26,7 +26,7 @@
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/vorbis_sound_source.h"
 #include "runtime/web/web_canvas.h"
-#include "runtime/web/web_image_decoder.h"
+#include "runtime/png/png_image_decoder.h"
 #include "runtime/web/web_shaper.h"
 #include "runtime/web/web_sound_driver.h"
 #include "tests/contracts/canvas_contract.h"
@@ -149,7 +149,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ShaperContract, WebShaperImpl);
 // --- the image decoder: libpng in the wasm -----------------------------------
 
 struct WebPictures {
-    rt::web::WebImageDecoder decoder;
+    rt::png::PngImageDecoder decoder;
     std::string path = "/contracts/four.png";  // embedded from tests/contracts/data
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ImageDecoderContract, WebPictures);

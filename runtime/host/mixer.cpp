@@ -175,8 +175,13 @@ void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
         drop = track.deficit;
         // Topped up once down to half, in one long read rather than a short
         // one every frame: clips that share a file move it for each read.
+        // Half is where framesUntilRefill() wakes the main loop, but the
+        // device takes whole buffers: woken there, the main loop may find up
+        // to a buffer still held above half, and that is topped up too
+        // rather than waking again for the rest of the buffer.
         std::size_t held = track.fifo.size();
-        want = held > kStreamAhead / 2 ? 0 : std::min({kStreamAhead - held, track.fifo.space(), most});
+        want = held > kStreamAhead / 2 + kDeviceBufferMost ? 0
+                                                           : std::min({kStreamAhead - held, track.fifo.space(), most});
     }
     // What the device already missed is skipped, so that the sound stays
     // where its clip is.

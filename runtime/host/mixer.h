@@ -107,6 +107,9 @@ public:
     static constexpr std::size_t kStreamAhead = 22050;    // frames buffered per sound
     static constexpr std::size_t kStreamChunk = 4096;     // frames decoded at a time
     static constexpr std::size_t kGeneratedAhead = 16384; // frames asked of a feeder ahead
+    // The most a device takes at a time (SDL's output takes 2048 frames, the
+    // browser's driver a block of 1024).
+    static constexpr std::size_t kDeviceBufferMost = 4096;
     static constexpr double kSkewBehind = 4;   // tolerated lag of a sound, in clip frames
     static constexpr double kSkewAhead = 60;   // tolerated lead of a sound, in clip frames
     // Clips sounding at once. A package is refused at load when more of its

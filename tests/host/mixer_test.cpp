@@ -224,6 +224,32 @@ TEST_F(MixerFixture, AStarvedBufferSkipsWhatTheDeviceMissed) {
     EXPECT_FLOAT_EQ(next[0], devtest::rampValue(60000));
 }
 
+// A main loop that sleeps as long as framesUntilRefill() says, with a device
+// that takes whole buffers: each wake tops the stream up, so it wakes once
+// for each half of kStreamAhead played, not again for the rest of a buffer.
+TEST_F(MixerFixture, AStreamIsToppedUpOnTheWakeItsRefillAskedFor) {
+    for (std::size_t buffer : {std::size_t{1024}, std::size_t{2048}, Mixer::kDeviceBufferMost}) {
+        SCOPED_TRACE("device buffer " + std::to_string(buffer));
+        Mixer fresh{fakeOpener(), rt::soundtouch::makeSoundTouchStretch};
+        fresh.updateFrameSounds({play(1, ramp, 0, false)});
+        fresh.pump(events);
+        std::vector<float> out(buffer * 2);
+        std::uint64_t now = 0, taken = 0;
+        int wakes = 0;
+        const std::uint64_t fourSeconds = 4 * 44100;
+        while (now < fourSeconds) {
+            std::optional<std::size_t> refill = fresh.framesUntilRefill();
+            ASSERT_TRUE(refill);
+            now += std::max<std::size_t>(1, *refill);
+            for (; taken + buffer <= now; taken += buffer) fresh.render(out.data(), buffer);
+            fresh.pump(events);
+            ++wakes;
+        }
+        EXPECT_LE(wakes, static_cast<int>(fourSeconds / (Mixer::kStreamAhead / 2)) + 1);
+        EXPECT_FLOAT_EQ(out[2 * (buffer - 1)], devtest::rampValue(static_cast<std::int64_t>(taken) - 1)) << "no gap";
+    }
+}
+
 // --- generated sound -------------------------------------------------------
 
 struct Take {

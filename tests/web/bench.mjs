@@ -1,6 +1,8 @@
 // The web edition's benchmarks, in headless Chromium from a local server:
 //
-//   node tests/web/bench.mjs [--seconds N]      (the web edition built first: scripts/run --web builds it)
+//   node tests/web/bench.mjs [--seconds N] [--cpu]   (the web edition built first: scripts/run --web builds it)
+//
+// --cpu: only the CPU figures (3 and 4).
 //
 // 1. Download size of the app without the package: every file of build/web/
 //    but the package/ and licences/ folders, gzip -9 and brotli compressed (what a static host sends).
@@ -35,6 +37,7 @@ const option = (name, fallback) => Number(process.argv[process.argv.indexOf(name
 const seconds = option("--seconds", 30);
 const runs = option("--runs", 3);
 const memorySeconds = option("--memory-seconds", 60);
+const cpuOnly = process.argv.includes("--cpu");
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
 const ticksPerSecond = 100;
 
@@ -245,10 +248,12 @@ async function narrationCpu(site, speed) {
 
 const site = await serve();
 try {
-  const size = downloadSize();
-  console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
-              `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
-  await startUp(site, runs);
+  if (!cpuOnly) {
+    const size = downloadSize();
+    console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
+                `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
+    await startUp(site, runs);
+  }
   const course = {};
   for (const speed of [1, 0.85, 0.7]) {
     const cpu = await narrationCpu(site, speed);
@@ -260,7 +265,7 @@ try {
                 `(most in one frame: ${cpu.mostTicks})`);
   }
   console.log(`course narrating at 0.7x against 1x: ${(course[0.7] / course[1]).toFixed(2)} times the CPU`);
-  await narrationMemory(site, memorySeconds);
+  if (!cpuOnly) await narrationMemory(site, memorySeconds);
 } finally {
   await site.close();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace rt::host {
@@ -16,7 +15,7 @@ constexpr std::size_t kStretchBlock = 4096;
 constexpr std::size_t kStretchFeed = 512;
 }  // namespace
 
-Mixer::Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics* diagnostics)
+Mixer::Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics& diagnostics)
     : opener_(std::move(opener)), makeStretch_(std::move(stretch)), diagnostics_(diagnostics) {
     scratch_.resize(std::max(kStreamAhead, kStreamChunk) * 2);
     stretchIn_.resize(kStretchFeed * 2);
@@ -61,8 +60,7 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
             if (!saidTooMany_) {
                 const std::string message = "more than " + std::to_string(kSoundingMost) +
                                             " clips sound at once; the ones past them are not heard";
-                if (diagnostics_) diagnostics_->warning(message);
-                else std::fprintf(stderr, "%s\n", message.c_str());
+                diagnostics_.warning(message);
             }
             saidTooMany_ = true;
             break;
@@ -82,8 +80,7 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
                     files_[source.file] = file;
                 } else if (reportedFiles_.insert(source.file).second) {
                     // Once per file: the clip plays on silent.
-                    if (diagnostics_) diagnostics_->warning(opened.error().message);
-                    else std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+                    diagnostics_.warning(opened.error().message);
                 }
             }
             if (file) source.stream = std::make_unique<SoundStream>(file->reader());

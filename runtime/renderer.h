@@ -24,9 +24,19 @@ struct PixelFrame {
     bool opaque = false;
 };
 
-class Renderer {
+// Places the caret where a tap lands in a field, by the text layout the
+// drawing uses (the input router asks it).
+class CaretPlacer {
 public:
-    virtual ~Renderer() = default;
+    virtual ~CaretPlacer() = default;
+    // The byte offset in the field's text nearest to a point in the field's
+    // own coordinates, always on a character's boundary (for placing the
+    // caret where the learner taps).
+    virtual std::size_t caretAt(const TextField& field, double localX, double localY) = 0;
+};
+
+class Renderer : public CaretPlacer {
+public:
     // Draws the whole stage into `frame`, stretched to it by exact fit: the
     // stage's background, then the root timeline. Touches no byte outside
     // the frame's rows; an empty frame draws nothing.
@@ -39,10 +49,6 @@ public:
         (void)region;
         draw(stage, frame);
     }
-    // The byte offset in the field's text nearest to a point in the field's
-    // own coordinates, always on a character's boundary (for placing the
-    // caret where the learner taps).
-    virtual std::size_t caretAt(const TextField& field, double localX, double localY) = 0;
 };
 
 }  // namespace rt

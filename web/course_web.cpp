@@ -24,9 +24,10 @@
 #include "runtime/headless/headless_services.h"
 #include "runtime/slider.h"
 #include "runtime/text_field.h"
+#include "runtime/web/web_drawing.h"
+#include "runtime/web/web_events.h"
 #include "web/live_course.h"
 #include "web/page_asset_decoder.h"
-#include "runtime/web/web_events.h"
 
 #if COURSE_WEB_TEST_MODE
 
@@ -51,6 +52,7 @@ struct SimRun {
     rt::HeadlessServices services;
     std::unique_ptr<app::Course> course;
     std::unique_ptr<Runner> runner;
+    std::unique_ptr<rt::web::WebDrawing> drawing;  // of its stage, once drawn
 };
 
 std::unique_ptr<SimRun> simRun;
@@ -140,6 +142,15 @@ EMSCRIPTEN_KEEPALIVE int course_sim_begin(const char* scriptText, const char* sc
 EMSCRIPTEN_KEEPALIVE int course_sim_resume() {
     if (!simRun || !simRun->runner) return kExitOk;
     return finish(simRun->runner->resume());
+}
+
+// Draws the run's stage onto the page's canvas of width x height pixels,
+// through the same draw list as the live course.
+EMSCRIPTEN_KEEPALIVE void course_draw(int width, int height) {
+    if (!simRun || !simRun->course || rt::web::shownStage() != &simRun->course->stage()) return;
+    if (!simRun->drawing) simRun->drawing = std::make_unique<rt::web::WebDrawing>();
+    simRun->drawing->setSize(width, height);
+    simRun->drawing->draw(simRun->course->stage());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* course_sim_out() { return simOut.c_str(); }

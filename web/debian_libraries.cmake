@@ -1,13 +1,14 @@
 # The C and C++ libraries the wasm needs that emscripten does not bring:
-# SoundTouch (the time-stretch), libogg and libvorbis (the sound opener).
+# SoundTouch (the time-stretch), libogg and libvorbis (the sound opener),
+# and GoogleTest for the browser's contract suites.
 # Each is compiled here from Debian's own source package at the version
 # web/debian_sources.txt pins, fetched at configure time by
 # scripts/debian_source.sh into build/web-build/debian-sources/ (apt checks
 # it by its signed lists, the script by the pinned .dsc, dpkg-source every
 # tarball by the .dsc). Nothing of them is in the repository.
 #
-# Defines the targets debian_ogg, debian_vorbis (with vorbisfile) and
-# debian_soundtouch, and COURSE_DEBIAN_SOURCES_DIR (where the fetched files
+# Defines the targets debian_ogg, debian_vorbis (with vorbisfile),
+# debian_soundtouch and debian_gtest, and COURSE_DEBIAN_SOURCES_DIR (where the fetched files
 # are: the site offers SoundTouch's, see stage_site.cmake).
 
 set(COURSE_DEBIAN_SOURCES_DIR ${CMAKE_BINARY_DIR}/debian-sources)
@@ -30,7 +31,7 @@ foreach(line IN LISTS pin_lines)
   set(COURSE_DEBIAN_${variable}_DIR ${COURSE_DEBIAN_SOURCES_DIR}/${name}-${version})
   set(COURSE_DEBIAN_${variable}_VERSION ${version})
 endforeach()
-foreach(name soundtouch libogg libvorbis)
+foreach(name soundtouch libogg libvorbis googletest)
   if(NOT DEFINED COURSE_DEBIAN_${name}_DIR)
     message(FATAL_ERROR "web/debian_sources.txt: no line for ${name}")
   endif()
@@ -77,3 +78,11 @@ add_library(debian_soundtouch STATIC
 target_include_directories(debian_soundtouch SYSTEM PUBLIC ${touch}/include)
 target_compile_definitions(debian_soundtouch PUBLIC SOUNDTOUCH_FLOAT_SAMPLES=1 PRIVATE SOUNDTOUCH_DISABLE_X86_OPTIMIZATIONS=1)
 target_compile_options(debian_soundtouch PRIVATE -w -O2)
+
+# GoogleTest as Debian builds it, without threads (the browser's suites run
+# on the page's one thread) and without death tests.
+set(gtest ${COURSE_DEBIAN_googletest_DIR}/googletest)
+add_library(debian_gtest STATIC ${gtest}/src/gtest-all.cc)
+target_include_directories(debian_gtest SYSTEM PUBLIC ${gtest}/include PRIVATE ${gtest})
+target_compile_definitions(debian_gtest PUBLIC GTEST_HAS_PTHREAD=0 GTEST_HAS_DEATH_TEST=0)
+target_compile_options(debian_gtest PRIVATE -w -O2)

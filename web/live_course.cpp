@@ -9,10 +9,8 @@
 #include <string>
 
 #include "app/course.h"
-#include "runtime/host/frame_clock.h"
-#include "runtime/host/scene_digest.h"
-#include "runtime/frame.h"
-#include "runtime/web/canvas_renderer.h"
+#include "runtime/host/host_loop.h"
+#include "runtime/web/web_drawing.h"
 #include "runtime/web/web_events.h"
 #include "runtime/web/web_services.h"
 
@@ -20,34 +18,15 @@ namespace rt::web {
 
 namespace {
 
+// The course on the host's one step: the page's events through its event
+// source, drawn through the draw list on the page's canvas.
 struct LiveCourse {
     WebServices services;
     std::unique_ptr<app::Course> course;
-    std::optional<host::FrameClock> clock;
-    std::optional<std::uint64_t> drawnDigest;  // of the frame last drawn
-};
-
-// The page's frame: the ticks its clock says are due. The events the page's
-// listeners and its audio queued are on the stage's queue already.
-class PageFrame final : public FrameHost {
-public:
-    PageFrame(host::FrameClock& clock, const Stage& stage, host::DeviceAudio& audio, double wall)
-        : clock_(clock), stage_(stage), audio_(audio), wall_(wall) {}
-    std::uint64_t ticksDue() override {
-        // Slow listening: the ticks come at the stage's fraction of the
-        // rate; the audio clock they follow runs in output time.
-        clock_.setSpeed(stage_.speed());
-        return static_cast<std::uint64_t>(std::max(0, clock_.advance(wall_, audio_.clockSeconds(wall_))));
-    }
-    // The mixer decodes ahead and feeds the generated sound; the driver
-    // posts the frames mixed since to the audio thread.
-    void pumpDevices() override { audio_.pump(wall_); }
-
-private:
-    host::FrameClock& clock_;
-    const Stage& stage_;
-    host::DeviceAudio& audio_;
-    double wall_;
+    WebEvents events;
+    WebDrawing drawing;
+    std::unique_ptr<WebScreen> screen;
+    std::unique_ptr<host::HostLoop> loop;
 };
 
 std::unique_ptr<LiveCourse> live;
@@ -82,6 +61,7 @@ void stopCourse() {
     live->services.microphone.stop();
     if (shownStage() == &live->course->stage()) showStage(nullptr);
     setEventQueue(nullptr);
+    setEventSource(nullptr);
     live.reset();
 }
 
@@ -114,70 +94,53 @@ EMSCRIPTEN_KEEPALIVE int course_start() {
     run->course = std::move(course);
     // Inside the start tap: a browser lets sound start only in a gesture.
     run->services.audio.open();
-    run->clock.emplace(run->course->library().frameRate);
-    rt::web::showStage(&run->course->stage());
+    rt::Stage& stage = run->course->stage();
+    run->screen = std::make_unique<rt::web::WebScreen>(run->drawing, run->events);
+    rt::web::WebServices& services = run->services;
+    // The page hands captured blocks to the queue itself: no capture to pump.
+    run->loop = std::make_unique<rt::host::HostLoop>(
+        stage, rt::host::HostDevices{services.events, services.audio, services.microphone, nullptr}, run->events,
+        *run->screen, &run->drawing);
+    rt::host::HostLoop& loop = *run->loop;
+    run->events.setHandler([&loop](const rt::WindowEvent& event, bool now) {
+        loop.handle(event, now ? rt::host::Dispatch::Now : rt::host::Dispatch::NextFrame);
+    });
+    rt::web::showStage(&stage);
+    rt::web::setEventSource(&run->events);
     live = std::move(run);
     return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* course_message() { return rt::web::lastMessage.c_str(); }
 
-// One frame: `wall` is the page's clock in seconds (performance.now()).
-// Draws on a canvas of width x height when something changed or `redraw`
-// asks for it. Gives 1 when it drew, 2 once the course has exited, 0
-// otherwise.
-EMSCRIPTEN_KEEPALIVE int course_frame(double wall, int width, int height, int redraw) {
-    if (!live) return 0;
-    rt::Stage& stage = live->course->stage();
+// One step of the host (rt::host::HostLoop::step): `wall` is the page's
+// clock in seconds (performance.now()). Gives when the next step is due on
+// that clock (the page sets its timer for it), or -1 once the course has
+// exited.
+EMSCRIPTEN_KEEPALIVE double course_step(double wall) {
+    if (!live) return -1;
     // Once the course has exited nothing more is heard.
     auto ended = [&] {
-        bool over = stage.exited() || live->services.platform.exited;
+        bool over = live->loop->over() || live->services.platform.exited;
         if (over) live->services.audio.close();
         return over;
     };
-    if (ended()) return 2;
-    rt::web::PageFrame host(*live->clock, stage, live->services.audio, wall);
-    rt::FrameReport report = rt::runFrame(stage, host);
-    rt::web::lastTicks = report.ticksRun;
-    if (ended()) return 2;
-    // A clip moving a frame marks the stage changed even when nothing shown
-    // moved (a narration track): the digest says whether a drawing would
-    // differ from the last one.
-    if (!report.changed && !redraw) return 0;
-    std::uint64_t digest = rt::host::sceneDigest(stage);
-    if (!redraw && live->drawnDigest == digest) return 0;
-    live->drawnDigest = digest;
-    rt::web::drawStage(stage, width, height);
-    return 1;
+    if (ended()) return -1;
+    rt::host::HostStep step = live->loop->step(wall);
+    rt::web::lastTicks = step.ticksRun;
+    rt::web::plannedTicks = step.quietTicks;
+    if (step.over || ended()) return -1;
+    return step.wakeAt;
 }
 
-// Handles the queued events now (inside a tap, see the page).
-EMSCRIPTEN_KEEPALIVE void course_process_events() {
-    if (live) live->course->stage().processEvents();
-}
+// How many frames the page has drawn (the first one shows the course).
+EMSCRIPTEN_KEEPALIVE int course_draws() { return live ? live->drawing.frames() : 0; }
 
-// Seconds until the page should run its next frame: the next tick on which
-// the stage can change by itself (the ticks before it only move playheads
-// through frames that look and sound alike, and run together then), or the
-// sound output's next refill (the mixer's streams, and the lead the driver
-// has scheduled), as the desktop's main loop sleeps. `busy` (drawing
-// pending): the next tick. Input wakes the page sooner.
-EMSCRIPTEN_KEEPALIVE double course_next_frame_in(double wall, int busy) {
-    if (!live || !live->clock) return 0.1;
-    std::uint64_t quiet =
-        rt::quietTicks(live->course->stage(), busy || live->services.microphone.capturing());
-    double wait = live->clock->secondsToTick(wall, quiet);
-    if (std::optional<double> refill = live->services.audio.secondsUntilRefill()) wait = std::min(wait, *refill);
-    live->clock->sleepThrough(quiet);
-    rt::web::plannedTicks = quiet;
-    return std::max(0.0, wait);
-}
-
-// How many ticks the page planned to run at its next frame (the benchmark
+// How many ticks the page planned to run at its next step (the benchmark
 // counts a tick late only beyond those).
 EMSCRIPTEN_KEEPALIVE int course_planned_ticks() { return static_cast<int>(rt::web::plannedTicks); }
 
-// How many ticks the last frame ran (the page counts the late ones).
+// How many ticks the last step ran (the page counts the late ones).
 EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 
 // The sound output as the browser tests see it: whether the frame clock
@@ -186,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web:
 EMSCRIPTEN_KEEPALIVE const char* course_audio_state() {
     static std::string state;
     if (!live) return "null";
-    state = "{\"following\":" + std::string(live->clock->followingAudio() ? "true" : "false") +
+    state = "{\"following\":" + std::string(live->loop->clock().followingAudio() ? "true" : "false") +
             ",\"open\":" + std::string(live->services.audio.deviceOpen() ? "true" : "false") +
             ",\"lead\":" + std::to_string(live->services.soundDriver.lead()) +
             ",\"restarts\":" + std::to_string(live->services.soundDriver.restarts()) + "}";

@@ -1,9 +1,9 @@
 #pragma once
-// The course running in the page on the browser backends. The page calls
-// course_frame on every animation frame; a frame takes the queued events,
-// runs the ticks the frame clock says are due (following the audio clock
-// while a frame-bound sound plays), and draws when something visible
-// changed or the canvas was resized.
+// The course running in the page on the browser backends, on the host's one
+// step (rt::host::HostLoop): the page's timer calls course_step, which runs
+// the ticks the frame clock says are due (following the audio clock while a
+// frame-bound sound plays), the input waiting and the devices, draws what
+// changed, and says when the next step is due.
 
 namespace rt::web {
 

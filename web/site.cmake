@@ -36,4 +36,14 @@ if(COURSE_EMCMAKE AND TARGET default_package)
     COMMENT "Building the web edition for publishing in ${COURSE_WEB_PUBLISHED_SITE}"
     USES_TERMINAL
     VERBATIM)
+  # The browser's contract suites (tests/web/contracts/), in
+  # web-build/contracts-site/ for tests/web/contracts.test.mjs.
+  add_custom_target(web-contracts
+    COMMAND ${configure_web}
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${CMAKE_COMMAND} --build ${COURSE_WEB_BUILD} -j ${COURSE_WEB_JOBS} --target contracts-site
+    DEPENDS default_package
+    COMMENT "Building the browser's contract suites in ${COURSE_WEB_BUILD}/contracts-site"
+    USES_TERMINAL
+    VERBATIM)
 endif()

@@ -16,12 +16,17 @@ void WindowScreen::show(Stage& stage) { window_.present(renderer_, stage); }
 void WindowScreen::showRegion(Stage& stage, const Rect& region) { window_.presentRegion(renderer_, stage, region); }
 
 HostLoop::HostLoop(Stage& stage, DeviceServices& services, EventSource& events, Screen& screen,
-                   Renderer* caretPlacer, HostLoopOptions options)
+                   CaretPlacer* caretPlacer, HostLoopOptions options)
+    : HostLoop(stage, HostDevices{services.events, services.audio, services.microphone, &services.microphone}, events,
+               screen, caretPlacer, options) {}
+
+HostLoop::HostLoop(Stage& stage, HostDevices devices, EventSource& events, Screen& screen, CaretPlacer* caretPlacer,
+                   HostLoopOptions options)
     : stage_(stage),
-      services_(services),
+      devices_(devices),
       events_(events),
       screen_(screen),
-      router_(stage, services.events, caretPlacer),
+      router_(stage, devices.events, caretPlacer),
       clock_(stage.library().frameRate),
       options_(options) {
     int width, height;
@@ -66,16 +71,16 @@ void HostLoop::handle(const WindowEvent& e, Dispatch dispatch) {
         router_.text(e.text);
         break;
     case Type::OutputAdded:
-        services_.audio.deviceAdded();
+        devices_.audio.deviceAdded();
         break;
     case Type::OutputRemoved:
-        services_.audio.deviceRemoved(e.device);
+        devices_.audio.deviceRemoved(e.device);
         break;
     case Type::CaptureAdded:
-        services_.microphone.deviceAdded();
+        if (devices_.capture) devices_.capture->deviceAdded();
         break;
     case Type::CaptureRemoved:
-        services_.microphone.deviceRemoved(e.device);
+        if (devices_.capture) devices_.capture->deviceRemoved(e.device);
         break;
     }
     if (dispatch == Dispatch::Now && !over()) stage_.processEvents();
@@ -94,7 +99,7 @@ public:
     std::uint64_t ticksDue() override {
         loop_.clock_.setSpeed(loop_.stage_.speed());
         auto due = static_cast<std::uint64_t>(
-            std::max(0, loop_.clock_.advance(now_, loop_.services_.audio.clockSeconds(now_))));
+            std::max(0, loop_.clock_.advance(now_, loop_.devices_.audio.clockSeconds(now_))));
         if (loop_.options_.quitAfterTicks) {
             std::uint64_t done = loop_.stage_.tickCount();
             std::uint64_t left = *loop_.options_.quitAfterTicks > done ? *loop_.options_.quitAfterTicks - done : 0;
@@ -107,8 +112,8 @@ public:
         while (!loop_.over() && loop_.events_.poll(e)) loop_.handle(e);
     }
     void pumpDevices() override {
-        loop_.services_.audio.pump(now_);
-        loop_.services_.microphone.pump();
+        loop_.devices_.audio.pump(now_);
+        if (loop_.devices_.capture) loop_.devices_.capture->pump();
     }
     bool ended() const override { return loop_.closed_; }
 
@@ -146,13 +151,13 @@ HostStep HostLoop::step(double now) {
 
     // Until the next tick on which something can change, or the next refill
     // of the sound output.
-    std::uint64_t quiet = quietTicks(stage_, redraw_ || services_.microphone.capturing());
+    std::uint64_t quiet = quietTicks(stage_, redraw_ || devices_.microphone.capturing());
     if (options_.quitAfterTicks && *options_.quitAfterTicks > stage_.tickCount())
         quiet = std::min(quiet, *options_.quitAfterTicks - stage_.tickCount());
     double sleep = clock_.secondsToTick(now, quiet);
-    if (std::optional<double> refill = services_.audio.secondsUntilRefill()) sleep = std::min(sleep, *refill);
+    if (std::optional<double> refill = devices_.audio.secondsUntilRefill()) sleep = std::min(sleep, *refill);
     clock_.sleepThrough(quiet);
-    return {false, now + std::max(0.0, sleep)};
+    return {false, now + std::max(0.0, sleep), report.ticksRun, quiet};
 }
 
 int runMainLoop(Stage& stage, DeviceServices& services, Window& window, Renderer& renderer,

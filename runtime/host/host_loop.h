@@ -48,6 +48,9 @@
 #include "runtime/library.h"
 
 namespace rt {
+class CaretPlacer;
+class EventQueue;
+class Microphone;
 class Renderer;
 class Stage;
 class Window;
@@ -55,7 +58,21 @@ class Window;
 
 namespace rt::host {
 
+class DeviceAudio;
+class DeviceMicrophone;
 struct DeviceServices;
+
+// What a step pumps and routes to: the stage's event queue, the sound
+// output and the microphone. `capture` is the host's microphone over a
+// capture device, pumped by the step; null where the platform puts what it
+// captured on the queue itself (`microphone` then only says whether it
+// captures, which keeps the step at one tick).
+struct HostDevices {
+    EventQueue& events;
+    DeviceAudio& audio;
+    Microphone& microphone;
+    DeviceMicrophone* capture = nullptr;
+};
 
 // What shows the frames: a window with its renderer on the desktop
 // (WindowScreen), the page's canvas through the draw list in the browser.
@@ -88,6 +105,8 @@ struct HostStep {
     // When the next step is due, on the clock the step was given: the
     // platform may sleep until then (or until an event comes).
     double wakeAt = 0;
+    std::uint64_t ticksRun = 0;    // by this step
+    std::uint64_t quietTicks = 0;  // slept through: the next step runs them at once
     // How long to sleep from `now` (the step's drawing took some of it).
     double sleepFrom(double now) const { return wakeAt > now ? wakeAt - now : 0; }
 };
@@ -97,8 +116,10 @@ enum class Dispatch { NextFrame, Now };
 class HostLoop {
 public:
     // `caretPlacer` (may be null) places the caret where a tap lands.
+    HostLoop(Stage& stage, HostDevices devices, EventSource& events, Screen& screen,
+             CaretPlacer* caretPlacer = nullptr, HostLoopOptions options = {});
     HostLoop(Stage& stage, DeviceServices& services, EventSource& events, Screen& screen,
-             Renderer* caretPlacer = nullptr, HostLoopOptions options = {});
+             CaretPlacer* caretPlacer = nullptr, HostLoopOptions options = {});
 
     // One frame at `now`, seconds on the platform's monotonic clock.
     HostStep step(double now);
@@ -109,13 +130,14 @@ public:
     // The stage's exit code once it exited; 0 otherwise.
     int exitCode() const;
     const InputRouter& router() const { return router_; }
+    const FrameClock& clock() const { return clock_; }
 
 private:
     class Frame;
     void draw();
 
     Stage& stage_;
-    DeviceServices& services_;
+    HostDevices devices_;
     EventSource& events_;
     Screen& screen_;
     InputRouter router_;

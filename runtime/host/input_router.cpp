@@ -11,8 +11,8 @@
 
 namespace rt::host {
 
-InputRouter::InputRouter(Stage& stage, EventQueue& events, Renderer* renderer)
-    : stage_(stage), events_(events), renderer_(renderer), sliderDrag_(stage) {
+InputRouter::InputRouter(Stage& stage, EventQueue& events, CaretPlacer* caretPlacer)
+    : stage_(stage), events_(events), caretPlacer_(caretPlacer), sliderDrag_(stage) {
     fit_.stageWidth = stage.library().stageWidth;
     fit_.stageHeight = stage.library().stageHeight;
     fit_.windowWidth = fit_.stageWidth;
@@ -98,11 +98,11 @@ TextField* InputRouter::editableFocus() const {
 }
 
 void InputRouter::placeCaret(TextField& field, double stageX, double stageY, Selection selection) {
-    if (!renderer_) return;
+    if (!caretPlacer_) return;
     double lx = stageX, ly = stageY;
     stage_.worldMatrix(field).inverted().apply(lx, ly);
     if (!(lx == lx) || !(ly == ly)) return;
-    field.caret = renderer_->caretAt(field, lx, ly);
+    field.caret = caretPlacer_->caretAt(field, lx, ly);
     if (selection == Selection::Collapse) field.selectionStart = field.caret;
     stage_.markDirty();
 }

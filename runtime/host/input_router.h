@@ -20,7 +20,7 @@
 #include "runtime/text_editing.h"
 
 namespace rt {
-class Renderer;
+class CaretPlacer;
 class Stage;
 class TextField;
 class Slider;
@@ -30,8 +30,8 @@ namespace rt::host {
 
 class InputRouter {
 public:
-    // `renderer` (may be null) places the caret where a tap falls in a field.
-    InputRouter(Stage& stage, EventQueue& events, Renderer* renderer = nullptr);
+    // `caretPlacer` (may be null) places the caret where a tap falls in a field.
+    InputRouter(Stage& stage, EventQueue& events, CaretPlacer* caretPlacer = nullptr);
 
     // The window's own coordinate size (pointer positions are given in it).
     void setWindowSize(double width, double height);
@@ -69,7 +69,7 @@ private:
 
     Stage& stage_;
     EventQueue& events_;
-    Renderer* renderer_;
+    CaretPlacer* caretPlacer_;
     ExactFit fit_;
     bool active_ = true;
     bool pressed_ = false;

@@ -33,6 +33,17 @@ Key keyFromBrowser(std::string_view key, std::string_view code) {
     return keyFromName(key);
 }
 
+std::optional<EditKey> editKeyFromBrowser(std::string_view key, bool command) {
+    if (key == "Backspace") return EditKey::Backspace;
+    if (key == "Delete" || key == "Del") return EditKey::Delete;
+    if (key == "ArrowLeft" || key == "Left") return EditKey::Left;
+    if (key == "ArrowRight" || key == "Right") return EditKey::Right;
+    if (key == "Home") return EditKey::Home;
+    if (key == "End") return EditKey::End;
+    if (command && (key == "a" || key == "A")) return EditKey::SelectAll;
+    return std::nullopt;
+}
+
 bool pageActsOn(Key key) {
     switch (key) {
     case Key::Space:

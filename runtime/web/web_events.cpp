@@ -1,103 +1,182 @@
 #include "runtime/web/web_events.h"
 
-#include "runtime/web/browser_keys.h"
-
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "runtime/platform_event.h"
-#include "runtime/slider_drag.h"
 #include "runtime/stage.h"
-#include "runtime/text_editing.h"
 #include "runtime/text_field.h"
 #include "runtime/web/browser_keys.h"
-#include "runtime/web/canvas_renderer.h"
 
 namespace rt::web {
 
 namespace {
+
 EventQueue* queue = nullptr;
 Stage* stage = nullptr;
-std::unique_ptr<SliderDrag> sliderDrag;  // of the stage on show
-bool holdingSlider = false;
+WebEvents* source = nullptr;
+// The canvas: its size in CSS pixels (the pointer's coordinates) and in
+// device pixels (what is drawn).
+int cssWidth = 1, cssHeight = 1, pixelWidth = 1, pixelHeight = 1;
 
-void push(PlatformEvent event) {
+EM_JS(void, jsPointerCursor, (int hand), { Module.page.setCursor(hand); });
+EM_JS(void, jsTextInput, (int on), { Module.page.textInput(on); });
+
+void pushRaw(PlatformEvent event) {
     if (queue) queue->push(std::move(event));
 }
+
+// Whether an editable field of the stage on show has the focus.
+bool wantsText() {
+    TextField* field = stage ? stage->focusedField() : nullptr;
+    return field && !field->removed() && field->editable();
+}
+
 }  // namespace
 
-void setEventQueue(EventQueue* q) { queue = q; }
-void showStage(Stage* s) {
-    stage = s;
-    sliderDrag = s ? std::make_unique<SliderDrag>(*s) : nullptr;
-    holdingSlider = false;
+void WebEvents::setCursor(Cursor cursor) { jsPointerCursor(cursor == Cursor::Hand); }
+
+void WebEvents::size(int& width, int& height) const {
+    width = cssWidth;
+    height = cssHeight;
 }
+
+void WebEvents::pixelSize(int& width, int& height) const {
+    width = pixelWidth;
+    height = pixelHeight;
+}
+
+void WebEvents::setTextInput(bool on, int, int, int, int) {
+    if (on == typing_) return;
+    typing_ = on;
+    jsTextInput(on);
+}
+
+bool WebEvents::poll(WindowEvent& event) {
+    if (waiting_.empty()) return false;
+    event = std::move(waiting_.front());
+    waiting_.pop_front();
+    return true;
+}
+
+Clipboard& WebEvents::clipboard() { return clipboard_; }
+
+void WebEvents::push(WindowEvent event) { waiting_.push_back(std::move(event)); }
+
+void WebEvents::deliverNow(const WindowEvent& event) {
+    if (!handler_) {
+        push(event);
+        return;
+    }
+    // In the order the learner gave them.
+    WindowEvent e;
+    while (poll(e)) handler_(e, false);
+    handler_(event, true);
+}
+
+void setEventQueue(EventQueue* q) { queue = q; }
+void showStage(Stage* s) { stage = s; }
 Stage* shownStage() { return stage; }
+void setEventSource(WebEvents* s) { source = s; }
 
 }  // namespace rt::web
 
 using rt::PlatformEvent;
+using rt::WindowEvent;
 
 extern "C" {
 
-// type: 0 move, 1 press, 2 release; x, y in stage coordinates. With
-// `gestures`, a press on a slider holds its thumb as on the desktop, judged
-// once the events before it have been handled (course-sim moves sliders with
-// its own `drag` and sends none).
-EMSCRIPTEN_KEEPALIVE void course_pointer(int type, double x, double y, int gestures) {
+// The canvas's size: CSS pixels (the pointer's coordinates) and device
+// pixels (the drawing's).
+EMSCRIPTEN_KEEPALIVE void course_resize(int width, int height, int pixelWidth, int pixelHeight) {
+    rt::web::cssWidth = std::max(1, width);
+    rt::web::cssHeight = std::max(1, height);
+    rt::web::pixelWidth = std::max(1, pixelWidth);
+    rt::web::pixelHeight = std::max(1, pixelHeight);
+    if (!rt::web::source) return;
+    WindowEvent event;
+    event.type = WindowEvent::Type::Resized;
+    event.width = rt::web::cssWidth;
+    event.height = rt::web::cssHeight;
+    rt::web::source->push(event);
+}
+
+// type: 0 move, 1 press, 2 release; x, y in the canvas's CSS pixels. A
+// release is handled at once, inside the page's event (a field it focuses
+// brings up the on-screen keyboard only then). Gives 1 when an editable
+// field has the focus after it.
+EMSCRIPTEN_KEEPALIVE int course_pointer(int type, double x, double y) {
+    if (rt::web::source) {
+        WindowEvent event;
+        event.type = type == 1 ? WindowEvent::Type::PointerDown
+                     : type == 2 ? WindowEvent::Type::PointerUp
+                                 : WindowEvent::Type::PointerMove;
+        event.x = x;
+        event.y = y;
+        if (type == 2) rt::web::source->deliverNow(event);
+        else rt::web::source->push(event);
+        return rt::web::wantsText();
+    }
+    // A course-sim run: the stage's point by exact fit, as its own input.
+    rt::Stage* stage = rt::web::stage;
+    if (!stage) return 0;
     PlatformEvent event;
     event.type = type == 1 ? PlatformEvent::Type::PointerDown
                  : type == 2 ? PlatformEvent::Type::PointerUp
                              : PlatformEvent::Type::PointerMove;
-    event.x = x;
-    event.y = y;
-    rt::web::push(std::move(event));
-    rt::Stage* stage = rt::web::stage;
-    if (!gestures || !stage || !rt::web::sliderDrag) return;
-    if (type == 1) {
-        stage->processEvents();
-        rt::web::holdingSlider = rt::web::sliderDrag->press(x, y);
-    } else if (type == 0 && rt::web::holdingSlider) {
-        stage->processEvents();
-        rt::web::sliderDrag->move(x, y);
-    } else if (type == 2) {
-        rt::web::holdingSlider = false;
-        rt::web::sliderDrag->release();
-    }
-    if (rt::web::holdingSlider) stage->markDirty();
+    event.x = x * stage->library().stageWidth / rt::web::cssWidth;
+    event.y = y * stage->library().stageHeight / rt::web::cssHeight;
+    rt::web::pushRaw(std::move(event));
+    return 0;
 }
 
 // back: the device's back key (the browser's back navigation); otherwise a
-// keyboard event's key and code (browser_keys.h). Gives 1 for a key whose
-// default the page cancels.
-EMSCRIPTEN_KEEPALIVE int course_key(int back, const char* key, const char* code) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::KeyDown;
+// keyboard event's key and code (browser_keys.h), with shift and the
+// command key (Ctrl, or the Mac's Command) held or not. Handled at once.
+// Gives 1 for a key whose default the page must cancel, plus 2 when an
+// editable field took it as an editing key (the page's input then follows
+// the field).
+EMSCRIPTEN_KEEPALIVE int course_key(int back, const char* key, const char* code, int shift, int command) {
+    WindowEvent event;
+    event.type = WindowEvent::Type::KeyDown;
     event.key = back ? rt::Key::Back : rt::web::keyFromBrowser(key, code);
-    rt::web::push(std::move(event));
-    return rt::web::pageActsOn(event.key);
+    if (!rt::web::source) {
+        PlatformEvent raw;
+        raw.type = PlatformEvent::Type::KeyDown;
+        raw.key = event.key;
+        rt::web::pushRaw(std::move(raw));
+        return rt::web::pageActsOn(event.key);
+    }
+    if (!back) event.edit = rt::web::editKeyFromBrowser(key, command != 0);
+    event.selection = shift ? rt::Selection::Extend : rt::Selection::Collapse;
+    rt::web::source->deliverNow(event);
+    // The router edits the field that has the focus once what waited was
+    // handled; an editing key leaves it there.
+    bool edits = event.edit && rt::web::wantsText();
+    return (rt::web::pageActsOn(event.key) || edits ? 1 : 0) | (edits ? 2 : 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void course_text(const char* text) {
-    PlatformEvent event;
-    event.type = PlatformEvent::Type::TextInput;
-    event.text = text;
-    rt::web::push(std::move(event));
-}
-
+// The page came to the foreground (1) or left it (0).
 EMSCRIPTEN_KEEPALIVE void course_lifecycle(int active) {
+    if (rt::web::source) {
+        WindowEvent event;
+        event.type = active ? WindowEvent::Type::Foreground : WindowEvent::Type::Background;
+        rt::web::source->push(event);
+        return;
+    }
     PlatformEvent event;
     event.type = active ? PlatformEvent::Type::Activate : PlatformEvent::Type::Deactivate;
-    rt::web::push(std::move(event));
+    rt::web::pushRaw(std::move(event));
 }
 
 EMSCRIPTEN_KEEPALIVE void course_mic_block(const float* samples, int count) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::MicBlock;
     event.samples.assign(samples, samples + count);
-    rt::web::push(std::move(event));
+    rt::web::pushRaw(std::move(event));
 }
 
 // 1 granted, 2 denied.
@@ -105,42 +184,15 @@ EMSCRIPTEN_KEEPALIVE void course_mic_permission(int answer) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::MicPermission;
     event.permission = answer == 1 ? rt::MicPermission::Granted : rt::MicPermission::Denied;
-    rt::web::push(std::move(event));
+    rt::web::pushRaw(std::move(event));
 }
 
-// An editing key for the focused field (0 Backspace, 1 Delete, 2 Left,
-// 3 Right, 4 Home, 5 End, 6 select all), through the one editing path, as
-// the desktop's input router does: the events before it are handled first.
-// Gives 1 when a field took it (the page then cancels the key's default).
-EMSCRIPTEN_KEEPALIVE int course_edit_key(int key, int extend) {
-    rt::Stage* stage = rt::web::stage;
-    if (!stage || key < 0 || key > 6) return 0;
-    stage->processEvents();
-    rt::TextField* field = stage->focusedField();
-    if (!field || field->removed() || !field->editable()) return 0;
-    static constexpr rt::EditKey keys[] = {rt::EditKey::Backspace, rt::EditKey::Delete, rt::EditKey::Left,
-                                           rt::EditKey::Right,     rt::EditKey::Home,   rt::EditKey::End,
-                                           rt::EditKey::SelectAll};
-    rt::editText(*field, keys[key], extend ? rt::Selection::Extend : rt::Selection::Collapse, nullptr);
-    stage->markDirty();
-    return 1;
-}
-
-// Draws the stage on show onto the page's canvas.
-EMSCRIPTEN_KEEPALIVE void course_draw(int width, int height) {
-    if (rt::web::stage) rt::web::drawStage(*rt::web::stage, width, height);
-}
-
-// The stage's size, for the page's mapping of pointer coordinates.
+// The stage's size, for the page's tests and course-sim's input.
 EMSCRIPTEN_KEEPALIVE double course_stage_width() {
     return rt::web::stage ? rt::web::stage->library().stageWidth : 0;
 }
 EMSCRIPTEN_KEEPALIVE double course_stage_height() {
     return rt::web::stage ? rt::web::stage->library().stageHeight : 0;
 }
-
-// Whether an editable field has the focus (the page then brings up the
-// on-screen keyboard through its hidden input).
-EMSCRIPTEN_KEEPALIVE int course_wants_text() { return rt::web::stage && rt::web::stage->focusedField(); }
 
 }  // extern "C"

@@ -11,7 +11,7 @@ build="${COURSE_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja
 fi
-cmake --build "$build" -j "${COURSE_JOBS:-4}" --target course-sim faults_tests web web-published
+cmake --build "$build" -j "${COURSE_JOBS:-4}" --target course-sim faults_tests web web-published web-contracts
 
 cd "$root"
 if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

@@ -1,6 +1,7 @@
 // One contract per device seam, run on every implementation: the headless
 // one and the device's. A new platform's implementation joins a list below
-// and gets the same cases.
+// and gets the same cases; the suites shared with the browser are in
+// tests/contracts/ (its list is tests/web/contracts/).
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,15 @@
 #include "runtime/device/sdl_sound_driver.h"
 #include "runtime/headless/headless_backends.h"
 #include "runtime/text_field.h"
+#include "tests/contracts/capture_contract.h"
+#include "tests/contracts/sound_driver_contract.h"
 #include "tests/runtime/fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Waits, up to a generous bound, for `done`: the device's own threads
-// deliver in their own time. Not a timing check: only a bound on a hang.
-template <class Done>
-bool eventually(Done done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
+using contracts::eventually;
 
 // --- drawing a frame ------------------------------------------------------
 
@@ -98,7 +92,7 @@ TYPED_TEST(RendererContract, TheCaretLandsOnACharactersBoundaryFromEndToEnd) {
     EXPECT_EQ(this->renderer.caretAt(this->field(), std::nan(""), 10), 0u) << "a point nowhere";
 }
 
-// --- the sound output driver ---------------------------------------------
+// --- the sound output driver and capture ----------------------------------
 
 struct HeadlessSound {
     rt::HeadlessSoundDriver driver;
@@ -115,95 +109,33 @@ struct SdlSound : SdlAudio {
     void letItPlay() {}  // SDL's dummy output asks on its own thread, at its pace
 };
 
-template <class T>
-struct SoundDriverContract : ::testing::Test {
-    T impl;
-    std::atomic<std::size_t> asked{0};
-    rt::SoundDriver::Fill counting() {
-        return [this](float* out, std::size_t frames) {
-            std::memset(out, 0, frames * 2 * sizeof(float));
-            asked += frames;
-        };
-    }
-    bool asksForFrames() {
-        std::size_t before = asked;
-        return eventually([&] {
-            impl.letItPlay();
-            return asked > before;
-        });
-    }
-};
-
-using SoundDrivers = ::testing::Types<HeadlessSound, SdlSound>;
-TYPED_TEST_SUITE(SoundDriverContract, SoundDrivers);
-
-TYPED_TEST(SoundDriverContract, AsksForFramesOnlyWhileOpen) {
-    rt::SoundDriver& driver = this->impl.driver;
-    EXPECT_FALSE(driver.isOpen());
-    EXPECT_EQ(driver.id(), 0u);
-    ASSERT_TRUE(driver.open(44100, this->counting())) << "an output is there";
-    EXPECT_TRUE(driver.isOpen());
-    EXPECT_NE(driver.id(), 0u);
-    EXPECT_TRUE(this->asksForFrames());
-    driver.close();
-    EXPECT_FALSE(driver.isOpen());
-    EXPECT_EQ(driver.id(), 0u);
-    std::size_t atClose = this->asked;
-    this->impl.letItPlay();
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(this->asked, atClose) << "nothing is asked after close returns";
-    driver.close();  // a second close does nothing
-}
-
-TYPED_TEST(SoundDriverContract, OpensAgainAfterClosing) {
-    rt::SoundDriver& driver = this->impl.driver;
-    ASSERT_TRUE(driver.open(44100, this->counting()));
-    ASSERT_TRUE(driver.open(44100, this->counting())) << "opening an open driver keeps it open";
-    driver.close();
-    ASSERT_TRUE(driver.open(44100, this->counting()));
-    EXPECT_TRUE(this->asksForFrames());
-    driver.close();
-}
-
-// --- capture ---------------------------------------------------------------
+using SoundDriverImpls = ::testing::Types<HeadlessSound, SdlSound>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Desktop, SoundDriverContract, SoundDriverImpls);
 
 struct HeadlessMic {
     rt::HeadlessCapture device;
+    HeadlessMic() { device.nativeRate = 48000; }
     void speak() { device.capture(std::vector<float>(64, 0.25f)); }
+    // As the hardware would, in blocks of 480 at its own rate.
+    double listen(std::chrono::milliseconds duration) {
+        const auto samples = static_cast<std::size_t>(device.nativeRate * duration.count() / 1000);
+        for (std::size_t at = 0; at < samples; at += 480) device.capture(std::vector<float>(480, 0.25f));
+        return static_cast<double>(duration.count()) / 1000;
+    }
 };
 struct SdlMic : SdlAudio {
     std::unique_ptr<rt::CaptureDevice> owned = rt::device::makeSdlCapture();
     rt::CaptureDevice& device = *owned;
     void speak() {}  // SDL's dummy capture delivers silence on its own thread
+    double listen(std::chrono::milliseconds duration) {
+        auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(duration);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
 };
 
-template <class T>
-struct CaptureContract : ::testing::Test {
-    T impl;
-    std::atomic<std::size_t> heard{0};
-};
-
-using Captures = ::testing::Types<HeadlessMic, SdlMic>;
-TYPED_TEST_SUITE(CaptureContract, Captures);
-
-TYPED_TEST(CaptureContract, DeliversWhileOpenAndNothingAfterClose) {
-    rt::CaptureDevice& device = this->impl.device;
-    if (!device.present()) GTEST_SKIP() << "no capture device on this machine";
-    EXPECT_EQ(device.id(), 0u);
-    ASSERT_TRUE(device.open(44100, [this](const float*, std::size_t n) { this->heard += n; }));
-    EXPECT_NE(device.id(), 0u);
-    EXPECT_TRUE(eventually([&] {
-        this->impl.speak();
-        return this->heard > 0;
-    }));
-    device.close();
-    EXPECT_EQ(device.id(), 0u);
-    std::size_t atClose = this->heard;
-    this->impl.speak();
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(this->heard, atClose);
-    device.close();
-}
+using CaptureImpls = ::testing::Types<HeadlessMic, SdlMic>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Desktop, CaptureContract, CaptureImpls);
 
 // --- keep-awake ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,6 +38,26 @@ TEST(BrowserKeys, EveryRuntimeNameAsAScriptGivesItMeansItsKey) {
     for (Key key : rt::namedKeys()) {
         SCOPED_TRACE(std::string(rt::keyName(key)));
         EXPECT_EQ(rt::web::keyFromBrowser(rt::keyName(key), ""), key);
+    }
+}
+
+TEST(BrowserKeys, TheEditingKeysAreTheDesktopsAndSelectAllNeedsTheCommandKey) {
+    using rt::EditKey;
+    struct Case {
+        const char* key;
+        bool command;
+        std::optional<EditKey> expected;
+    } cases[] = {
+        {"Backspace", false, EditKey::Backspace}, {"Delete", false, EditKey::Delete},
+        {"ArrowLeft", false, EditKey::Left},      {"ArrowRight", true, EditKey::Right},
+        {"Home", false, EditKey::Home},           {"End", false, EditKey::End},
+        {"a", true, EditKey::SelectAll},          {"A", true, EditKey::SelectAll},
+        {"a", false, std::nullopt},               {"v", true, std::nullopt},
+        {"ArrowUp", false, std::nullopt},         {"Enter", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.command ? " with the command key" : ""));
+        EXPECT_EQ(rt::web::editKeyFromBrowser(c.key, c.command), c.expected);
     }
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+
+#include "tests/contracts/key_contract.h"
 
 TEST(Keys, EveryNameRoundTripsAndNoTwoKeysShareOne) {
     std::set<std::string> names;
@@ -37,3 +40,9 @@ TEST(Keys, NamesAreTheDesktopsAndAnyOtherNameIsOther) {
     EXPECT_TRUE(rt::isEnterKey(rt::Key::KeypadEnter));
     EXPECT_FALSE(rt::isEnterKey(rt::Key::Space));
 }
+
+// course-sim's names are the headless platform's native keys.
+struct NamedKeys {
+    std::optional<rt::Key> pressed(rt::Key key) { return rt::keyFromName(rt::keyName(key)); }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Headless, KeyContract, NamedKeys);

@@ -17,316 +17,6 @@
   const failedScreen = document.getElementById("failed");
   let Module = null;
 
-  // --- drawing (runtime/web/canvas_renderer.cpp) ------------------------------
-
-  const kTextInset = 3;
-  const kSelection = "rgb(153,194,255)";
-  const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
-  const unpacked = (c) => rgba((c >>> 24) & 255, (c >>> 16) & 255, (c >>> 8) & 255, c & 255);
-  const fontFamily = (name) =>
-    (name === "Sans" || !name ? "" : `"${name.replace(/"/g, "")}", `) + '"DejaVu Sans", Verdana, sans-serif';
-  // The canvas font of a text: its family, size and weight.
-  const cssFont = (font, size, bold) => `${bold ? "bold " : ""}${Math.max(1, size)}px ${fontFamily(font)}`;
-
-  // A UTF-8 byte offset into `text` as a UTF-16 index.
-  function characterIndex(text, bytes) {
-    let index = 0, count = 0;
-    for (const ch of text) {
-      if (count >= bytes) break;
-      const code = ch.codePointAt(0);
-      count += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-      index += ch.length;
-    }
-    return index;
-  }
-
-  // Lines of `text` that fit `width`, broken between words, and inside a word
-  // too long for a line (as the desktop's layout does).
-  function wrap(g, text, width) {
-    const lines = [];
-    for (const paragraph of text.split("\n")) {
-      let line = "";
-      for (const word of paragraph.split(/(?<=\s)/)) {
-        const candidate = line + word;
-        if (line === "" || g.measureText(candidate.trimEnd()).width <= width) {
-          line = candidate;
-        } else {
-          lines.push(line);
-          line = word;
-        }
-        while (g.measureText(line.trimEnd()).width > width && line.length > 1) {
-          let cut = line.length - 1;
-          while (cut > 1 && g.measureText(line.slice(0, cut)).width > width) --cut;
-          lines.push(line.slice(0, cut));
-          line = line.slice(cut);
-        }
-      }
-      lines.push(line);
-    }
-    return lines;
-  }
-
-  const draw = {
-    g: null,
-    open: false,
-    layers: [],
-    current: null, // the Path2D of the shape item being painted
-    paths: new Map(),
-    bitmaps: new Map(),
-    context() {
-      if (!this.base) this.base = canvas.getContext("2d");
-      return this.base;
-    },
-    begin(width, height, r, gr, b, sx, sy) {
-      const g = this.context();
-      if (this.open) g.restore();
-      g.save();
-      this.open = true;
-      this.g = g;
-      this.layers.length = 0;
-      g.setTransform(1, 0, 0, 1, 0, 0);
-      g.globalAlpha = 1;
-      g.fillStyle = rgba(r, gr, b, 255);
-      g.fillRect(0, 0, width, height);
-      g.scale(sx, sy);
-      g.beginPath();
-      g.rect(0, 0, width / sx, height / sy);
-      g.clip();
-    },
-    place(x, y, rotation, sx, sy, alpha) {
-      const g = this.g;
-      g.translate(x, y);
-      if (rotation) g.rotate((rotation * Math.PI) / 180);
-      g.scale(sx, sy);
-      if (alpha < 1) g.globalAlpha *= alpha;
-    },
-    rect(x, y, w, h, radius) {
-      const g = this.g;
-      this.current = null;
-      g.beginPath();
-      if (radius > 0) {
-        const q = Math.PI / 2;
-        g.arc(x + w - radius, y + radius, radius, -q, 0);
-        g.arc(x + w - radius, y + h - radius, radius, 0, q);
-        g.arc(x + radius, y + h - radius, radius, q, 2 * q);
-        g.arc(x + radius, y + radius, radius, 2 * q, 3 * q);
-        g.closePath();
-      } else {
-        g.rect(x, y, w, h);
-      }
-    },
-    ellipse(x, y, w, h) {
-      this.current = null;
-      this.g.beginPath();
-      this.g.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
-    },
-    path(data) {
-      let p = this.paths.get(data);
-      if (!p) {
-        p = new Path2D(data);
-        this.paths.set(data, p);
-      }
-      this.current = p;
-    },
-    paint(fill, fr, fg, fb, fa, stroke, sr, sg, sb, sa, width) {
-      const g = this.g;
-      if (fill) {
-        g.fillStyle = rgba(fr, fg, fb, fa);
-        this.current ? g.fill(this.current) : g.fill();
-      }
-      if (stroke) {
-        g.strokeStyle = rgba(sr, sg, sb, sa);
-        g.lineWidth = width;
-        g.lineJoin = "round";
-        this.current ? g.stroke(this.current) : g.stroke();
-      }
-      this.current = null;
-    },
-    // The lines of a text as laid out in its box, kept: measuring is the
-    // dearest part of drawing text, and most texts never change.
-    layouts: new Map(),
-    layout(g, text, width, multiline) {
-      const key = `${g.font}|${width}|${multiline}|${text}`;
-      let lines = this.layouts.get(key);
-      if (!lines) {
-        if (this.layouts.size > 2048) this.layouts.clear();
-        lines = multiline ? wrap(g, text, width) : [text.replace(/\n/g, " ")];
-        this.layouts.set(key, lines);
-      }
-      return lines;
-    },
-    bitmap(file, w, h) {
-      let entry = this.bitmaps.get(file);
-      if (!entry) {
-        entry = { image: null };
-        this.bitmaps.set(file, entry);
-        try {
-          const bytes = Module.FS.readFile(file);
-          createImageBitmap(new Blob([bytes])).then((image) => {
-            entry.image = image;
-            page.redraw = true;
-          }, () => console.warn(`picture ${file}: not a picture the browser reads; drawn as nothing`));
-        } catch (e) {
-          console.warn(`picture ${file}: cannot be read; drawn as nothing`);
-        }
-      }
-      if (!entry.image) return;
-      const iw = entry.image.width, ih = entry.image.height;
-      this.g.drawImage(entry.image, 0, 0, w > 0 ? w : iw, h > 0 ? h : ih);
-    },
-    // Where the caret stands in a single line of the text, and the line's
-    // whole width, laid out as text() lays it out: what the stage needs to
-    // keep an editable field's caret in view.
-    measure(text, font, size, bold, caret) {
-      const g = this.g;
-      g.save();
-      g.font = cssFont(font, size, bold);
-      const line = text.replace(/\n/g, " ");
-      const caretX = g.measureText(line.slice(0, characterIndex(text, caret))).width;
-      const width = g.measureText(line).width;
-      g.restore();
-      return [caretX, width];
-    },
-    text(text, font, size, bold, color, align, w, h, multiline, background, border, focused, caret, anchor, scroll) {
-      const g = this.g;
-      g.save();
-      g.beginPath();
-      g.rect(0, 0, w, h);
-      if (background >= 0 || background < -1) {
-        g.fillStyle = unpacked(background);
-        g.fill();
-      }
-      if (border >= 0 || border < -1) {
-        g.strokeStyle = unpacked(border);
-        g.lineWidth = 1;
-        g.stroke();
-      }
-      g.clip();
-      g.font = cssFont(font, size, bold);
-      g.textBaseline = "alphabetic";
-      const metrics = g.measureText("Hg");
-      const ascent = metrics.fontBoundingBoxAscent ?? size * 0.93;
-      const descent = metrics.fontBoundingBoxDescent ?? size * 0.24;
-      const lineHeight = ascent + descent;
-      const inner = Math.max(1, w - 2 * kTextInset);
-      const lines = this.layout(g, text, inner, multiline);
-      let y = multiline ? kTextInset : (h - lineHeight) / 2;
-      const caretIndex = characterIndex(text, caret), anchorIndex = characterIndex(text, anchor);
-      let start = 0;
-      for (const line of lines) {
-        const width = g.measureText(line.trimEnd()).width;
-        let x = kTextInset;
-        if (align === 1) x += (inner - width) / 2;
-        if (align === 2) x += inner - width;
-        // A scrolling field wider than its box is shown from its scroll
-        // offset, whatever its alignment.
-        if (scroll >= 0 && width > inner) x = kTextInset - scroll;
-        const end = start + line.length;
-        if (focused && anchorIndex !== caretIndex) {
-          const from = Math.max(Math.min(anchorIndex, caretIndex), start), to = Math.min(Math.max(anchorIndex, caretIndex), end);
-          if (to > from) {
-            const x0 = x + g.measureText(line.slice(0, from - start)).width;
-            const x1 = x + g.measureText(line.slice(0, to - start)).width;
-            g.fillStyle = kSelection;
-            g.fillRect(x0, y, x1 - x0, lineHeight);
-          }
-        }
-        g.fillStyle = rgba(...color);
-        g.fillText(line, x, y + ascent);
-        if (focused && caretIndex >= start && (caretIndex < end || line === lines[lines.length - 1])) {
-          const cx = x + g.measureText(line.slice(0, caretIndex - start)).width;
-          g.fillRect(cx - 0.75, y, 1.5, lineHeight);
-        }
-        start = end + (multiline && text[end] === "\n" ? 1 : 0);
-        y += lineHeight;
-      }
-      g.restore();
-    },
-    slider(x, y, w, h, fraction) {
-      const g = this.g;
-      const mid = y + h / 2, thumbX = x + fraction * w;
-      g.lineCap = "round";
-      g.lineWidth = 4;
-      g.strokeStyle = "rgb(184,184,184)";
-      g.beginPath();
-      g.moveTo(x, mid);
-      g.lineTo(x + w, mid);
-      g.stroke();
-      if (fraction > 0) {
-        g.strokeStyle = "rgb(58,111,216)";
-        g.beginPath();
-        g.moveTo(x, mid);
-        g.lineTo(thumbX, mid);
-        g.stroke();
-      }
-      g.beginPath();
-      g.arc(thumbX, mid, 7, 0, 2 * Math.PI);
-      g.fillStyle = "#fff";
-      g.fill();
-      g.strokeStyle = "rgb(58,111,216)";
-      g.lineWidth = 2;
-      g.stroke();
-    },
-    // A colour transform: what follows, up to layerEnd, is drawn into a
-    // canvas of its own covering the box (in the current coordinates).
-    layerBegin(x, y, w, h) {
-      const g = this.g;
-      const m = g.getTransform();
-      let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-      for (const [cx, cy] of [[x, y], [x + w, y], [x, y + h], [x + w, y + h]]) {
-        const dx = m.a * cx + m.c * cy + m.e, dy = m.b * cx + m.d * cy + m.f;
-        x0 = Math.min(x0, dx); y0 = Math.min(y0, dy); x1 = Math.max(x1, dx); y1 = Math.max(y1, dy);
-      }
-      const ix0 = Math.max(0, Math.floor(x0)), iy0 = Math.max(0, Math.floor(y0));
-      const ix1 = Math.min(canvas.width, Math.ceil(x1)), iy1 = Math.min(canvas.height, Math.ceil(y1));
-      if (ix1 <= ix0 || iy1 <= iy0) return 0;
-      const layer = document.createElement("canvas");
-      layer.width = ix1 - ix0;
-      layer.height = iy1 - iy0;
-      const lg = layer.getContext("2d", { willReadFrequently: true });
-      lg.setTransform(m.a, m.b, m.c, m.d, m.e - ix0, m.f - iy0);
-      this.layers.push({ outer: g, layer, x: ix0, y: iy0 });
-      this.g = lg;
-      return 1;
-    },
-    layerEnd(numbers) {
-      const { outer, layer, x, y } = this.layers.pop();
-      const lg = this.g;
-      const image = lg.getImageData(0, 0, layer.width, layer.height);
-      applyColorTransform(image.data, numbers);
-      lg.putImageData(image, 0, 0);
-      outer.save();
-      outer.setTransform(1, 0, 0, 1, 0, 0);
-      outer.drawImage(layer, x, y);
-      outer.restore();
-      this.g = outer;
-    },
-  };
-
-  // drawn = clamp(value * multiplier + offset, 0, 255), per channel, on the
-  // unpremultiplied pixels; a transparent pixel only shows when the alpha
-  // offset lifts it.
-  function applyColorTransform(pixels, [rm, gm, bm, am, ro, go, bo, ao]) {
-    const table = (m, o) => {
-      const t = new Uint8ClampedArray(256);
-      for (let v = 0; v < 256; ++v) {
-        const x = v * m + o;
-        t[v] = x >= 0 ? (x >= 255 ? 255 : Math.round(x)) : 0;
-      }
-      return t;
-    };
-    const red = table(rm, ro), green = table(gm, go), blue = table(bm, bo), alpha = table(am, ao);
-    const lifted = alpha[0];
-    for (let i = 0; i < pixels.length; i += 4) {
-      const a = pixels[i + 3];
-      if (a === 0 && lifted === 0) continue;
-      pixels[i] = red[pixels[i]];
-      pixels[i + 1] = green[pixels[i + 1]];
-      pixels[i + 2] = blue[pixels[i + 2]];
-      pixels[i + 3] = alpha[a];
-    }
-  }
-
   // --- sound -----------------------------------------------------------------
   // The audio context, made in the start tap (where a browser lets sound
   // start) and shared by the sound output and the microphone. What plays is
@@ -491,10 +181,9 @@
 
   let wakeLock = null, wantAwake = false;
   const page = {
-    draw,
+    canvas, // drawn on by the module's canvas (runtime/web/web_canvas.js)
     audio,
     mic,
-    redraw: true,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
     frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
@@ -509,6 +198,16 @@
     },
     setCursor(hand) {
       canvas.style.cursor = hand ? "pointer" : "default";
+    },
+    // A field wants text (the hidden input takes the focus) or none does.
+    textInput(on) {
+      if (testMode) return;
+      if (on) {
+        typing.focus({ preventScroll: true });
+        typingMirror.follow();
+      } else if (document.activeElement === typing) {
+        typing.blur();
+      }
     },
     exited(code) {
       running = false;
@@ -536,25 +235,29 @@
     }, () => {});
   }
 
-  // The canvas fills the viewport at the device's pixel ratio.
+  // The canvas fills the viewport at the device's pixel ratio; the module
+  // hears its size in CSS pixels (the pointer's) and in device pixels.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(window.innerWidth * ratio));
     const height = Math.max(1, Math.round(window.innerHeight * ratio));
-    if (canvas.width !== width || canvas.height !== height) {
+    if (canvas.width !== width || canvas.height !== height || !fitCanvas.told) {
       canvas.width = width;
       canvas.height = height;
-      page.redraw = true;
+      const box = canvas.getBoundingClientRect();
+      if (Module) {
+        Module._course_resize(Math.max(1, Math.round(box.width)), Math.max(1, Math.round(box.height)), width, height);
+        fitCanvas.told = true;
+      }
       // A resized canvas is blank; in ?test nothing else would draw it again.
       if (testMode && Module) Module._course_draw(width, height);
     }
   }
 
-  // Exact fit: the stage is stretched over the whole canvas.
-  function stagePoint(event) {
+  // Where a pointer event falls on the canvas, in CSS pixels.
+  function canvasPoint(event) {
     const box = canvas.getBoundingClientRect();
-    const sw = Module._course_stage_width(), sh = Module._course_stage_height();
-    return [((event.clientX - box.left) * sw) / box.width, ((event.clientY - box.top) * sh) / box.height];
+    return [event.clientX - box.left, event.clientY - box.top];
   }
 
   let running = false;
@@ -667,23 +370,18 @@
   }
 
   function installInput() {
+    // The module maps the pointer to the stage (the host's input router).
     const pointer = (type) => (event) => {
       if (!Module) return;
-      const [x, y] = stagePoint(event);
-      Module._course_pointer(type, x, y, testMode ? 0 : 1);
+      const [x, y] = canvasPoint(event);
+      const wantsText = Module._course_pointer(type, x, y);
       page.pointerEvents += 1;
       wake();
       if (type === 1 && event.isTrusted) canvas.setPointerCapture?.(event.pointerId);
       if (!testMode && type === 2) {
-        // Handled now, inside the tap, so that a phone shows its keyboard
-        // for a field the tap focused (it does only within a gesture).
-        Module._course_process_events();
-        if (Module._course_wants_text()) {
-          typing.focus({ preventScroll: true });
-          typingMirror.follow();
-        } else {
-          typing.blur();
-        }
+        // The release was handled now, inside the tap, so that a phone shows
+        // its keyboard for a field the tap focused (it does only in a gesture).
+        page.textInput(wantsText);
       }
       event.preventDefault();
     };
@@ -693,32 +391,24 @@
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
     installTyping();
-    // Editing keys of a hardware keyboard go to the focused field through the
-    // runtime's one editing path; the hidden input then follows the field.
-    const kEditKeys = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5 };
+    // Keys go to the module as the browser names them; it maps them to the
+    // runtime's keys and editing keys (runtime/web/browser_keys.h) and says
+    // whether the page must not act on them too (scroll, press) and whether
+    // a field took one (the hidden input then follows the field).
     const keyDown = (event) => {
       // A composing keyboard's keys (a phone's, an input method's) come as
       // changes of the input's text, not as keys.
       if (!Module || event.isComposing || event.keyCode === 229 || event.key === "Process" ||
           event.key === "Unidentified") return;
-      if (!testMode) {
-        let edit = kEditKeys[event.key];
-        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a") edit = 6;
-        // The key acts on the selection the input shows, even before its
-        // selectionchange has arrived.
-        if (edit !== undefined) typingMirror.selected();
-        if (edit !== undefined && Module._course_edit_key(edit, event.shiftKey ? 1 : 0)) {
-          event.preventDefault();
-          typingMirror.follow();
-          wake();
-          return;
-        }
-      }
-      if (event.target === typing && event.key.length === 1 && !event.ctrlKey && !event.metaKey) return; // comes as input
-      // Mapped to the runtime's keys in the wasm (runtime/web/browser_keys.h),
-      // which says whether the page must not act on it too (scroll, press).
-      const ours = Module.ccall("course_key", "number", ["number", "string", "string"], [0, event.key, event.code]);
-      if (!testMode && ours) event.preventDefault();
+      const command = event.ctrlKey || event.metaKey;
+      if (event.target === typing && event.key.length === 1 && !command) return; // comes as input
+      // An editing key acts on the selection the input shows, even before
+      // its selectionchange has arrived.
+      if (!testMode) typingMirror.selected();
+      const answer = Module.ccall("course_key", "number", ["number", "string", "string", "number", "number"],
+                                  [0, event.key, event.code, event.shiftKey ? 1 : 0, command ? 1 : 0]);
+      if (!testMode && answer & 1) event.preventDefault();
+      if (!testMode && answer & 2) typingMirror.follow();
       wake();
     };
     document.addEventListener("keydown", keyDown);
@@ -729,7 +419,7 @@
     window.addEventListener("popstate", () => {
       history.pushState({ course: "trap" }, "");
       page.backCount += 1;
-      if (Module) Module._course_key(1, 0, 0);
+      if (Module) Module._course_key(1, 0, 0, 0, 0);
       wake();
       if (backArrived) {
         const arrived = backArrived;
@@ -748,29 +438,28 @@
     window.addEventListener("resize", fitCanvas);
   }
 
-  // One frame when the next tick falls due. A timer rather than the
-  // browser's animation frames: those also wake the compositor sixty times
-  // a second when nothing is drawn, and stop altogether in a hidden page,
-  // where the narration plays on and its cue frames must still run.
+  // The host's step (runtime/host/host_loop.h), run by a timer set for when
+  // it says the next is due. A timer rather than the browser's animation
+  // frames: those also wake the compositor sixty times a second when nothing
+  // is drawn, and stop altogether in a hidden page, where the narration
+  // plays on and its cue frames must still run.
   let frameTimer = null;
-  function scheduleFrame() {
-    const wait = Module._course_next_frame_in(performance.now() / 1000, page.redraw ? 1 : 0) * 1000;
-    frameTimer = setTimeout(() => { frameTimer = null; frame(performance.now()); }, Math.ceil(wait) + 1);
-  }
   // Input (and whatever the browser hands over) is taken at once.
   function wake() {
     if (!running || testMode) return;
     if (frameTimer !== null) clearTimeout(frameTimer);
-    frameTimer = setTimeout(() => { frameTimer = null; frame(performance.now()); }, 0);
+    frameTimer = setTimeout(frame, 0);
   }
   page.wake = wake;
 
-  function frame(now) {
+  function frame() {
+    frameTimer = null;
     if (!running) return;
     fitCanvas();
-    const drawn = Module._course_frame(now / 1000, canvas.width, canvas.height, page.redraw ? 1 : 0);
-    // The page plans a frame for the next tick that can change anything,
-    // letting the quiet ones before it run with it; a frame that ran two
+    const drawn = Module._course_draws();
+    const next = Module._course_step(performance.now() / 1000);
+    // The step plans the next for the next tick that can change anything,
+    // letting the quiet ones before it run with it; a step that ran two
     // ticks or more beyond that plan came over a frame late for them.
     const ticks = Module._course_frame_ticks();
     const planned = Module._course_planned_ticks();
@@ -779,18 +468,18 @@
     stats.ticks += ticks;
     stats.lateTicks += Math.max(0, ticks - planned - 1);
     stats.mostTicks = Math.max(stats.mostTicks, ticks);
-    if (drawn === 1) {
+    if (Module._course_draws() !== drawn) {
       stats.draws += 1;
-      page.redraw = false;
       if (!page.firstFrame) {
         page.firstFrame = performance.now();
         document.documentElement.dataset.firstFrame = String(page.firstFrame);
       }
     }
-    if (drawn === 2) return;
+    if (next < 0) return;
     // A field the course changed itself (a revealed answer) shows in the input.
     if (document.activeElement === typing) typingMirror.follow();
-    scheduleFrame();
+    const wait = Math.max(0, next * 1000 - performance.now());
+    frameTimer = setTimeout(frame, Math.ceil(wait) + 1);
   }
 
   function startCourse() {
@@ -801,9 +490,8 @@
       return;
     }
     running = true;
-    page.redraw = true;
     page.showPortraitHint?.();
-    frame(performance.now());
+    frame();
   }
 
   // The first tap: sound may start only after a gesture; full screen and the

@@ -4,6 +4,7 @@
 #   scripts/debian_source.sh NAME VERSION DSC_SHA256 DIR
 #
 # leaves the unpacked tree (Debian's patches applied) in DIR/NAME-VERSION
+# (the version without its epoch, "1:", which paths had better not hold)
 # and the files apt fetched (.dsc, upstream and Debian tarballs) beside it.
 # apt checks the .dsc against the release's signed Sources list, this script
 # checks the .dsc against the pinned SHA-256, and dpkg-source checks every
@@ -13,7 +14,9 @@ set -eu
 
 [ $# -eq 4 ] || { echo "debian_source: usage: debian_source.sh NAME VERSION DSC_SHA256 DIR" >&2; exit 2; }
 name=$1 version=$2 expected=$3 dir=$4
-tree="$dir/$name-$version"
+# The file names in a .dsc leave out the version's epoch; so does the tree's.
+plain=${version#*:}
+tree="$dir/$name-$plain"
 [ -f "$tree/.fetched" ] && exit 0
 
 fail() { echo "debian_source: $name $version: $*" >&2; exit 1; }
@@ -26,8 +29,6 @@ fi
 printf '%s\n' "$served" | grep -qx "$version" \
     || fail "this version is not served (the deb-src entries serve: $(echo $served)); change its line in web/debian_sources.txt"
 
-# The file names in a .dsc leave out the version's epoch.
-plain=${version#*:}
 work="$dir/.fetch-$name"
 rm -rf "$work" "$tree"
 mkdir -p "$work"

@@ -111,6 +111,20 @@ Runner::Delivery simInput(const Command& command) {
     }
 }
 
+// An instance's box on the stage: [x, y, width, height] round its corners.
+Json stageBox(rt::Stage& stage, const rt::DisplayObject& object) {
+    rt::Rect box = object.localBounds();
+    rt::Stage::Matrix m = stage.worldMatrix(object);
+    double xs[4] = {box.x, box.x + box.width, box.x, box.x + box.width};
+    double ys[4] = {box.y, box.y, box.y + box.height, box.y + box.height};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        m.apply(xs[i], ys[i]);
+        x0 = std::min(x0, xs[i]), y0 = std::min(y0, ys[i]), x1 = std::max(x1, xs[i]), y1 = std::max(y1, ys[i]);
+    }
+    return Json::array({x0, y0, x1 - x0, y1 - y0});
+}
+
 }  // namespace
 
 extern "C" {
@@ -170,6 +184,15 @@ EMSCRIPTEN_KEEPALIVE void course_draw(int width, int height) {
     simRun->drawing->draw(simRun->course->stage());
 }
 
+// What the last drawing was (tests/web/draw_bench.mjs): the numbers in its
+// command buffer and its crossings into JavaScript.
+EMSCRIPTEN_KEEPALIVE int course_draw_commands() {
+    return simRun && simRun->drawing ? static_cast<int>(simRun->drawing->canvas().commands()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int course_draw_crossings() {
+    return simRun && simRun->drawing ? simRun->drawing->canvas().crossings() : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* course_sim_out() { return simOut.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* course_sim_err() { return simErr.c_str(); }
 
@@ -197,17 +220,40 @@ EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
         answer["visible"] = object->visible();
         if (const rt::TextField* field = object->asTextField()) answer["text"] = field->text();
         if (const rt::Slider* slider = object->asSlider()) answer["value"] = slider->value();
-        rt::Rect box = object->localBounds();
-        rt::Stage::Matrix m = stage->worldMatrix(*object);
-        double x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
-        m.apply(x0, y0);
-        m.apply(x1, y1);
-        answer["box"] = Json::array({std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)});
+        answer["box"] = stageBox(*stage, *object);
         double least = 1e9, most = 0;
         shownTextSizes(*stage, *object, least, most);
         answer["texts"] = most > 0 ? Json::array({least, most}) : Json::array();
     }
     shown = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return shown.c_str();
+}
+
+// The box on the stage of every text field on show ([x, y, width, height]
+// each): where the browser tests compare the page's text with the
+// desktop's by a looser rule, since their fonts differ. JSON, valid until
+// the next call.
+EMSCRIPTEN_KEEPALIVE const char* course_text_boxes() {
+    static std::string shown;
+    Json boxes = Json::array();
+    if (rt::Stage* stage = rt::web::shownStage()) {
+        auto visit = [&](auto& self, rt::DisplayObject& object) -> void {
+            if (!object.visible()) return;
+            switch (object.kind()) {
+            case rt::SymbolKind::Clip:
+                for (const auto& child : object.asClip()->children()) self(self, *child);
+                break;
+            case rt::SymbolKind::Button:
+                if (const rt::DisplayObject* look = object.asButton()->look())
+                    self(self, const_cast<rt::DisplayObject&>(*look));
+                break;
+            case rt::SymbolKind::Text: boxes.push_back(stageBox(*stage, object)); break;
+            default: break;
+            }
+        };
+        visit(visit, stage->root());
+    }
+    shown = boxes.dump();
     return shown.c_str();
 }
 

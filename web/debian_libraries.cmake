@@ -1,6 +1,7 @@
 # The C and C++ libraries the wasm needs that emscripten does not bring:
 # SoundTouch (the time-stretch), libogg and libvorbis (the sound opener),
-# and GoogleTest for the browser's contract suites.
+# zlib and libpng (the pictures), and GoogleTest for the browser's contract
+# suites.
 # Each is compiled here from Debian's own source package at the version
 # web/debian_sources.txt pins, fetched at configure time by
 # scripts/debian_source.sh into build/web-build/debian-sources/ (apt checks
@@ -8,8 +9,9 @@
 # tarball by the .dsc). Nothing of them is in the repository.
 #
 # Defines the targets debian_ogg, debian_vorbis (with vorbisfile),
-# debian_soundtouch and debian_gtest, and COURSE_DEBIAN_SOURCES_DIR (where the fetched files
-# are: the site offers SoundTouch's, see stage_site.cmake).
+# debian_soundtouch, debian_zlib, debian_png and debian_gtest, and
+# COURSE_DEBIAN_SOURCES_DIR (where the fetched files are: the site offers
+# SoundTouch's, see stage_site.cmake).
 
 set(COURSE_DEBIAN_SOURCES_DIR ${CMAKE_BINARY_DIR}/debian-sources)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian_sources.txt pin_lines REGEX "^[a-z]")
@@ -28,10 +30,12 @@ foreach(line IN LISTS pin_lines)
     message(FATAL_ERROR "The web edition needs Debian's source package ${name} ${version} (the message above says why it is missing)")
   endif()
   string(REPLACE "-" "_" variable ${name})
-  set(COURSE_DEBIAN_${variable}_DIR ${COURSE_DEBIAN_SOURCES_DIR}/${name}-${version})
+  # The tree's name leaves out the version's epoch ("1:"), as the script does.
+  string(REGEX REPLACE "^[0-9]+:" "" plain ${version})
+  set(COURSE_DEBIAN_${variable}_DIR ${COURSE_DEBIAN_SOURCES_DIR}/${name}-${plain})
   set(COURSE_DEBIAN_${variable}_VERSION ${version})
 endforeach()
-foreach(name soundtouch libogg libvorbis googletest)
+foreach(name soundtouch libogg libvorbis zlib libpng1.6 googletest)
   if(NOT DEFINED COURSE_DEBIAN_${name}_DIR)
     message(FATAL_ERROR "web/debian_sources.txt: no line for ${name}")
   endif()
@@ -78,6 +82,31 @@ add_library(debian_soundtouch STATIC
 target_include_directories(debian_soundtouch SYSTEM PUBLIC ${touch}/include)
 target_compile_definitions(debian_soundtouch PUBLIC SOUNDTOUCH_FLOAT_SAMPLES=1 PRIVATE SOUNDTOUCH_DISABLE_X86_OPTIMIZATIONS=1)
 target_compile_options(debian_soundtouch PRIVATE -w -O2)
+
+set(zlib ${COURSE_DEBIAN_zlib_DIR})
+# The whole library; what libpng's reading needs (inflate and its checksums)
+# is what the link keeps.
+add_library(debian_zlib STATIC
+  ${zlib}/adler32.c ${zlib}/compress.c ${zlib}/crc32.c ${zlib}/deflate.c ${zlib}/infback.c
+  ${zlib}/inffast.c ${zlib}/inflate.c ${zlib}/inftrees.c ${zlib}/trees.c ${zlib}/uncompr.c ${zlib}/zutil.c)
+target_include_directories(debian_zlib SYSTEM PUBLIC ${zlib})
+target_compile_options(debian_zlib PRIVATE -w -O2)
+
+set(png ${COURSE_DEBIAN_libpng1.6_DIR})
+set(png_include ${CMAKE_BINARY_DIR}/debian-include/png)
+# Debian's libpng is configured with every default option: the same as the
+# pnglibconf.h upstream ships prebuilt (zlib's version left unchecked), so
+# the wasm refuses what the desktop's libpng refuses, in the same words.
+configure_file(${png}/scripts/pnglibconf.h.prebuilt ${png_include}/pnglibconf.h COPYONLY)
+add_library(debian_png STATIC
+  ${png}/png.c ${png}/pngerror.c ${png}/pngget.c ${png}/pngmem.c ${png}/pngpread.c ${png}/pngread.c
+  ${png}/pngrio.c ${png}/pngrtran.c ${png}/pngrutil.c ${png}/pngset.c ${png}/pngtrans.c
+  ${png}/pngwio.c ${png}/pngwrite.c ${png}/pngwtran.c ${png}/pngwutil.c)
+target_include_directories(debian_png SYSTEM PUBLIC ${png} ${png_include})
+target_link_libraries(debian_png PUBLIC debian_zlib)
+# No SIMD filters in a wasm (they are x86's and ARM's).
+target_compile_definitions(debian_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0 PNG_POWERPC_VSX_OPT=0)
+target_compile_options(debian_png PRIVATE -w -O2)
 
 # GoogleTest as Debian builds it, without threads (the browser's suites run
 # on the page's one thread) and without death tests.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "content/asset_probe.h"
+#include "runtime/png/png_picture.h"
 #include "runtime/quoted.h"
 #include "runtime/web/vorbis_decoder.h"
 
@@ -41,9 +42,7 @@ rt::Result<rt::DecodedSound> PageAssetDecoder::decodeSound(const std::string& fi
 }
 
 rt::Result<rt::DecodedPicture> PageAssetDecoder::decodePicture(const std::string& file) const {
-    rt::Result<content::PictureInfo> probed = content::probePng(file);
-    if (!probed) return probed.error();
-    return rt::DecodedPicture{probed.value().width, probed.value().height};
+    return rt::png::decodePicture(file);
 }
 
 }  // namespace web

@@ -7,9 +7,12 @@
 // - Ogg Vorbis, which the wasm plays, is decoded whole by the same
 //   libvorbisfile (runtime/web/vorbis_decoder.h); its fault is the decoder's
 //   own words.
-// - The other sounds and the pictures have no decoder in the wasm (the page
-//   plays no other container; the browser draws the pictures): their
-//   headers, which the loader has checked, stand for what they decode to.
+// - The pictures are decoded row by row by every platform's PNG check
+//   (runtime/png/png_picture.h, libpng compiled into the wasm), so the page
+//   refuses a damaged one as the desktop does, in the same words.
+// - The other sounds have no decoder in the wasm (the page plays no other
+//   container): their headers, which the loader has checked, stand for what
+//   they decode to.
 //
 // Each course-sim run in the page loads its package afresh, as each native
 // run does, but in the same page: a sound already decoded, unchanged since

@@ -1,9 +1,8 @@
 #pragma once
 // The desktop's decoders at load time: sounds through libsndfile, as the
-// mixer opens them (openSoundSource), and pictures through libpng with the
-// transforms that Cairo's PNG reading asks for, so that whatever the drawing
-// would refuse is refused here, and named (Cairo calls every damaged PNG
-// "out of memory"). The files are decoded side by side, one thread a core.
+// mixer opens them (openSoundSource), and pictures by every platform's PNG
+// check (runtime/png/png_picture.h), which reads them as Cairo's PNG reading
+// will. The files are decoded side by side, one thread a core.
 
 #include "runtime/asset_decoder.h"
 

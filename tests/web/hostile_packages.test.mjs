@@ -58,11 +58,14 @@ after(async () => {
 const script = path.join(out, "ticks.sim");
 fs.writeFileSync(script, "tick 100\n");
 
+// A bound on a row's run, not a figure: the page's first drawing of a
+// 10,000-character word takes most of 30 s on a loaded machine (its text
+// wrapping measures the word a character at a time).
 rows.forEach((row, index) => {
   const skip = whyNotInThePage(row.package);
-  test(row.what, { skip: skip ?? false, timeout: 30000 }, async (t) => {
+  test(row.what, { skip: skip ?? false, timeout: 90000 }, async () => {
     try {
-      await runInThePage(t, row, index);
+      await runInThePage(row, index);
     } catch (error) {
       await freshPage();
       throw error;
@@ -70,7 +73,7 @@ rows.forEach((row, index) => {
   });
 });
 
-async function runInThePage(t, row, index) {
+async function runInThePage(row, index) {
   const content = `/hostile/${index}`;
   for (const entry of fs.readdirSync(row.package, { recursive: true })) {
     const file = path.join(row.package, entry);
@@ -87,8 +90,6 @@ async function runInThePage(t, row, index) {
   const said = page.consoleLines.slice(before);
   assert.ok(!said.some((line) => /page error|RuntimeError|out of bounds|Unhandled/i.test(line)), said.join("\n"));
   const native = expected.err.map((line) => line.split(row.package).join(content));
-  if (got.exit_code !== expected.exit_code && native.some((line) => line.includes("damaged PNG picture (")))
-    t.todo("the wasm has no PNG decoder: the page's load checks a picture's header only");
   assert.equal(got.exit_code, expected.exit_code, `in the page:\n${got.err.join("\n")}`);
   assert.deepEqual(got.out, expected.out);
   // A sound the decoders refuse is named as the desktop names it; the fault

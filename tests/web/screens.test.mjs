@@ -1,28 +1,45 @@
 // The page draws what the desktop draws: screens of the course reached by a
 // course-sim script in the page, against `course-sim --screenshot` at the
-// same tick, both 1280x720.
+// same tick, both 1280x720. Both walk the stage with the same draw list and
+// lay text out with the same layout; only the canvases (Canvas 2D, Cairo)
+// and the fonts' engines differ.
 //
-// The measure: the share of pixels of one picture that have no pixel within
-// 2 pixels of the same place in the other whose every channel is within 64
-// (of 255), taken both ways, the larger share counting. Text is drawn by the
-// browser's font engine in the page and by Pango on the desktop: its
-// antialiasing differs, and a glyph may stand a pixel or two over at the end
-// of a long line; shapes, pictures, colours and layout do not. Threshold:
-// 0.45% of the pixels. The screens here measure 0.05% to 0.32% (the home
-// screen, its texts drawn at 22 to 32 units for a phone); one hidden line
-// of lesson text measures 0.64% (the control below), a missing panel far
-// more.
+// Two measures, both must hold:
+//
+// - Outside text, exact to 1 %: wherever the desktop's picture is flat (a
+//   pixel and its eight neighbours within 1 % of 255 per channel: the inside
+//   of shapes, pictures and colour layers, away from antialiased edges,
+//   which the two canvases cover differently), the page's pixel is within
+//   1 % per channel (3 of 255). Text regions (the box of every text field on
+//   show, grown by 3 pixels) are left to the second measure. At most 0.02 %
+//   of those flat pixels may be off: the screens here measure 0 to 0.007 %
+//   (a few pixels by one rounded corner of the lesson list), the mid-fade
+//   screen 0; the same fade one frame apart puts 10.7 % off.
+// - Everywhere, text included, the looser one: the share of pixels of one
+//   picture that have no pixel within 2 pixels of the same place in the
+//   other whose every channel is within 64 (of 255), taken both ways, the
+//   larger share counting. Text is drawn by the browser's font engine in the
+//   page and by Pango on the desktop: its antialiasing differs, and a glyph
+//   may stand a pixel or two over at the end of a long line. Threshold:
+//   0.45% of the pixels. The screens here measure 0.05% to 0.32% (the home
+//   screen, its texts drawn at 22 to 32 units for a phone); one hidden line
+//   of lesson text measures 0.64% (the control below), a missing panel far
+//   more.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
 import { buildDir, launch, nativeSim, openPage, serve } from "./harness.mjs";
 
 const kThreshold = 0.0045;
 const kRadius = 2;
 const kChannelTolerance = 64;
+const kFlatTolerance = 3;
+const kFlatThreshold = 0.0002;
+const kTextMargin = 3;
 
 const screens = {
   home: "tick 202",
@@ -34,12 +51,23 @@ const screens = {
   "colour transform": "tick 202\nclick color\nclick bluecolor\ntick 1",
 };
 
+// A package of its own (tests/web/fixtures/fade): a clip fading out with
+// three overlapping children, half transparent at tick 9 (drawn once as a
+// whole, so that the children do not show through each other), colour
+// transforms that clamp, one of them on a half-transparent clip, and a
+// rotated curve stroked with round joins.
+const fixtureDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "fade");
+const fixture = { content: "/fixtures/fade", bare: true, dir: fixtureDir };
+
 let browser, site, page, scratch;
 before(async () => {
   site = await serve();
   browser = await launch();
   page = await openPage(browser, site.url + "?test");
   await page.evaluate(() => window.course.ready);
+  const manifest = fs.readFileSync(path.join(fixtureDir, "manifest.json"));
+  await page.evaluate((bytes) => window.course.writeFile("/fixtures/fade/manifest.json", new Uint8Array(bytes)),
+                      [...manifest]);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "course-screens-"));
 });
 after(async () => {
@@ -48,10 +76,13 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// The share of pixels that differ (the measure above).
-// With `clip` ({x, y, width, height}), only that part of both pictures.
-function differing(pageImage, nativeImage, clip = null) {
-  return page.evaluate(async (a, b, tolerance, radius, clip) => {
+// Both measures above: { loose, flat, flatCount, worst }, the shares of
+// pixels that differ, the number of flat pixels outside text compared and
+// the first one off. With `clip` ({x, y, width, height}), only that part of
+// both pictures; `boxes`: the text fields' boxes on the stage (1280x720, a
+// unit a pixel).
+function differing(pageImage, nativeImage, boxes, clip = null) {
+  return page.evaluate(async (a, b, tolerance, radius, flatTolerance, margin, boxes, clip) => {
     const pixels = async (data) => {
       // (Decoded here: the page's security policy fetches nothing but the site's own files.)
       const png = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
@@ -63,7 +94,7 @@ function differing(pageImage, nativeImage, clip = null) {
                   : g.getImageData(0, 0, image.width, image.height);
     };
     const [x, y] = [await pixels(a), await pixels(b)];
-    if (x.width !== y.width || x.height !== y.height) return 1;
+    if (x.width !== y.width || x.height !== y.height) return { loose: 1, flat: 1, flatCount: 0 };
     const { width, height } = x;
     const unmatched = (p, q) => {
       let count = 0;
@@ -90,21 +121,55 @@ function differing(pageImage, nativeImage, clip = null) {
       }
       return count / (width * height);
     };
-    return Math.max(unmatched(x.data, y.data), unmatched(y.data, x.data));
-  }, pageImage, nativeImage, kChannelTolerance, kRadius, clip);
+    // Text regions, in the compared part's pixels.
+    const text = new Uint8Array(width * height);
+    const ox = clip ? clip.x : 0, oy = clip ? clip.y : 0;
+    for (const [bx, by, bw, bh] of boxes) {
+      const x0 = Math.max(0, Math.floor(bx - margin - ox)), y0 = Math.max(0, Math.floor(by - margin - oy));
+      const x1 = Math.min(width, Math.ceil(bx + bw + margin - ox)), y1 = Math.min(height, Math.ceil(by + bh + margin - oy));
+      for (let r = y0; r < y1; ++r) text.fill(1, r * width + x0, r * width + Math.max(x0, x1));
+    }
+    const page = x.data, native = y.data;
+    let flatCount = 0, off = 0, worst = null;
+    for (let row = 1; row < height - 1; ++row) {
+      for (let col = 1; col < width - 1; ++col) {
+        if (text[row * width + col]) continue;
+        const i = (row * width + col) * 4;
+        let flat = true;
+        for (let dy = -1; dy <= 1 && flat; ++dy)
+          for (let dx = -1; dx <= 1 && flat; ++dx) {
+            const j = ((row + dy) * width + col + dx) * 4;
+            for (let ch = 0; ch < 3; ++ch) if (Math.abs(native[i + ch] - native[j + ch]) > flatTolerance) flat = false;
+          }
+        if (!flat) continue;
+        ++flatCount;
+        if (Math.abs(page[i] - native[i]) > flatTolerance || Math.abs(page[i + 1] - native[i + 1]) > flatTolerance ||
+            Math.abs(page[i + 2] - native[i + 2]) > flatTolerance) {
+          ++off;
+          worst ??= { at: [col + ox, row + oy], page: [...page.slice(i, i + 3)], native: [...native.slice(i, i + 3)] };
+        }
+      }
+    }
+    return { loose: Math.max(unmatched(x.data, y.data), unmatched(y.data, x.data)),
+             flat: flatCount ? off / flatCount : 0, flatCount, worst };
+  }, pageImage, nativeImage, kChannelTolerance, kRadius, kFlatTolerance, kTextMargin, boxes, clip);
 }
 
 // The page's picture after `script`, and course-sim's after `nativeScript`
-// at the same tick; the share of pixels that differ.
-async function compare(name, script, nativeScript = script, clip = null) {
-    const got = await page.evaluate((s) => window.course.run(s + "\nstatus"), script);
+// at `nativeTick` (default: the tick the page reached); both measures.
+// `on`: a package of its own ({content, bare, dir}).
+async function compare(name, script, { nativeScript = script, clip = null, on = null, nativeTick = null } = {}) {
+    const options = on ? { content: on.content, bare: on.bare } : {};
+    const got = await page.evaluate((s, o) => window.course.run(s + "\nstatus", o), script, options);
     assert.equal(got.exit_code, 0, got.err.join("\n"));
     const tick = JSON.parse(got.out[got.out.length - 1]).tick;
+    const boxes = await page.evaluate(() => window.course.textBoxes());
     const scriptFile = path.join(scratch, "screen.sim");
     fs.writeFileSync(scriptFile, nativeScript + "\n");
     const shot = path.join(scratch, name.replace(/ /g, "_") + ".png");
-    const native = nativeSim(["--content", path.join(buildDir, "package"), "--screenshot", shot,
-                              "--after-ticks", String(tick), scriptFile]);
+    const native = nativeSim([...(on ? ["--content", on.dir, ...(on.bare ? ["--bare"] : [])]
+                                     : ["--content", path.join(buildDir, "package")]),
+                              "--screenshot", shot, "--after-ticks", String(nativeTick ?? tick), scriptFile]);
     assert.equal(native.exit_code, 0, native.err.join("\n"));
     const inPage = await page.screenshot({ encoding: "base64" });
     if (process.env.COURSE_WEB_SCREENS) {
@@ -112,23 +177,41 @@ async function compare(name, script, nativeScript = script, clip = null) {
       fs.writeFileSync(path.join(process.env.COURSE_WEB_SCREENS, path.basename(shot, ".png") + "-page.png"), inPage, "base64");
       fs.copyFileSync(shot, path.join(process.env.COURSE_WEB_SCREENS, path.basename(shot)));
     }
-    const share = await differing(inPage, fs.readFileSync(shot).toString("base64"), clip);
-    console.log(`# ${name}: ${(share * 100).toFixed(2)}% of the pixels differ`);
+    const share = await differing(inPage, fs.readFileSync(shot).toString("base64"), boxes, clip);
+    console.log(`# ${name}: ${(share.loose * 100).toFixed(2)}% of the pixels differ; outside text ` +
+                `${(share.flat * 100).toFixed(3)}% of ${share.flatCount} flat pixels are off by more than 1%` +
+                (share.worst ? ` (first at ${share.worst.at}: ${share.worst.page} against ${share.worst.native})` : ""));
     return share;
 }
 
-for (const [name, script] of Object.entries(screens)) {
-  test(name, async () => {
-    const share = await compare(name, script);
-    assert.ok(share <= kThreshold, `${name}: ${(share * 100).toFixed(2)}% of the pixels differ (at most ${kThreshold * 100}%)`);
-  });
+function holds(name, share) {
+  assert.ok(share.loose <= kThreshold,
+            `${name}: ${(share.loose * 100).toFixed(2)}% of the pixels differ (at most ${kThreshold * 100}%)`);
+  assert.ok(share.flatCount > 0, `${name}: no flat pixel outside text to compare`);
+  assert.ok(share.flat <= kFlatThreshold,
+            `${name}: outside text ${(share.flat * 100).toFixed(3)}% of the flat pixels are off by more than 1% ` +
+            `(at most ${kFlatThreshold * 100}%), the first at ${share.worst?.at}: ${share.worst?.page} against ${share.worst?.native}`);
 }
 
-// The control: the measure does see a fault, here the lesson text hidden on
-// one side only.
+for (const [name, script] of Object.entries(screens)) {
+  test(name, async () => holds(name, await compare(name, script)));
+}
+
+test("mid-fade: overlapping children of a half-transparent clip", async () => {
+  holds("mid-fade", await compare("mid-fade", "tick 9", { on: fixture }));
+});
+
+// The controls: the measures do see a fault. The lesson text hidden on one
+// side only (the loose measure); the fade one frame apart (the one outside
+// text: every square a twentieth of its way off).
 test("a hidden lesson text is over the threshold", async () => {
-  const share = await compare("control", "tick 202\nclick s1a\ntick 1", "tick 202\ntick 1");
-  assert.ok(share > kThreshold, `only ${(share * 100).toFixed(2)}% of the pixels differ`);
+  const share = await compare("control", "tick 202\nclick s1a\ntick 1", { nativeScript: "tick 202\ntick 1" });
+  assert.ok(share.loose > kThreshold, `only ${(share.loose * 100).toFixed(2)}% of the pixels differ`);
+});
+
+test("a fade one frame apart is off outside text", async () => {
+  const share = await compare("fade control", "tick 9", { on: fixture, nativeTick: 10 });
+  assert.ok(share.flat > kFlatThreshold * 10, `only ${(share.flat * 100).toFixed(3)}% of the flat pixels are off`);
 });
 
 // A quiz answer longer than its field: the field scrolls sideways to keep the
@@ -142,6 +225,6 @@ test("a long answer scrolls in its field as on the desktop", async () => {
   const script = "tick 202\nclick quizee\ntick 13\ntype quizehome.levelqiz.input_txt1 " +
     "\"she said that she had been living in the old house by the river for twenty years\"\ntick 1";
   const field = { x: 70, y: 330, width: 610, height: 40 };
-  const share = await compare("long answer", script, script, field);
-  assert.ok(share <= kFieldThreshold, `${(share * 100).toFixed(2)}% of the field's pixels differ`);
+  const share = await compare("long answer", script, { clip: field });
+  assert.ok(share.loose <= kFieldThreshold, `${(share.loose * 100).toFixed(2)}% of the field's pixels differ`);
 });

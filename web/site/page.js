@@ -799,6 +799,26 @@
   // The sound output's state (for the browser tests): { open, following, lead }.
   window.course.audioState = () =>
     Module ? JSON.parse(Module.UTF8ToString(Module.ccall("course_audio_state", "number", [], []))) : null;
+  // The stage on show drawn whole n times (tests/web/draw_bench.mjs): the
+  // median time of a frame in milliseconds, what its command buffer held and
+  // its crossings into JavaScript. Reading a pixel back makes the browser
+  // finish each drawing before the clock is read.
+  window.course.drawBench = (n) => {
+    const g = canvas.getContext("2d");
+    const times = [];
+    for (let i = 0; i < n; ++i) {
+      const start = performance.now();
+      Module._course_draw(canvas.width, canvas.height);
+      g.getImageData(0, 0, 1, 1);
+      times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    return { ms: times[Math.floor(n / 2)], commands: Module._course_draw_commands(),
+             crossings: Module._course_draw_crossings() };
+  };
+  // The boxes of the text fields on show, on the stage (for the browser tests).
+  window.course.textBoxes = () =>
+    Module && Module._course_text_boxes ? JSON.parse(Module.UTF8ToString(Module._course_text_boxes())) : [];
   window.course.inspect = (path) =>
     Module && Module._course_inspect
       ? JSON.parse(Module.UTF8ToString(Module.ccall("course_inspect", "number", ["string"], [path]))) : null;

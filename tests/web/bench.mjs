@@ -1,9 +1,7 @@
 // The web edition's benchmarks, in headless Chromium from a local server:
 //
-//   node tests/web/bench.mjs [--seconds N] [--cpu] [--before SITE] [--threads]
-//
-// (the web edition built first: scripts/run --web builds it)
-// --cpu: only the CPU figures (3 and 4).
+//   node tests/web/bench.mjs [--seconds N] [--only size|startup|cpu|memory] [--before SITE] [--threads]
+//        (the web edition built first: scripts/run --web builds it)
 // --before SITE: the CPU figures of another build of the site (a folder
 //   like build/web/, say an older one) measured beside this one's, in the
 //   same seconds against the same <audio> element.
@@ -43,7 +41,9 @@ const option = (name, fallback) => Number(process.argv[process.argv.indexOf(name
 const seconds = option("--seconds", 30);
 const runs = option("--runs", 3);
 const memorySeconds = option("--memory-seconds", 60);
-const cpuOnly = process.argv.includes("--cpu");
+// One part alone: `--only startup` (the start-up figures), and so on.
+const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
+const part = (name) => !only || only === name;
 const byThread = process.argv.includes("--threads");
 const beforeDir = process.argv.includes("--before") ? process.argv[process.argv.indexOf("--before") + 1] : null;
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
@@ -316,33 +316,34 @@ async function narrationCpu(sites, speed) {
 
 const site = await serve();
 try {
-  if (!cpuOnly) {
-    const size = downloadSize();
+  const size = downloadSize();
+  if (part("size"))
     console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
                 `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
-    await startUp(site, runs);
-  }
-  const beforeSite = beforeDir ? await serve(path.resolve(beforeDir)) : null;
-  const sites = [{ name: "course", site }];
-  if (beforeSite) sites.push({ name: `before (${beforeDir})`, site: beforeSite });
-  const atSpeed = {};
-  for (const speed of [1, 0.85, 0.7]) {
-    const run = await narrationCpu(sites, speed);
-    atSpeed[speed] = run;
-    for (const cpu of run.courses) {
-      console.log(`CPU over ${seconds} s at ${speed}x: ${cpu.name} narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
-                  `<audio> playing the same Ogg ${(run.peer * 100).toFixed(1)}% (ratio ${(cpu.course / run.peer).toFixed(2)})` +
-                  `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
-      console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.name} ${cpu.ticks} in ${cpu.frames} frames, ` +
-                  `${cpu.lateTicks} more than a frame late (most in one frame: ${cpu.mostTicks})`);
-      if (byThread) console.log(`  ${cpu.name}'s busiest threads: ${cpu.threads}`);
+  if (part("startup")) await startUp(site, runs);
+  if (part("cpu")) {
+    const beforeSite = beforeDir ? await serve(path.resolve(beforeDir)) : null;
+    const sites = [{ name: "course", site }];
+    if (beforeSite) sites.push({ name: `before (${beforeDir})`, site: beforeSite });
+    const atSpeed = {};
+    for (const speed of [1, 0.85, 0.7]) {
+      const run = await narrationCpu(sites, speed);
+      atSpeed[speed] = run;
+      for (const cpu of run.courses) {
+        console.log(`CPU over ${seconds} s at ${speed}x: ${cpu.name} narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
+                    `<audio> playing the same Ogg ${(run.peer * 100).toFixed(1)}% (ratio ${(cpu.course / run.peer).toFixed(2)})` +
+                    `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
+        console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.name} ${cpu.ticks} in ${cpu.frames} frames, ` +
+                    `${cpu.lateTicks} more than a frame late (most in one frame: ${cpu.mostTicks})`);
+        if (byThread) console.log(`  ${cpu.name}'s busiest threads: ${cpu.threads}`);
+      }
+      if (byThread) console.log(`  <audio>'s busiest threads: ${run.peerThreads}`);
     }
-    if (byThread) console.log(`  <audio>'s busiest threads: ${run.peerThreads}`);
+    sites.forEach((s, i) => console.log(`${s.name} narrating at 0.7x against 1x: ` +
+                                        `${(atSpeed[0.7].courses[i].course / atSpeed[1].courses[i].course).toFixed(2)} times the CPU`));
+    await beforeSite?.close();
   }
-  sites.forEach((s, i) => console.log(`${s.name} narrating at 0.7x against 1x: ` +
-                                      `${(atSpeed[0.7].courses[i].course / atSpeed[1].courses[i].course).toFixed(2)} times the CPU`));
-  await beforeSite?.close();
-  if (!cpuOnly) await narrationMemory(site, memorySeconds);
+  if (part("memory")) await narrationMemory(site, memorySeconds);
 } finally {
   await site.close();
 }

@@ -111,10 +111,16 @@ rt::Result<std::unique_ptr<Course>> Course::open(const std::string& packageDir, 
 }
 
 rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDir, const Options& options) {
-    rt::Result<rt::Library> loaded = content::loadPackage(packageDir, options.decoder);
-    if (!loaded) return loaded.error();
+    rt::Result<content::Package> read = content::readPackage(packageDir, options.arriving);
+    if (!read) return read.error();
+    if (options.decoder) {
+        rt::ErrorList faults = content::decodeAssets(read.value().assets, *options.decoder);
+        if (!faults.empty()) return faults.asError();
+    }
 
-    std::unique_ptr<Course> course(new Course(std::move(loaded).value(), options));
+    std::unique_ptr<Course> course(new Course(std::move(read.value().library), options));
+    for (content::AssetCheck& check : read.value().assets)
+        if (check.arriving) course->arriving_.push_back(std::move(check));
     rt::Requirements needs;
     rt::bindStandardActions(course->actions_);
     if (options.subsystems == Subsystems::All) {
@@ -126,6 +132,18 @@ rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDi
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
     if (!faults.empty()) return rt::Error{distinctLines(faults)};
     return course;
+}
+
+std::optional<std::string> Course::checkArrived(const std::string& file) const {
+    for (const content::AssetCheck& check : arriving_)
+        if (check.file == file) return content::checkArrived(check, options_.decoder);
+    return std::nullopt;
+}
+
+std::vector<std::string> Course::arrivingFiles() const {
+    std::vector<std::string> files;
+    for (const content::AssetCheck& check : arriving_) files.push_back(check.file);
+    return files;
 }
 
 void Course::start(rt::Services services) {

@@ -5,8 +5,12 @@
 // the headless ones.
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "content/asset_check.h"
 #include "runtime/action_registry.h"
 #include "runtime/asset_decoder.h"
 #include "runtime/library.h"
@@ -43,6 +47,10 @@ struct Options {
     // a file that would not play or draw is refused then. None: the files
     // are checked by their headers alone.
     const rt::AssetDecoder* decoder = nullptr;
+    // Sound files still on their way, by their paths inside the package (a
+    // page fetching the package in pieces, content::Arriving): each is
+    // checked when it arrives (Course::checkArrived).
+    std::set<std::string> arriving;
 };
 
 class Course {
@@ -67,6 +75,14 @@ public:
     Course(const Course&) = delete;
     Course& operator=(const Course&) = delete;
 
+    // A sound file that was on its way has arrived (FILE: its path, as the
+    // library's sounds give it): its headers read and, with the options'
+    // decoder, the file decoded. The fault line, as the loader would have
+    // said it, or nothing; nothing too for a file that was not on its way.
+    std::optional<std::string> checkArrived(const std::string& file) const;
+    // The sound files still to arrive, as the library's sounds name them.
+    std::vector<std::string> arrivingFiles() const;
+
     rt::Stage& stage() { return *stage_; }  // after start
     const rt::Library& library() const { return library_; }
     const Options& options() const { return options_; }
@@ -78,6 +94,7 @@ private:
     rt::Library library_;
     rt::ActionRegistry actions_;
     Options options_;
+    std::vector<content::AssetCheck> arriving_;
     std::unique_ptr<rt::Stage> stage_;
 };
 

@@ -85,6 +85,7 @@ rt::ErrorList decodeAssets(const std::vector<AssetCheck>& checks, const rt::Asse
     decoder.forEach(checks.size(), [&](std::size_t job) {
         const std::size_t i = order[job];
         const AssetCheck& check = checks[i];
+        if (check.arriving) return;
         try {
             verdicts[i] = check.kind == AssetCheck::Kind::Sound
                               ? judge(check, decoder.decodeSound(check.file, decodingBound(check)))
@@ -97,6 +98,21 @@ rt::ErrorList decodeAssets(const std::vector<AssetCheck>& checks, const rt::Asse
     for (std::optional<std::string>& verdict : verdicts)
         if (verdict) faults.add(std::move(*verdict));
     return faults;
+}
+
+std::optional<std::string> checkArrived(const AssetCheck& check, const rt::AssetDecoder* decoder) {
+    rt::Result<SoundInfo> probed = probeSound(check.file);
+    if (!probed) return check.where + probed.error().message;
+    if (std::optional<std::string> rate = sampleRateFault(probed.value().rate)) return check.where + *rate;
+    if (!decoder) return std::nullopt;
+    AssetCheck read = check;
+    read.sound = probed.value();
+    read.arriving = false;
+    try {
+        return judge(read, decoder->decodeSound(read.file, decodingBound(read)));
+    } catch (const std::exception& e) {
+        return read.where + "cannot be decoded: " + e.what();
+    }
 }
 
 }  // namespace content

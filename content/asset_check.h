@@ -30,6 +30,9 @@ struct AssetCheck {
     // places it. A sound whose headers tell no length is decoded that far.
     double heardSeconds = 0;
     PictureInfo picture;  // a picture's header
+    // A sound still on its way (content::Arriving): `sound` is unknown until
+    // it is in; checkArrived then reads the headers and decodes it.
+    bool arriving = false;
 };
 
 // How far to decode a sound, in seconds: past its declared length by more
@@ -44,7 +47,14 @@ std::optional<std::string> judge(const AssetCheck& check, const rt::Result<rt::D
 
 // Decodes every file (through decoder.forEach, so side by side where the
 // decoder can) and gives the faults, one a line, in the order of the checks.
+// A file still arriving is left for checkArrived.
 rt::ErrorList decodeAssets(const std::vector<AssetCheck>& checks, const rt::AssetDecoder& decoder);
+
+// A sound that has arrived since the package was read: its headers read as
+// the loader reads them, then the file decoded (when there is a decoder) and
+// judged. The fault line, in the words the loader would have given had the
+// file been there, or nothing.
+std::optional<std::string> checkArrived(const AssetCheck& check, const rt::AssetDecoder* decoder);
 
 // The refusal of a sample rate outside the limits, shared by the header
 // check and the decoded one.

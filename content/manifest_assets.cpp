@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // Resolves an asset path to its real absolute path, refusing anything that
 // would read outside the package folder.
-std::optional<std::string> ManifestLoader::asset(const json& object, const std::string& where) {
+std::optional<std::string> ManifestLoader::asset(const json& object, const std::string& where, bool* arriving) {
     std::string relative;
     if (!requiredString(object, "file", relative, where)) return std::nullopt;
     std::string at = where + "file " + quote(relative) + ": ";
@@ -34,6 +34,12 @@ std::optional<std::string> ManifestLoader::asset(const json& object, const std::
     }
     std::error_code ec;
     fs::path real = fs::canonical(realDir_ / path, ec);
+    if (arriving && ec == std::errc::no_such_file_or_directory &&
+        arriving_.count(path.lexically_normal().generic_string())) {
+        // On its way: checked when it arrives.
+        *arriving = true;
+        return (realDir_ / path).lexically_normal().string();
+    }
     if (ec == std::errc::too_many_symbolic_link_levels) {
         fault(at, "is a loop of links (or too long a chain of them) and is refused");
         return std::nullopt;

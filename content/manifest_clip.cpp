@@ -166,10 +166,12 @@ std::optional<rt::SoundDef> ManifestLoader::readSound(const json& value, const C
             fine = false;
         }
     }
-    std::optional<std::string> file = asset(value, at);
+    bool arriving = false;
+    std::optional<std::string> file = asset(value, at, &arriving);
     if (!file) return std::nullopt;
     sound.file = *file;
     const std::string inFile = at + "file " + quote(value["file"].get<std::string>()) + ": ";
+    if (arriving) return arrivingSound(sound, framesGiven, fine, at, inFile);
     auto probed = probeSound(sound.file);
     if (!probed) {
         fault(inFile, probed.error().message);
@@ -209,6 +211,31 @@ std::optional<rt::SoundDef> ManifestLoader::readSound(const json& value, const C
     check.where = file_ + ": " + inFile;
     check.sound = probed.value();
     check.heardSeconds = heard;
+    noteAsset(std::move(check));
+    return sound;
+}
+
+// A sound still on its way: its length must be given, since its headers
+// cannot be read yet; they are read, and the file decoded, when it arrives.
+std::optional<rt::SoundDef> ManifestLoader::arrivingSound(const rt::SoundDef& sound, bool framesGiven, bool fine,
+                                                          const std::string& at, const std::string& inFile) {
+    if (!framesGiven) {
+        fault(inFile, "the file is still on its way, so its length cannot be read; give \"frames\"");
+        return std::nullopt;
+    }
+    if (!fine) return std::nullopt;
+    const double heard = sound.frameCount / lib_.frameRate;
+    if (heard > limits::kSoundSeconds) {
+        fault(at, "heard for " + numberText(heard) + " s, beyond the limit of " + numberText(limits::kSoundSeconds) +
+                      " s a sound may last");
+        return std::nullopt;
+    }
+    AssetCheck check;
+    check.kind = AssetCheck::Kind::Sound;
+    check.file = sound.file;
+    check.where = file_ + ": " + inFile;
+    check.heardSeconds = heard;
+    check.arriving = true;
     noteAsset(std::move(check));
     return sound;
 }

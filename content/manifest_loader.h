@@ -53,7 +53,7 @@ struct ClipFrames {
 
 class ManifestLoader {
 public:
-    ManifestLoader(std::string fileName, const std::string& dir);
+    ManifestLoader(std::string fileName, const std::string& dir, const Arriving& arriving = {});
 
     rt::Result<Package> load(const std::string& text);
 
@@ -107,6 +107,8 @@ private:
     void readAction(const std::string& key, const json& value, const ClipFrames& frames, rt::ClipDef& clip,
                     const std::string& where);
     std::optional<rt::SoundDef> readSound(const json& value, const ClipFrames& frames, const std::string& where);
+    std::optional<rt::SoundDef> arrivingSound(const rt::SoundDef& sound, bool framesGiven, bool fine, const std::string& at,
+                                             const std::string& inFile);
 
     void readChildren(const json& children, const ClipFrames& frames, rt::ClipDef& clip,  // manifest_children.cpp
                       const std::string& where);
@@ -120,7 +122,10 @@ private:
     std::optional<rt::ShapeItem> readShapeItem(const json& entry, const std::string& at);
     bool figureWithinLimits(const rt::ShapeItem& item, const std::string& at);
 
-    std::optional<std::string> asset(const json& object, const std::string& where);  // manifest_assets.cpp
+    // The asset file's path; `arriving` (for a sound) says whether it may
+    // be one still on its way, and is then set when it is.
+    std::optional<std::string> asset(const json& object, const std::string& where,  // manifest_assets.cpp
+                                     bool* arriving = nullptr);
 
     // --- across symbols (manifest_checks.cpp) --------------------------------
     void checkRoot();
@@ -136,6 +141,7 @@ private:
     void noteAsset(AssetCheck check);
 
     std::string file_;
+    const Arriving& arriving_;
     std::filesystem::path realDir_;
     rt::Library lib_;
     rt::ErrorList faults_;

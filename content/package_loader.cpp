@@ -16,7 +16,8 @@ namespace content {
 
 namespace fs = std::filesystem;
 
-ManifestLoader::ManifestLoader(std::string fileName, const std::string& dir) : file_(std::move(fileName)) {
+ManifestLoader::ManifestLoader(std::string fileName, const std::string& dir, const Arriving& arriving)
+    : file_(std::move(fileName)), arriving_(arriving) {
     std::error_code ec;
     fs::path absolute = fs::absolute(dir, ec);
     realDir_ = fs::weakly_canonical(ec ? fs::path(dir) : absolute, ec);
@@ -49,9 +50,10 @@ rt::Result<Package> ManifestLoader::load(const std::string& text) {
     return finish();
 }
 
-rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName) {
+rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName,
+                                     const Arriving& arriving) {
     try {
-        return ManifestLoader(fileName, dir).load(text);
+        return ManifestLoader(fileName, dir, arriving).load(text);
     } catch (const std::exception& e) {
         // Nothing may escape the loader; anything left here is a fault of
         // ours or of the machine (memory), reported as the package failing.
@@ -97,7 +99,7 @@ rt::Result<std::string> readManifestFile(const std::string& fileName) {
 
 }  // namespace
 
-rt::Result<Package> readPackage(const std::string& dir) {
+rt::Result<Package> readPackage(const std::string& dir, const Arriving& arriving) {
     const std::string fileName = (fs::path(dir) / "manifest.json").string();
     std::error_code ec;
     auto loop = [&] { return ec == std::errc::too_many_symbolic_link_levels; };
@@ -108,7 +110,7 @@ rt::Result<Package> readPackage(const std::string& dir) {
                                             : ": missing: a package folder holds a manifest.json")};
     rt::Result<std::string> text = readManifestFile(fileName);
     if (!text) return text.error();
-    return readManifestText(text.value(), dir, fileName);
+    return readManifestText(text.value(), dir, fileName, arriving);
 }
 
 namespace {

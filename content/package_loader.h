@@ -4,6 +4,7 @@
 // handed out: a package that loads is one the runtime can play. The rules and
 // every message are listed for authors in docs/package-format.md.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,23 @@ struct Package {
     std::vector<AssetCheck> assets;
 };
 
+// Sound files of a package that comes in pieces (the page fetches it so)
+// and that are still on their way, by their paths inside the package as the
+// manifest gives them ("sounds/a.ogg"). A sound named here that is not in
+// the folder yet is taken on trust: it must give its "frames", its headers
+// are read and it is decoded when it arrives (checkArrived), and its check
+// is listed with `arriving` set. Pictures always come first.
+using Arriving = std::set<std::string>;
+
 // Reads DIR/manifest.json, checking every asset file by its headers. On
 // failure the error's message holds one line per fault found, each naming
 // the file and the symbol, frame, label or field.
-rt::Result<Package> readPackage(const std::string& dir);
+rt::Result<Package> readPackage(const std::string& dir, const Arriving& arriving = {});
 
 // The same checks on manifest text already in memory. DIR is where asset
 // paths are looked up; FILE_NAME is how messages name the manifest.
-rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName);
+rt::Result<Package> readManifestText(const std::string& text, const std::string& dir, const std::string& fileName,
+                                     const Arriving& arriving = {});
 
 // readPackage, then, given a decoder, every asset decoded (decodeAssets):
 // a package that loads so is one whose every sound plays and every picture

@@ -27,7 +27,8 @@ std::uint64_t quietTicks(Stage& stage, bool busy) {
 FrameReport runFrame(Stage& stage, FrameHost& host) {
     FrameReport report;
     auto over = [&]() { return stage.exited() || host.ended(); };
-    for (std::uint64_t due = host.ticksDue(); report.ticksRun < due && !over(); ++report.ticksRun) stage.tick();
+    for (std::uint64_t due = host.ticksDue(); report.ticksRun < due && !over() && !host.waiting(); ++report.ticksRun)
+        stage.tick();
     if (!over()) {
         host.collectInput();
         stage.processEvents();

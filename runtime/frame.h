@@ -6,6 +6,9 @@
 // ONE FRAME, in this order (runFrame):
 //  1. Ticks. The ticks that the host says are due run, one after another;
 //     each hands its frame-bound sounds to the audio output as it ends.
+//     A tick that leaves a playing clip waiting for a sound that has not
+//     arrived (a package fetched in pieces) is the last: the host holds
+//     its clock until the sound is in (FrameHost::waiting).
 //     They come first because they fell due at or before the moment the
 //     frame began: input that arrived since then happened after them, so a
 //     run that was late, or asleep, catches up first and then takes the
@@ -42,6 +45,9 @@ public:
     virtual void pumpDevices() {}
     // True once the platform has ended the run (its window closed).
     virtual bool ended() const { return false; }
+    // True while a playing clip needs a sound that has not arrived: no
+    // further tick runs until it has.
+    virtual bool waiting() const { return false; }
 };
 
 struct FrameReport {

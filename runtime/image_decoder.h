@@ -1,7 +1,7 @@
 #pragma once
-// Decoding a picture file of the package into an Image. The desktop decodes
-// PNG with Cairo (device/cairo_image_decoder.h); headless runs are given
-// images made in memory.
+// Decoding a picture file of the package into an Image. The desktop and the
+// browser decode PNG with libpng as Cairo's PNG reading does
+// (png/png_image_decoder.h); headless runs are given images made in memory.
 
 #include <string>
 

@@ -31,4 +31,11 @@ public:
 // cannot be read as sound.
 using SoundOpener = std::function<Result<std::unique_ptr<SoundSource>>(const std::string& path)>;
 
+// Whether the file at `path` has arrived, for a platform that fetches the
+// package in pieces (the page): a sound still on its way is not opened, and
+// a playing clip that needs it holds the frame clock until it is in
+// (host/mixer.h, host/frame_clock.h). Where every file is there from the
+// start (the desktop, headless runs) there is none.
+using SoundArrival = std::function<bool(const std::string& path)>;
+
 }  // namespace rt

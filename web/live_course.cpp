@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "app/course.h"
 #include "runtime/host/host_loop.h"
@@ -17,6 +20,38 @@
 namespace rt::web {
 
 namespace {
+
+// The page's word that the stage waits for a sound still loading (its note
+// over the stage), said when it changes.
+EM_JS(void, jsWaiting, (int on), {
+    if (Module.page.waiting) Module.page.waiting(on);
+});
+
+// The package comes in pieces (page.js, "the package"): the sound files
+// that have not arrived, or arrived and are not yet checked (off the main
+// thread, by the page's worker), by their paths as the library's sounds
+// give them. A playing clip that needs one holds the frame clock (the
+// host's rule, HostLoop) until the page says it is in.
+std::set<std::string> pendingSounds;
+bool waitingShown = false;
+
+// Package paths ("sounds/a.ogg"), one a line, as the library names them.
+std::set<std::string> packagePaths(std::string_view lines, bool absolute) {
+    std::set<std::string> paths;
+    const std::filesystem::path dir = app::defaultPackageDir();
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        const std::string line(lines.substr(0, end));
+        if (!line.empty()) paths.insert(absolute ? (dir / line).lexically_normal().string() : line);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    return paths;
+}
+
+void showWaiting(bool waiting) {
+    if (waiting != waitingShown) jsWaiting(waiting ? 1 : 0);
+    waitingShown = waiting;
+}
 
 // The course on the host's one step: the page's events through its event
 // source, drawn through the draw list on the page's canvas.
@@ -36,8 +71,9 @@ std::uint64_t lastTicks = 0;
 std::uint64_t plannedTicks = 1;
 
 // The default package loaded and checked, with the settings: every fault
-// in lastMessage, one a line, when it cannot start.
-std::unique_ptr<app::Course> prepareCourse() {
+// in lastMessage, one a line, when it cannot start. `arriving`: the sound
+// files still on their way (content::Arriving).
+std::unique_ptr<app::Course> prepareCourse(std::set<std::string> arriving = {}) {
     rt::Result<shell::Settings> settings = app::settingsFromEnvironment();
     if (!settings) {
         lastMessage = settings.error().message;
@@ -45,6 +81,7 @@ std::unique_ptr<app::Course> prepareCourse() {
     }
     app::Options options;
     options.settings = std::move(settings).value();
+    options.arriving = std::move(arriving);
     auto course = app::Course::prepare(app::defaultPackageDir(), options);
     if (!course) {
         lastMessage = course.error().message;
@@ -60,6 +97,7 @@ void stopCourse() {
     live->services.audio.close();
     live->services.microphone.stop();
     if (shownStage() == &live->course->stage()) showStage(nullptr);
+    showWaiting(false);
     setEventQueue(nullptr);
     setEventSource(nullptr);
     live.reset();
@@ -71,14 +109,32 @@ using rt::web::live;
 
 extern "C" {
 
-// Loads and checks the default package, as the desktop does before it
-// opens a window, so that the start screen can name a broken package before
-// any tap. 0 when the course can start (course_start then starts this
-// one); 3 with every fault in course_message(), one a line.
-EMSCRIPTEN_KEEPALIVE int course_check() {
-    rt::web::checked = rt::web::prepareCourse();
+// Loads and checks the default package by its headers, as the desktop does
+// before it opens a window, so that the start screen can name a broken
+// package before any tap; the page's worker decodes the sounds
+// (web/package_check.cpp). `arriving`: the package's sound files still on
+// their way, one a line, as the package names them. 0 when the course can
+// start (course_start then starts this one); 3 with every fault in
+// course_message(), one a line.
+EMSCRIPTEN_KEEPALIVE int course_check(const char* arriving) {
+    rt::web::checked = rt::web::prepareCourse(rt::web::packagePaths(arriving ? arriving : "", false));
     return rt::web::checked ? 0 : 3;
 }
+
+// The sound files (one a line, as the package names them) that are not yet
+// in and checked: a clip that needs one waits for it.
+EMSCRIPTEN_KEEPALIVE void course_sounds_pending(const char* paths) {
+    rt::web::pendingSounds = rt::web::packagePaths(paths, true);
+}
+
+// A sound file has arrived and passed its check: a clip waiting for it
+// starts it at the next step, from the frame it stands on.
+EMSCRIPTEN_KEEPALIVE void course_sound_in(const char* path) {
+    for (const std::string& file : rt::web::packagePaths(path, true)) rt::web::pendingSounds.erase(file);
+}
+
+// Ends the course on show (a sound that arrived later failed its check).
+EMSCRIPTEN_KEEPALIVE void course_stop() { rt::web::stopCourse(); }
 
 // Starts the checked course (or loads and checks it now) on the browser's
 // services: root frame 1 runs now. 0 when it runs; 3 with the message in
@@ -89,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE int course_start() {
     if (!course) course = rt::web::prepareCourse();
     if (!course) return 3;
     auto run = std::make_unique<rt::web::LiveCourse>();
+    run->services.audio.setArrival([](const std::string& file) { return !rt::web::pendingSounds.count(file); });
     rt::web::setEventQueue(&run->services.events);
     course->start(run->services.services());
     run->course = std::move(course);
@@ -127,6 +184,7 @@ EMSCRIPTEN_KEEPALIVE double course_step(double wall) {
     };
     if (ended()) return -1;
     rt::host::HostStep step = live->loop->step(wall);
+    rt::web::showWaiting(step.waiting);
     rt::web::lastTicks = step.ticksRun;
     rt::web::plannedTicks = step.quietTicks;
     if (step.over || ended()) return -1;

@@ -3,16 +3,16 @@
 #include <cairo.h>
 
 #include "runtime/device/cairo_canvas.h"
-#include "runtime/device/cairo_image_decoder.h"
 #include "runtime/device/pango_shaper.h"
 #include "runtime/host/draw_list.h"
+#include "runtime/png/png_image_decoder.h"
 #include "runtime/stage.h"
 
 namespace rt::device {
 
 struct CairoRenderer::Impl {
     PangoShaper shaper;
-    CairoImageDecoder images;
+    png::PngImageDecoder images;
     host::TextLayouts texts{shaper};
     host::DrawList list{texts, images};
 };

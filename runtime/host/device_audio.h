@@ -63,6 +63,11 @@ public:
     void deviceRemoved(std::uint32_t device);
     void deviceAdded();
 
+    // A package that arrives in pieces: which sound files are in
+    // (Mixer::setArrival), and whether a playing clip waits for one.
+    void setArrival(SoundArrival arrival) { mixer_.setArrival(std::move(arrival)); }
+    bool waitingForSound() const { return mixer_.waitingForSound(); }
+
     Mixer& mixer() { return mixer_; }
 
 private:

@@ -14,6 +14,10 @@
 // frame rate, from either clock: the frame-bound sounds are stretched by the
 // same fraction, so following the audio clock still keeps them in step. A
 // change of speed re-anchors the count like a change of source.
+//
+// A hold (a sound that a playing clip needs has not arrived): no tick is due
+// while it lasts, and the count goes on from the tick reached once it ends,
+// as after a change of source: the held time is not owed.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +31,9 @@ public:
     // Ticks to run now. `audioSeconds` is the audio clock while a frame-bound
     // sound plays on a running output, and empty otherwise.
     int advance(double wallSeconds, std::optional<double> audioSeconds);
+    // Holds the ticks now: the next advance() runs none and re-anchors the
+    // count there. Called at every frame while the hold lasts.
+    void hold() { source_ = Source::None; }
     // The pace, as a fraction of the frame rate; takes effect at the next
     // advance().
     void setSpeed(double fraction);

@@ -97,6 +97,10 @@ class HostLoop::Frame final : public FrameHost {
 public:
     Frame(HostLoop& loop, double now) : loop_(loop), now_(now) {}
     std::uint64_t ticksDue() override {
+        if (waiting()) {
+            loop_.clock_.hold();
+            return 0;
+        }
         loop_.clock_.setSpeed(loop_.stage_.speed());
         auto due = static_cast<std::uint64_t>(
             std::max(0, loop_.clock_.advance(now_, loop_.devices_.audio.clockSeconds(now_))));
@@ -116,6 +120,7 @@ public:
         if (loop_.devices_.capture) loop_.devices_.capture->pump();
     }
     bool ended() const override { return loop_.closed_; }
+    bool waiting() const override { return loop_.devices_.audio.waitingForSound(); }
 
 private:
     HostLoop& loop_;
@@ -139,10 +144,10 @@ void HostLoop::draw() {
 }
 
 HostStep HostLoop::step(double now) {
-    if (over()) return {true, 0};
+    if (over()) return HostStep{true};
     Frame frame(*this, now);
     FrameReport report = runFrame(stage_, frame);
-    if (over()) return {true, 0};
+    if (over()) return HostStep{true};
 
     double x, y, w, h;
     bool typing = router_.focusedBox(x, y, w, h);
@@ -151,13 +156,14 @@ HostStep HostLoop::step(double now) {
 
     // Until the next tick on which something can change, or the next refill
     // of the sound output.
-    std::uint64_t quiet = quietTicks(stage_, redraw_ || devices_.microphone.capturing());
+    const bool waiting = devices_.audio.waitingForSound();
+    std::uint64_t quiet = quietTicks(stage_, waiting || redraw_ || devices_.microphone.capturing());
     if (options_.quitAfterTicks && *options_.quitAfterTicks > stage_.tickCount())
         quiet = std::min(quiet, *options_.quitAfterTicks - stage_.tickCount());
     double sleep = clock_.secondsToTick(now, quiet);
     if (std::optional<double> refill = devices_.audio.secondsUntilRefill()) sleep = std::min(sleep, *refill);
     clock_.sleepThrough(quiet);
-    return {false, now + std::max(0.0, sleep), report.ticksRun, quiet};
+    return {false, now + std::max(0.0, sleep), report.ticksRun, quiet, waiting};
 }
 
 int runMainLoop(Stage& stage, DeviceServices& services, Window& window, Renderer& renderer,

@@ -32,6 +32,12 @@
 // browser's event, with Dispatch::Now: the same routing, its handlers run
 // at once rather than at the next step.
 //
+// A package that arrives in pieces (the page): while a sound that a playing
+// clip needs has not arrived, the frame clock holds (no tick runs; input is
+// still taken), the step says so (HostStep::waiting, for the platform to
+// show that the course is loading) and wakes every tick to look again; the
+// ticks go on from the same frame once the sound is in.
+//
 // The run is over when the stage exits, when the window is closed, or after
 // a given number of ticks, for scripted checks.
 
@@ -107,6 +113,7 @@ struct HostStep {
     double wakeAt = 0;
     std::uint64_t ticksRun = 0;    // by this step
     std::uint64_t quietTicks = 0;  // slept through: the next step runs them at once
+    bool waiting = false;          // the ticks hold for a sound that has not arrived
     // How long to sleep from `now` (the step's drawing took some of it).
     double sleepFrom(double now) const { return wakeAt > now ? wakeAt - now : 0; }
 };

@@ -55,8 +55,15 @@ double Mixer::volume() const {
 void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
     ++updates_;
     std::set<std::uint64_t> now;
+    waiting_.clear();
     for (const FrameSoundPlay& play : playing) {
         if (play.sound == nullptr) continue;
+        if (arrival_ && !arrival_(play.sound->file)) {
+            // Not started, and not counted as playing: once the file is in,
+            // the clip's sound starts from the frame it then stands on.
+            waiting_.insert(play.sound->file);
+            continue;
+        }
         if (now.size() >= kSoundingMost) {
             if (!saidTooMany_) {
                 const std::string message = "more than " + std::to_string(kSoundingMost) +
@@ -136,6 +143,8 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
         }
     }
     playingClips_ = std::move(now);
+    if (waiting_.empty()) lastPlaying_.clear();
+    else lastPlaying_ = playing;
     evictIdleSources();
 }
 
@@ -282,6 +291,11 @@ std::optional<std::size_t> Mixer::framesUntilRefill() const {
 }
 
 void Mixer::pump(EventQueue& events) {
+    if (!waiting_.empty() &&
+        std::any_of(waiting_.begin(), waiting_.end(), [&](const std::string& file) { return arrival_(file); })) {
+        std::vector<FrameSoundPlay> playing = std::move(lastPlaying_);
+        updateFrameSounds(playing);
+    }
     for (auto& [clip, source] : sources_)
         if (source.stream && playingClips_.count(clip)) topUp(clip, source, kStreamAhead);
 

@@ -35,6 +35,12 @@
 // two in the middle, except at that first change (the stretched sound goes on
 // from the very frame the plain one reached).
 // Generated sound (the recorder's takes) is never stretched.
+//
+// A package that arrives in pieces (setArrival): a clip whose sound has not
+// arrived yet is not started; it is waiting (waitingForSound), and the
+// frame clock holds so that the clip stays on the frame it entered. pump()
+// looks again, and once the file is in, the sound starts from that frame's
+// point, as if it had been there all along: never late, never skipped.
 
 #include <atomic>
 #include <cstdint>
@@ -80,6 +86,10 @@ public:
     void pump(EventQueue& events);
     // True while some clip's frame-bound sound is meant to be heard.
     bool frameSoundsPlaying() const { return !playingClips_.empty(); }
+    // Which sound files have arrived; none: every one has.
+    void setArrival(SoundArrival arrival) { arrival_ = std::move(arrival); }
+    // True while a playing clip's sound has not arrived: the ticks wait.
+    bool waitingForSound() const { return !waiting_.empty(); }
     // Output frames that can play before pump() has work again: a playing
     // stream down to half of kStreamAhead, a generated channel down to half
     // of kGeneratedAhead, or one whose feeder ran dry played out. Empty when
@@ -154,6 +164,11 @@ private:
     void evictIdleSources();
 
     SoundOpener opener_;
+    SoundArrival arrival_;
+    // The files that playing clips wait for, and the list they came in, to
+    // go through again once one of them is in.
+    std::set<std::string> waiting_;
+    std::vector<FrameSoundPlay> lastPlaying_;
     TimeStretchMaker makeStretch_;
     Diagnostics* diagnostics_;
     double frameRate_ = 60;

@@ -1,80 +1,36 @@
 #include "runtime/png/png_picture.h"
 
-#include <png.h>
+#include <new>
+#include <vector>
 
-#include <csetjmp>
-#include <cstdio>
+#include "runtime/png/png_reading.h"
 
 namespace rt::png {
 
 namespace {
 
-// libpng's errors come back through a long jump; the message is kept here
-// on the way.
-struct PngReading {
-    std::FILE* file = nullptr;
-    char error[160] = "";
+// One row held, each row decoded over the last.
+class OneRow final : public RowsOut {
+public:
+    bool begin(int width, int) override {
+        try {
+            row_.resize(static_cast<std::size_t>(width) * 4);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    unsigned char* row(int) override { return row_.data(); }
+
+private:
+    std::vector<unsigned char> row_;
 };
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
-    std::snprintf(reading->error, sizeof reading->error, "%s", message ? message : "unreadable");
-    png_longjmp(png, 1);
-}
-
-// Warnings are what libpng mends or passes over (an ancillary chunk's bad
-// checksum): Cairo draws such a picture, so it is no fault.
-void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
 Result<DecodedPicture> decodePicture(const std::string& file) {
-    PngReading reading;
-    reading.file = std::fopen(file.c_str(), "rb");
-    if (!reading.file) return Error{"it cannot be read"};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        std::fclose(reading.file);
-        return Error{"out of memory"};
-    }
-    // Nothing with a destructor lives between here and the reading's end:
-    // a long jump skips destructors. One row, from libpng's own allocator;
-    // volatile, since it is set after setjmp and read after the jump.
-    png_bytep volatile row = nullptr;
-    DecodedPicture decoded;
-    if (setjmp(png_jmpbuf(png))) {
-        png_free(png, row);
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(reading.file);
-        return Error{reading.error};
-    }
-    png_init_io(png, reading.file);
-    png_read_info(png, info);
-    decoded.width = static_cast<int>(png_get_image_width(png, info));
-    decoded.height = static_cast<int>(png_get_image_height(png, info));
-    const int colour = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-    // The transforms Cairo's reading sets, so that a picture fails here as
-    // it would fail there: to 8-bit RGBA.
-    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (depth == 16) png_set_strip_16(png);
-    if (depth < 8) png_set_packing(png);
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    row = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < decoded.height; ++y) png_read_row(png, row, nullptr);
-    // The chunks after the image, to the end chunk, their checksums too.
-    png_read_end(png, info);
-    png_free(png, row);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(reading.file);
-    return decoded;
+    OneRow row;
+    return readPng(file, row);
 }
 
 }  // namespace rt::png

@@ -387,4 +387,67 @@ TEST(AssetCheck, EachFileIsListedOnce) {
         if (asset.kind == content::AssetCheck::Kind::Sound) EXPECT_DOUBLE_EQ(asset.heardSeconds, 5);
 }
 
+// A package fetched in pieces: a sound still on its way loads on trust when
+// it gives its length, and is checked when it arrives, in the words the
+// loader gives a file that was there from the start.
+TEST(AssetCheck, ASoundOnItsWayIsCheckedWhenItArrives) {
+    TempDir dir;
+    auto manifest = [](const nlohmann::json& sound) {
+        nlohmann::json doc = nlohmann::json::parse(R"({"format": 1, "stage": {"width": 10, "height": 10},
+            "frameRate": 10, "root": "main", "symbols": {"main": {"kind": "clip", "frames": 50}}})");
+        doc["symbols"]["main"]["sound"] = sound;
+        return doc.dump();
+    };
+    const std::string given = manifest({{"file", "sounds/late.wav"}, {"frames", 20}});
+    const content::Arriving arriving{"sounds/late.wav"};
+
+    // Not on its way: missing, as ever.
+    auto missing = content::readManifestText(given, dir.str(), "m.json");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "m.json: symbol \"main\": sound: file \"sounds/late.wav\": no such file in the package");
+    // On its way without its length: refused, with the reason.
+    auto unmeasured = content::readManifestText(manifest({{"file", "sounds/late.wav"}}), dir.str(), "m.json", arriving);
+    ASSERT_FALSE(unmeasured);
+    EXPECT_EQ(unmeasured.error().message,
+              "m.json: symbol \"main\": sound: file \"sounds/late.wav\": the file is still on its way, so its length "
+              "cannot be read; give \"frames\"");
+
+    auto read = content::readManifestText(given, dir.str(), "m.json", arriving);
+    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_EQ(read.value().assets.size(), 1u);
+    const content::AssetCheck check = read.value().assets[0];
+    EXPECT_TRUE(check.arriving);
+    EXPECT_EQ(check.file, (fs::path(dir.str()) / "sounds/late.wav").lexically_normal().string());
+    ToldDecoder decoder;
+    EXPECT_TRUE(content::decodeAssets(read.value().assets, decoder).empty());
+    EXPECT_EQ(decoder.calls, 0) << "nothing decoded before it arrives";
+
+    // It arrives: each verdict as the loader or the decoding at load gives
+    // it for the same file there from the start.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        rt::Result<rt::DecodedSound> decoded;
+    };
+    const Case cases[] = {
+        {"sound", content_test::wavFile(8000, 80000), rt::DecodedSound{8000, 1, 80000}},
+        {"headers broken", "RIFF0000WAVEjunk", rt::DecodedSound{8000, 1, 80000}},
+        {"decodes short", content_test::wavFile(8000, 80000), rt::DecodedSound{8000, 1, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("sounds/late.wav", c.bytes);
+        ToldDecoder told;
+        told.sound = c.decoded;
+        std::optional<std::string> fault = content::checkArrived(check, &told);
+        auto there = content::readManifestText(given, dir.str(), "m.json");
+        rt::ErrorList expected;
+        if (!there) expected.add(there.error().message);
+        else expected = content::decodeAssets(there.value().assets, told);
+        EXPECT_EQ(fault.value_or(""), expected.empty() ? "" : expected.messages[0]);
+        if (std::string(c.what) == "sound") EXPECT_FALSE(fault);
+        else EXPECT_TRUE(fault);
+    }
+}
+
 }  // namespace

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "runtime/device/cairo_canvas.h"
-#include "runtime/device/cairo_image_decoder.h"
 #include "runtime/device/sndfile_source.h"
 #include "runtime/device/pango_shaper.h"
 #include "runtime/headless/headless_backends.h"
 #include "runtime/headless/headless_canvas.h"
+#include "runtime/png/png_image_decoder.h"
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "tests/contracts/canvas_contract.h"
 #include "tests/contracts/image_decoder_contract.h"
@@ -125,10 +125,11 @@ struct MemoryFiles {
 using SoundFileImpls = ::testing::Types<MemoryFiles, SndfileFiles, SndfileVorbis>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Desktop, SoundFileContract, SoundFileImpls);
 
-struct CairoPictures {
-    rt::device::CairoImageDecoder decoder;
+// The picture written by Cairo, read by every platform's libpng decoder.
+struct PngPictures {
+    rt::png::PngImageDecoder decoder;
     std::string path = scratch("four.png").string();
-    CairoPictures() {
+    PngPictures() {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
         cairo_surface_flush(s);
         for (int y = 0; y < 2; ++y)
@@ -147,7 +148,7 @@ struct MemoryPictures {
     }
 };
 
-using ImageDecoderImpls = ::testing::Types<MemoryPictures, CairoPictures>;
+using ImageDecoderImpls = ::testing::Types<MemoryPictures, PngPictures>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Desktop, ImageDecoderContract, ImageDecoderImpls);
 
 }  // namespace

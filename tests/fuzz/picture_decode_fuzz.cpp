@@ -2,8 +2,10 @@
 // the PNG of a one-picture package, loaded as course-player and course-sim
 // load it (the header probe and limits, then every row decoded once by
 // libpng through the desktop's decoder); a picture that loads must then be
-// read by Cairo, as the drawing reads it, since the load-time check is at
-// least as strict as the drawing. Every refusal must say what is wrong.
+// decoded for drawing (rt::png::PngImageDecoder, every platform's), since
+// the load-time check is at least as strict as the drawing, and to the very
+// pixels that Cairo's own PNG reading gives. Every refusal must say what is
+// wrong.
 //
 //   build-fuzz/tests/fuzz/picture_decode_fuzz tests/fuzz/corpus/asset
 
@@ -14,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 #include <unistd.h>
 
 #include "content/package_loader.h"
 #include "runtime/device/asset_decoding.h"
+#include "runtime/png/png_image_decoder.h"
 
 namespace {
 
@@ -56,12 +60,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    rt::png::PngImageDecoder drawing;
+    rt::Result<rt::Image> decoded = drawing.decode(file.string());
+    if (!decoded) {
+        std::fprintf(stderr, "picture_decode_fuzz: a picture that loaded is refused by the drawing: %s\n",
+                     decoded.error().message.c_str());
+        std::abort();
+    }
     cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
     const cairo_status_t status = cairo_surface_status(surface);
+    std::vector<std::uint32_t> cairos;
+    if (status == CAIRO_STATUS_SUCCESS) {
+        const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+        for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                      y * cairo_image_surface_get_stride(surface));
+            for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+                cairos.push_back(opaque ? row[x] | 0xFF000000u : row[x]);
+        }
+    }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "picture_decode_fuzz: a picture that loaded is refused by the drawing: %s\n",
+        std::fprintf(stderr, "picture_decode_fuzz: a picture that loaded is refused by Cairo: %s\n",
                      cairo_status_to_string(status));
+        std::abort();
+    }
+    if (cairos != decoded.value().pixels) {
+        std::fprintf(stderr, "picture_decode_fuzz: the drawing's pixels are not Cairo's\n");
         std::abort();
     }
     return 0;

@@ -135,4 +135,61 @@ TEST(HostLoop, AnEventHandledNowRunsItsHandlersAtOnceAndTheStepSaysWhenToWake) {
     EXPECT_EQ(loop.exitCode(), 0);
 }
 
+// A package arriving in pieces: a narration clip enters, on frame 50, the
+// frame its sound starts on before the file is in. The clock holds there
+// (input is still taken), and once the file arrives the sound starts from
+// that very frame's point and the ticks go on from it.
+TEST(HostLoop, TheTicksHoldWhileAPlayingClipsSoundHasNotArrived) {
+    fixture::LibraryBuilder lib;
+    lib.clip("main", 1);
+    lib.clip("track", 600).sound = rt::SoundDef{"/package/late.wav", 50, 500};
+    lib.place("main", "track", "track", 1, 1);
+    rt::ActionRegistry actions;
+    rt::bindStandardActions(actions);
+
+    rt::host::DeviceBackends backends = headlessBackends();
+    rt::HeadlessSoundFiles files;
+    files.add("/package/late.wav", 44100, 1, std::vector<float>(44100 * 12, 0.25f));
+    backends.soundFiles = files.opener();
+    rt::host::DeviceServices device(std::move(backends));
+    bool arrived = false;
+    device.audio.setArrival([&](const std::string& path) { return arrived || path != "/package/late.wav"; });
+    rt::Stage stage(lib.library, actions, device.services());
+    stage.start();
+    std::vector<std::string> keys;
+    stage.onKeyDown("k", [&](rt::KeyEvent&) { keys.push_back(std::to_string(stage.tickCount())); });
+    rt::HeadlessWindow window(640, 360);
+    rt::HeadlessRenderer renderer;
+    rt::host::WindowScreen screen(window, renderer);
+    rt::host::HostLoop loop(stage, device, window, screen, &renderer);
+    const rt::Clip& track = *stage.root().findClip("track");
+    const std::uint64_t trackId = track.id();
+
+    // A frame late by a few ticks: the ticks stop at the one that entered
+    // frame 50, not the ones past it.
+    double now = 0;
+    loop.step(now);
+    for (now = 1.0 / 60; now < 47.5 / 60; now += 1.0 / 60) EXPECT_FALSE(loop.step(now).waiting);
+    EXPECT_EQ(track.currentFrame(), 48);
+    rt::host::HostStep held = loop.step(now += 4.0 / 60);
+    EXPECT_TRUE(held.waiting);
+    EXPECT_EQ(track.currentFrame(), 50);
+    EXPECT_EQ(device.audio.mixer().soundPosition(trackId), -1) << "not started";
+    EXPECT_LE(held.wakeAt - now, 1.0 / 60 + 1e-9) << "it looks again within a tick";
+
+    // Three seconds of waiting: nothing ticks, a key is still taken.
+    window.push(keyDown("K"));
+    for (int i = 0; i < 180; ++i) EXPECT_TRUE(loop.step(now += 1.0 / 60).waiting);
+    EXPECT_EQ(track.currentFrame(), 50);
+    EXPECT_EQ(keys.size(), 1u);
+
+    arrived = true;
+    rt::host::HostStep in = loop.step(now += 1.0 / 60);
+    EXPECT_FALSE(in.waiting);
+    EXPECT_EQ(track.currentFrame(), 50) << "the held time is not owed";
+    EXPECT_EQ(device.audio.mixer().soundPosition(trackId), 0) << "heard from frame 50's point, the sound's start";
+    for (int i = 0; i < 10; ++i) loop.step(now += 1.0 / 60);
+    EXPECT_EQ(track.currentFrame(), 59) << "and the ticks go on from there, one a frame";
+}
+
 }  // namespace

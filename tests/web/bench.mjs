@@ -1,6 +1,7 @@
 // The web edition's benchmarks, in headless Chromium from a local server:
 //
-//   node tests/web/bench.mjs [--seconds N]      (the web edition built first: scripts/run --web builds it)
+//   node tests/web/bench.mjs [--seconds N] [--only size|startup|cpu|memory]
+//        (the web edition built first: scripts/run --web builds it)
 //
 // 1. Download size of the app without the package: every file of build/web/
 //    but the package/ and licences/ folders, gzip -9 and brotli compressed (what a static host sends).
@@ -35,6 +36,9 @@ const option = (name, fallback) => Number(process.argv[process.argv.indexOf(name
 const seconds = option("--seconds", 30);
 const runs = option("--runs", 3);
 const memorySeconds = option("--memory-seconds", 60);
+// One part alone: `--only startup` (the start-up figures), and so on.
+const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
+const part = (name) => !only || only === name;
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
 const ticksPerSecond = 100;
 
@@ -246,11 +250,12 @@ async function narrationCpu(site, speed) {
 const site = await serve();
 try {
   const size = downloadSize();
-  console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
-              `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
-  await startUp(site, runs);
+  if (part("size"))
+    console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
+                `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
+  if (part("startup")) await startUp(site, runs);
   const course = {};
-  for (const speed of [1, 0.85, 0.7]) {
+  for (const speed of part("cpu") ? [1, 0.85, 0.7] : []) {
     const cpu = await narrationCpu(site, speed);
     course[speed] = cpu.course;
     console.log(`CPU over ${seconds} s at ${speed}x: course narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
@@ -259,8 +264,8 @@ try {
     console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.ticks} in ${cpu.frames} frames, ${cpu.lateTicks} more than a frame late ` +
                 `(most in one frame: ${cpu.mostTicks})`);
   }
-  console.log(`course narrating at 0.7x against 1x: ${(course[0.7] / course[1]).toFixed(2)} times the CPU`);
-  await narrationMemory(site, memorySeconds);
+  if (part("cpu")) console.log(`course narrating at 0.7x against 1x: ${(course[0.7] / course[1]).toFixed(2)} times the CPU`);
+  if (part("memory")) await narrationMemory(site, memorySeconds);
 } finally {
   await site.close();
 }

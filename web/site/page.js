@@ -573,22 +573,34 @@
   // --- the package ------------------------------------------------------------
 
   // The course's package is a folder of files on the site (package/), listed
-  // with their sizes in package/files.json. The page fetches them while the
-  // module compiles, counts what has come against the whole for the start
-  // screen, and writes them into the module's files at /package. A package
-  // larger than kPackageLimit is refused from its list, before any of it is
-  // read; a file that runs past its listed size is cut off there.
+  // with their sizes and batches in package/files.json. The page fetches the
+  // first batch (what the course starts on: the manifest, the pictures, the
+  // home frame's sounds, the first narration track) while the module
+  // compiles, counting what has come against it for the start screen, and
+  // writes the files into the module's files at /package. The other batches
+  // come in the background once the course has started, four files at a
+  // time, in their order; a clip that needs a sound not yet in waits for it
+  // (the frame clock holds, and a note over the stage says it is loading).
+  // A background file that fails is fetched again twice, and one that still
+  // fails is named once, with "Try again". A package larger than
+  // kPackageLimit is refused from its list, before any of it is read; a file
+  // that runs past its listed size is cut off there.
   const kPackageLimit = 128 * 1024 * 1024;
   const kPackageDir = "/package";
+  const kBackgroundTries = 3;
   const megabytes = (bytes) => (bytes / 1048576).toFixed(1);
   class PackageFault extends Error {}
   const parcel = {
     list: null,
     total: 0,
+    firstTotal: 0, // the first batch's bytes
     loaded: 0,
     arrived: new Map(), // path -> bytes not yet written into the module
     written: new Set(),
     onProgress: () => {},
+    onArrived: () => {}, // a file of a later batch is in the module's files
+    background: null, // the later batches' fetching, once begun
+    failed: null, // the error of a later file that could not be fetched
     // The start screen is told at most ten times a second.
     progressTimer: null,
     progressed() {
@@ -614,14 +626,17 @@
       }
       const files = Array.isArray(list?.files) ? list.files : null;
       if (!files || !files.every((f) => typeof f.path === "string" && !f.path.split("/").includes("..") &&
-                                      Number.isSafeInteger(f.size) && f.size >= 0))
+                                      Number.isSafeInteger(f.size) && f.size >= 0 &&
+                                      (f.batch === undefined || [1, 2, 3].includes(f.batch))))
         throw new PackageFault("package/files.json does not list the package's files with their sizes");
       const total = files.reduce((sum, f) => sum + f.size, 0);
       if (total > kPackageLimit)
         throw new PackageFault(`the package is ${megabytes(total)} MB, more than the ${megabytes(kPackageLimit)} MB ` +
                                "the browser edition takes");
-      this.list = files;
+      // A list without batches is fetched whole before the course starts.
+      this.list = files.map((f) => ({ path: f.path, size: f.size, batch: f.batch ?? 1 }));
       this.total = total;
+      this.firstTotal = this.list.filter((f) => f.batch === 1).reduce((sum, f) => sum + f.size, 0);
     },
     async fetchFile(file) {
       const response = await fetch("package/" + file.path).catch((error) => {
@@ -652,15 +667,62 @@
       }
       this.arrived.set(file.path, bytes);
     },
-    // Every file not yet in, a few at a time; a failed one can be fetched
-    // again.
-    async fetchAll() {
+    // The files of `batches` not yet in, four at a time, in the list's
+    // order; `tries` times each at most. The first error ends the fetching
+    // (after the files under way) and is thrown; a failed file can be
+    // fetched again.
+    async fetchBatches(batches, { tries = 1, each = () => {} } = {}) {
       await this.fetchList();
-      const waiting = this.list.filter((file) => !this.arrived.has(file.path) && !this.written.has(file.path));
+      const waiting = this.list.filter((file) => batches.includes(file.batch) &&
+                                                 !this.arrived.has(file.path) && !this.written.has(file.path));
+      let failure = null;
       const worker = async () => {
-        for (let file = waiting.shift(); file; file = waiting.shift()) await this.fetchFile(file);
+        for (let file = waiting.shift(); file && !failure; file = waiting.shift()) {
+          for (let attempt = 1; ; ++attempt) {
+            try {
+              await this.fetchFile(file);
+              break;
+            } catch (error) {
+              if (error instanceof PackageFault || attempt >= tries) {
+                failure ??= error;
+                return;
+              }
+              await new Promise((r) => setTimeout(r, 1000 * attempt));
+            }
+          }
+          each(file);
+        }
       };
       await Promise.all([worker(), worker(), worker(), worker()]);
+      if (failure) throw failure;
+    },
+    fetchFirst() { return this.fetchBatches([1]); },
+    fetchAll() { return this.fetchBatches([1, 2, 3]); },
+    // The later batches, in the background, each file handed over as it
+    // comes. A file that still fails after its tries is said once, through
+    // onProgress (this.failed), until fetchLater is asked again.
+    fetchLater(module) {
+      if (this.background) return this.background;
+      this.failed = null;
+      this.background = this.fetchBatches([2, 3], {
+        tries: kBackgroundTries,
+        each: (file) => {
+          this.writeInto(module);
+          this.onArrived(file);
+        },
+      }).then(() => {
+        this.progressed();
+      }, (error) => {
+        console.warn("the course's package:", error?.message ?? error);
+        this.failed = error;
+        this.background = null;
+        this.onProgress();
+      });
+      return this.background;
+    },
+    // The paths of the files not yet in the module.
+    missing() {
+      return this.list.filter((file) => !this.written.has(file.path)).map((file) => file.path);
     },
     writeInto(module) {
       for (const [path, bytes] of this.arrived) {
@@ -678,33 +740,97 @@
   };
   page.parcel = parcel;
 
+  // --- the package's check (check_worker.js) ----------------------------------
+
+  // Every sound and picture is decoded once before anything plays or shows
+  // it, as on the desktop, but off the main thread: a worker runs its own
+  // instance of the module (the one compiled here, handed over) on its own
+  // copy of the files. The first batch is checked as the course starts on
+  // it, every later file as it arrives; until its check has passed, a sound
+  // counts as not in (a clip that needs it waits). A file that fails is
+  // named in the desktop's words: on the start screen before the tap, and
+  // after it the course stops with that message.
+  const checker = {
+    worker: null,
+    checked: new Set(), // paths that passed
+    onFault: () => {},
+    onPassed: () => {},
+    start(wasm) {
+      if (this.worker || typeof Worker === "undefined") return;
+      this.worker = new Worker("check_worker.js");
+      this.worker.onmessage = (event) => this.answered(event.data);
+      this.worker.onerror = (event) => {
+        event.preventDefault?.();
+        this.onFault([`the package's check stopped: ${event.message || "the worker failed"}`]);
+      };
+      this.worker.postMessage({ kind: "start", wasm });
+    },
+    // The first batch's files, then its check (the later files named).
+    first(files, later) {
+      if (!this.worker) return;
+      this.worker.postMessage({ kind: "files", files: files.map(([path, bytes]) => ({ path, bytes })) });
+      this.worker.postMessage({ kind: "check", paths: files.map(([path]) => path), later });
+    },
+    arrived(path, bytes) {
+      this.worker?.postMessage({ kind: "arrived", path, bytes });
+    },
+    answered(answer) {
+      if (answer.faults.length) {
+        this.onFault(answer.faults);
+        return;
+      }
+      for (const path of answer.paths) this.checked.add(path);
+      this.onPassed(answer.paths);
+    },
+  };
+  page.checker = checker;
+
   // --- start-up ---------------------------------------------------------------
 
-  const ready = createCourseModule({
-    page,
-    print: (line) => console.log(line),
-    printErr: (line) => console.warn(line),
-  }).then((module) => {
+  // The module, compiled here once and handed to the check's worker too.
+  let moduleFailed = null;
+  const compiled = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch("course.wasm"))
+    : Promise.reject(new Error("no streaming compilation")))
+    .catch(() => fetch("course.wasm").then((response) => {
+      if (!response.ok) throw new Error(`course.wasm: the server answered ${response.status}`);
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+  const ready = Promise.race([
+    createCourseModule({
+      page,
+      print: (line) => console.log(line),
+      printErr: (line) => console.warn(line),
+      instantiateWasm(imports, receive) {
+        compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
+          .catch((error) => moduleFailed?.(error));
+        return {};
+      },
+    }),
+    new Promise((resolve, reject) => { moduleFailed = reject; }),
+  ]).then((module) => {
+    performance.mark("course-module");
     Module = module;
     installInput();
     fitCanvas();
     document.documentElement.dataset.ready = "1";
     return module;
   });
-  // The module with the whole package in its files.
-  const loaded = () => Promise.all([ready, parcel.fetchAll()]).finally(() => {
+  // The module with `fetched`'s files in its files (the whole package, or
+  // its first batch).
+  const loaded = (fetched) => Promise.all([ready, fetched]).finally(() => {
     // Nothing more to count: the start screen says what came of it.
     clearTimeout(parcel.progressTimer);
     parcel.progressTimer = null;
-  }).then(([module]) => {
-    parcel.writeInto(module);
-    return module;
-  });
+  }).then(([module]) => module);
 
   if (testMode) {
     // No scenario's output may depend on the network: the page takes runs
     // only once the whole package is in.
-    const whole = loaded();
+    const whole = loaded(parcel.fetchAll()).then((module) => {
+      parcel.writeInto(module);
+      return module;
+    });
     window.course = {
       ready: whole.then(() => true),
       // Runs a course-sim script in the page: {exit_code, out, err}, the
@@ -732,30 +858,87 @@
       page,
     };
   } else {
-    // The start screen is there at once: progress while the package comes,
-    // a message and "Try again" if it cannot, the faults of a broken package
-    // one a line, and "Tap to start" live only once the course can start.
+    // The start screen is there at once: progress while the first batch
+    // comes, a message and "Try again" if it cannot, the faults of a broken
+    // package one a line, and "Tap to start" live only once the course can
+    // start. Over the stage, a note while a sound the course needs is still
+    // loading, and a later file that cannot be fetched named with "Try again".
     startScreen.hidden = false;
     const button = document.getElementById("start-button");
     const note = document.getElementById("start-note");
     const progress = document.getElementById("start-progress");
     const faults = document.getElementById("start-faults");
     const retry = document.getElementById("retry-button");
+    const loadingNote = document.getElementById("loading");
+    const loadingText = document.getElementById("loading-text");
+    const loadingRetry = document.getElementById("loading-retry");
+    let waiting = false; // the course waits for a sound
     button.disabled = true;
+    const showLoading = () => {
+      if (parcel.failed) {
+        loadingText.textContent = `Part of the course could not be downloaded (${parcel.failed.message}).`;
+      } else {
+        loadingText.textContent = `Loading the course… ${megabytes(parcel.loaded)} of ${megabytes(parcel.total)} MB`;
+      }
+      loadingRetry.hidden = !parcel.failed;
+      loadingNote.hidden = !running || (!waiting && !parcel.failed);
+    };
+    page.waiting = (on) => {
+      waiting = !!on;
+      showLoading();
+    };
     parcel.onProgress = () => {
       if (!parcel.total) return;
-      progress.max = parcel.total;
-      progress.value = parcel.loaded;
-      note.textContent = `Loading the course… ${megabytes(parcel.loaded)} of ${megabytes(parcel.total)} MB`;
+      if (running || parcel.background || parcel.failed) {
+        showLoading();
+        return;
+      }
+      progress.max = parcel.firstTotal;
+      progress.value = Math.min(parcel.loaded, parcel.firstTotal);
+      note.textContent = `Loading the course… ${megabytes(parcel.loaded)} of ${megabytes(parcel.firstTotal)} MB`;
     };
     let attempted = false;
+    let broken = false;
     const showFaults = (lines) => {
+      broken = true;
       button.hidden = true;
       progress.hidden = true;
+      retry.hidden = true;
       note.textContent = "The course's package is broken:";
       faults.replaceChildren(...lines.map((line) => Object.assign(document.createElement("li"), { textContent: line })));
       faults.hidden = false;
     };
+    // A file fails its check: before the tap the start screen names it;
+    // after it the course stops with that message.
+    checker.onFault = (lines) => {
+      if (!startScreen.hidden) {
+        // The page's own reading of the package, if it failed, is the one shown.
+        if (!broken) showFaults(lines);
+        return;
+      }
+      if (running) {
+        Module._course_stop();
+        running = false;
+        page.waiting(false);
+      }
+      endedScreen.hidden = true;
+      failedScreen.hidden = false;
+      document.getElementById("failed-message").textContent = lines.join("\n");
+    };
+    checker.onPassed = (paths) => {
+      if (!Module) return;
+      for (const path of paths) Module.ccall("course_sound_in", null, ["string"], [path]);
+      wake();
+    };
+    parcel.onArrived = (file) => {
+      checker.arrived(file.path, Module.FS.readFile(kPackageDir + "/" + file.path));
+      parcel.progressed();
+    };
+    loadingRetry.addEventListener("click", () => {
+      parcel.fetchLater(Module);
+      showLoading();
+    });
+    compiled.then((wasm) => checker.start(wasm), () => {});
     const attempt = () => {
       // The module itself did not come: only a new load brings it.
       if (attempted && !Module) {
@@ -766,12 +949,23 @@
       retry.hidden = true;
       progress.hidden = false;
       note.textContent = "Loading the course…";
-      loaded().then((module) => {
+      loaded(parcel.fetchFirst()).then((module) => {
+        performance.mark("course-first-batch");
+        const first = [...parcel.arrived];
+        parcel.writeInto(module);
+        const later = parcel.missing();
+        // The worker decodes the first batch while the page reads the
+        // package by its headers; no sound counts as in before its check.
+        checker.first(first, later);
+        module.ccall("course_sounds_pending", null, ["string"],
+                     [parcel.list.filter((f) => !checker.checked.has(f.path)).map((f) => f.path).join("\n")]);
         // The package is checked as the desktop checks it, before any tap.
-        if (module._course_check() !== 0) {
+        if (module.ccall("course_check", "number", ["string"], [later.join("\n")]) !== 0) {
           showFaults(module.UTF8ToString(module._course_message()).split("\n").filter(Boolean));
           return;
         }
+        if (broken) return;
+        performance.mark("course-checked");
         progress.hidden = true;
         note.textContent = "";
         button.disabled = false;
@@ -787,8 +981,13 @@
     };
     retry.addEventListener("click", attempt);
     attempt();
-    button.addEventListener("click", onStartTap);
-    document.getElementById("again-button").addEventListener("click", onStartTap);
+    const tapped = (event) => {
+      onStartTap(event);
+      // The rest of the package, once the course shows its first frame.
+      if (running) setTimeout(() => parcel.fetchLater(Module), 0);
+    };
+    button.addEventListener("click", tapped);
+    document.getElementById("again-button").addEventListener("click", tapped);
     window.course = { page };
   }
   // An instance of the course on show, as course-sim's print has it, with

@@ -58,11 +58,9 @@ after(async () => {
 const script = path.join(out, "ticks.sim");
 fs.writeFileSync(script, "tick 100\n");
 
-// A bound on a row's run, not a figure: the slowest rows (a picture with
-// 12 MiB of ancillary chunks) take some 15 s on a loaded machine.
 rows.forEach((row, index) => {
   const skip = whyNotInThePage(row.package);
-  test(row.what, { skip: skip ?? false, timeout: 90000 }, async () => {
+  test(row.what, { skip: skip ?? false, timeout: 30000 }, async () => {
     try {
       await runInThePage(row, index);
     } catch (error) {

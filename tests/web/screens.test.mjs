@@ -59,6 +59,13 @@ const screens = {
 // times, once half transparent.
 const fixtureDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "fade");
 const fixture = { content: "/fixtures/fade", bare: true, dir: fixtureDir };
+// Another (tests/web/fixtures/picture): an RGBA PNG of four blocks, opaque,
+// half transparent, clear and mostly opaque, at its own size over two
+// colours, decoded in the page by the desktop's own decoder (libpng).
+const pictureFixture = {
+  content: "/fixtures/picture", bare: true,
+  dir: path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "picture"),
+};
 
 let browser, site, page, scratch;
 before(async () => {
@@ -66,9 +73,12 @@ before(async () => {
   browser = await launch();
   page = await openPage(browser, site.url + "?test");
   await page.evaluate(() => window.course.ready);
-  for (const name of ["manifest.json", "images/grid.png"]) {
-    const bytes = fs.readFileSync(path.join(fixtureDir, name));
-    await page.evaluate((to, b) => window.course.writeFile(to, new Uint8Array(b)), "/fixtures/fade/" + name, [...bytes]);
+  for (const { content, dir } of [fixture, pictureFixture]) {
+    for (const name of fs.readdirSync(dir, { recursive: true })) {
+      if (!fs.statSync(path.join(dir, name)).isFile()) continue;
+      const bytes = fs.readFileSync(path.join(dir, name));
+      await page.evaluate((file, data) => window.course.writeFile(file, new Uint8Array(data)), `${content}/${name}`, [...bytes]);
+    }
   }
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "course-screens-"));
 });
@@ -201,6 +211,10 @@ for (const [name, script] of Object.entries(screens)) {
 
 test("mid-fade: overlapping children of a half-transparent clip", async () => {
   holds("mid-fade", await compare("mid-fade", "tick 9", { on: fixture }));
+});
+
+test("a picture with clear and half-transparent parts", async () => {
+  holds("picture", await compare("picture", "tick 1", { on: pictureFixture }));
 });
 
 // The controls: the measures do see a fault. The lesson text hidden on one

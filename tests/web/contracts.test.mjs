@@ -21,6 +21,7 @@ const kSuites = [
   "Browser/KeyContract",
   "Browser/CanvasContract",
   "Browser/ShaperContract",
+  "Browser/ImageDecoderContract",
 ];
 // Every suite together, the waits included, well inside this.
 const kBound = 180000;

@@ -58,6 +58,13 @@ const screens = {
 // rotated curve stroked with round joins.
 const fixtureDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "fade");
 const fixture = { content: "/fixtures/fade", bare: true, dir: fixtureDir };
+// Another (tests/web/fixtures/picture): an RGBA PNG of four blocks, opaque,
+// half transparent, clear and mostly opaque, at its own size over two
+// colours, decoded in the page by the desktop's own decoder (libpng).
+const pictureFixture = {
+  content: "/fixtures/picture", bare: true,
+  dir: path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "picture"),
+};
 
 let browser, site, page, scratch;
 before(async () => {
@@ -65,9 +72,12 @@ before(async () => {
   browser = await launch();
   page = await openPage(browser, site.url + "?test");
   await page.evaluate(() => window.course.ready);
-  const manifest = fs.readFileSync(path.join(fixtureDir, "manifest.json"));
-  await page.evaluate((bytes) => window.course.writeFile("/fixtures/fade/manifest.json", new Uint8Array(bytes)),
-                      [...manifest]);
+  for (const { content, dir } of [fixture, pictureFixture]) {
+    for (const name of fs.readdirSync(dir)) {
+      const bytes = fs.readFileSync(path.join(dir, name));
+      await page.evaluate((file, data) => window.course.writeFile(file, new Uint8Array(data)), `${content}/${name}`, [...bytes]);
+    }
+  }
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "course-screens-"));
 });
 after(async () => {
@@ -199,6 +209,10 @@ for (const [name, script] of Object.entries(screens)) {
 
 test("mid-fade: overlapping children of a half-transparent clip", async () => {
   holds("mid-fade", await compare("mid-fade", "tick 9", { on: fixture }));
+});
+
+test("a picture with clear and half-transparent parts", async () => {
+  holds("picture", await compare("picture", "tick 1", { on: pictureFixture }));
 });
 
 // The controls: the measures do see a fault. The lesson text hidden on one

@@ -775,13 +775,18 @@
       this.worker.postMessage({ kind: "start", wasm });
     },
     // The first batch's files, then its check (the later files named).
+    // Without workers the headers alone are checked, as before any decoding.
     first(files, later) {
-      if (!this.worker) return;
+      if (!this.worker) {
+        this.answered({ paths: files.map(([path]) => path), faults: [] });
+        return;
+      }
       this.worker.postMessage({ kind: "files", files: files.map(([path, bytes]) => ({ path, bytes })) });
       this.worker.postMessage({ kind: "check", paths: files.map(([path]) => path), later });
     },
     arrived(path, bytes) {
-      this.worker?.postMessage({ kind: "arrived", path, bytes });
+      if (this.worker) this.worker.postMessage({ kind: "arrived", path, bytes });
+      else this.answered({ paths: [path], faults: [] });
     },
     answered(answer) {
       if (answer.faults.length) {

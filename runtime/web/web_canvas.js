@@ -9,6 +9,9 @@
 
 var LibraryWebCanvas = {
   $WebCanvas: {
+    // The command buffer's operation codes (web_canvas_ops.h).
+    Op: { Begin: 1, End: 2, Clear: 3, Save: 4, Restore: 5, Transform: 6, Clip: 7, Path: 8, Fill: 9, Stroke: 10,
+          Image: 11, Font: 12, Text: 13, Layer: 14, LayerEnd: 15, Move: 0, Line: 1, Cubic: 2, Close: 3 },
     states: null, // canvas id -> { images: Map(image id -> canvas) }
     nextId: 1,
     styles: null, // packed colour -> CSS colour
@@ -114,6 +117,7 @@ var LibraryWebCanvas = {
       layer.canvas.height = layer.height;
       layer.g = layer.canvas.getContext("2d", layer.pool ? { willReadFrequently: true } : undefined);
       layer.g.setTransform(m.a, m.b, m.c, m.d, m.e - ix0, m.f - iy0);
+      layer.g.imageSmoothingQuality = "medium";
       return layer;
     },
 
@@ -138,12 +142,13 @@ var LibraryWebCanvas = {
       var target = Module.page && Module.page.canvas;
       if (!target) return;
       var base = target.getContext("2d");
+      var Op = WebCanvas.Op;
       var f = HEAPF64.subarray(ops >> 3, (ops >> 3) + count);
       var g = base, layers = [], limit = null, font = "";
       var i = 0, open = false;
       while (i < count) {
         var code = f[i++];
-        if (code === 1) { // Begin
+        if (code === Op.Begin) {
           limit = { x: f[i], y: f[i + 1], width: f[i + 2], height: f[i + 3] };
           i += 6;
           base.save();
@@ -151,66 +156,67 @@ var LibraryWebCanvas = {
           base.setTransform(1, 0, 0, 1, 0, 0);
           base.globalAlpha = 1;
           base.globalCompositeOperation = "source-over";
-          base.imageSmoothingQuality = "high";
+          // Bilinear, with mipmaps when shrinking: as Cairo's filter stretches.
+          base.imageSmoothingQuality = "medium";
           base.beginPath();
           base.rect(limit.x, limit.y, limit.width, limit.height);
           base.clip();
-        } else if (code === 2) { // End
+        } else if (code === Op.End) {
           break;
-        } else if (code === 3) { // Clear: the region's pixels, opaque
+        } else if (code === Op.Clear) { // the region's pixels, opaque
           var c = f[i++];
           g.save();
           g.setTransform(1, 0, 0, 1, 0, 0);
           g.fillStyle = WebCanvas.style(Math.floor(c / 256) * 256 + 255);
           g.fillRect(0, 0, g.canvas.width, g.canvas.height);
           g.restore();
-        } else if (code === 4) {
+        } else if (code === Op.Save) {
           g.save();
-        } else if (code === 5) {
+        } else if (code === Op.Restore) {
           g.restore();
-        } else if (code === 6) {
+        } else if (code === Op.Transform) {
           g.transform(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
           i += 6;
-        } else if (code === 7) {
+        } else if (code === Op.Clip) {
           g.beginPath();
           g.rect(f[i], f[i + 1], f[i + 2], f[i + 3]);
           g.clip();
           i += 4;
-        } else if (code === 8) { // Path
+        } else if (code === Op.Path) {
           var n = f[i++];
           g.beginPath();
           for (var s = 0; s < n; ++s) {
             var kind = f[i++];
-            if (kind === 0) { g.moveTo(f[i], f[i + 1]); i += 2; }
-            else if (kind === 1) { g.lineTo(f[i], f[i + 1]); i += 2; }
-            else if (kind === 2) { g.bezierCurveTo(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; }
+            if (kind === Op.Move) { g.moveTo(f[i], f[i + 1]); i += 2; }
+            else if (kind === Op.Line) { g.lineTo(f[i], f[i + 1]); i += 2; }
+            else if (kind === Op.Cubic) { g.bezierCurveTo(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; }
             else g.closePath();
           }
-        } else if (code === 9) {
+        } else if (code === Op.Fill) {
           g.fillStyle = WebCanvas.style(f[i++]);
           g.fill();
-        } else if (code === 10) {
+        } else if (code === Op.Stroke) {
           g.strokeStyle = WebCanvas.style(f[i]);
           g.lineWidth = f[i + 1];
           g.lineCap = f[i + 2] ? "round" : "butt";
           g.lineJoin = f[i + 3] ? "round" : "miter";
           g.stroke();
           i += 4;
-        } else if (code === 11) { // Image
+        } else if (code === Op.Image) {
           var picture = state.images.get(f[i]);
           if (picture) g.drawImage(picture, 0, 0, f[i + 1], f[i + 2]);
           i += 3;
-        } else if (code === 12) { // Font
+        } else if (code === Op.Font) {
           font = WebCanvas.cssFont(WebCanvas.text(strings, f[i], f[i + 1]), f[i + 2], f[i + 3]);
           i += 4;
-        } else if (code === 13) { // Text
+        } else if (code === Op.Text) {
           g.font = font;
           g.textBaseline = "alphabetic";
           g.textAlign = "left";
           g.fillStyle = WebCanvas.style(f[i + 4]);
           g.fillText(WebCanvas.text(strings, f[i], f[i + 1]), f[i + 2], f[i + 3]);
           i += 5;
-        } else if (code === 14) { // Layer
+        } else if (code === Op.Layer) {
           var outerLimit = layers.length ? { x: 0, y: 0, width: layers[layers.length - 1].width,
                                              height: layers[layers.length - 1].height } : limit;
           var layer = WebCanvas.layer(g, outerLimit, [f[i], f[i + 1], f[i + 2], f[i + 3]], f[i + 4],
@@ -218,7 +224,7 @@ var LibraryWebCanvas = {
           i += 13;
           layers.push(layer);
           g = layer.g;
-        } else if (code === 15) { // LayerEnd
+        } else if (code === Op.LayerEnd) {
           if (layers.length) {
             var done = layers.pop();
             WebCanvas.endLayer(done);
@@ -292,35 +298,36 @@ var LibraryWebCanvas = {
   },
 
   // For each byte of the text the x where its character begins, and the
-  // whole width after them. A character's x is the width of the words
-  // before it and of its own word up to it, each measured whole, so a line
-  // costs a measurement per word and per character of the longest word.
+  // whole width after them. A character's x is measured from the last
+  // anchor: the start of its word, or within a long word the character a
+  // stretch of kAnchorEvery before it, whose own x was measured the same
+  // way. So every character costs one measurement of at most a word (or a
+  // stretch) and a paragraph costs time in proportion to its length: a
+  // 10,000-character word measured from its start at each character would
+  // take seconds. What is lost is the kerning across an anchor, a small
+  // fraction of a pixel, and never at a space.
   web_shaper_carets__deps: ["$WebCanvas"],
   web_shaper_carets: function (family, size, bold, text, bytes, out) {
+    var kAnchorEvery = 64;
     WebCanvas.init();
     var g = WebCanvas.measuring();
     g.font = WebCanvas.cssFont(UTF8ToString(family), size, bold);
     var s = WebCanvas.text(text, 0, bytes);
-    var o = out >> 3, b = 0, u = 0, wordStart = 0, wordX = 0;
+    var o = out >> 3, b = 0, u = 0, anchor = 0, anchorX = 0;
     for (var ch of s) {
       if (b >= bytes) break;
       var code = ch.codePointAt(0);
       var n = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-      var x;
-      if (u === 0) x = 0;
-      else if (ch === " " || s[u - 1] === " ") {
-        // A word begins or ends here: measured from the start.
-        x = g.measureText(s.slice(0, u)).width;
-        wordStart = u;
-        wordX = x;
-      } else {
-        x = wordX + g.measureText(s.slice(wordStart, u)).width;
+      var x = u === anchor ? anchorX : anchorX + g.measureText(s.slice(anchor, u)).width;
+      if (ch === " " || (u > 0 && s[u - 1] === " ") || u - anchor >= kAnchorEvery) {
+        anchor = u;
+        anchorX = x;
       }
       for (var k = 0; k < n && b < bytes; ++k) HEAPF64[o + b++] = x;
       u += ch.length;
     }
     for (; b < bytes; ++b) HEAPF64[o + b] = b > 0 ? HEAPF64[o + b - 1] : 0;
-    HEAPF64[o + bytes] = g.measureText(s).width;
+    HEAPF64[o + bytes] = u === anchor ? anchorX : anchorX + g.measureText(s.slice(anchor, u)).width;
   },
 };
 

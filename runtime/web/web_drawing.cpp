@@ -1,10 +1,10 @@
 #include "runtime/web/web_drawing.h"
 
-#include "runtime/web/web_image_decoder.h"
+#include "runtime/png/png_image_decoder.h"
 
 namespace rt::web {
 
-WebDrawing::WebDrawing() : images_(std::make_unique<WebImageDecoder>()), list_(texts_, *images_) {}
+WebDrawing::WebDrawing() : images_(std::make_unique<png::PngImageDecoder>()), list_(texts_, *images_) {}
 WebDrawing::~WebDrawing() = default;
 
 void WebDrawing::draw(Stage& stage, const Rect* region) {

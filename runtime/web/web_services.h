@@ -55,7 +55,7 @@ public:
 // Everything a run in the browser needs, wired together. The sound output
 // and the microphone are the host's, the desktop's own (the mixer,
 // SoundTouch's stretching, the audio clock; the capture's buffering, gain,
-// resampling and permission), over the browser's leaves: the worklet
+// resampling and permission), over the browser's leaves: the Web Audio
 // driver, libvorbis as the sound file opener, getUserMedia's capture and
 // permission (web_capture.h).
 struct WebServices {

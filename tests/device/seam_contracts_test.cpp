@@ -19,6 +19,7 @@
 #include "runtime/headless/headless_backends.h"
 #include "runtime/text_field.h"
 #include "tests/contracts/capture_contract.h"
+#include "tests/contracts/clipboard_contract.h"
 #include "tests/contracts/sound_driver_contract.h"
 #include "tests/runtime/fixture.h"
 
@@ -234,5 +235,17 @@ TYPED_TEST(WindowContract, TheClipboardGivesBackWhatWasPutOnIt) {
     this->window().setCursor(rt::Cursor::Hand);
     this->window().setFullScreen(false);
 }
+
+// The clipboards on their own (the browser's joins in tests/web/contracts/).
+struct HeadlessClip {
+    rt::HeadlessClipboard held;
+    rt::Clipboard& clipboard() { return held; }
+};
+struct SdlClip {
+    SdlWin win;
+    rt::Clipboard& clipboard() { return win.owned->clipboard(); }
+};
+using ClipboardImpls = ::testing::Types<HeadlessClip, SdlClip>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Desktop, ClipboardContract, ClipboardImpls);
 
 }  // namespace

@@ -17,11 +17,13 @@ const contractsDir = path.join(buildDir, "web-build", "contracts-site");
 const kSuites = [
   "Browser/SoundDriverContract",
   "Browser/CaptureContract",
+  "Browser/ClipboardContract",
   "Browser/TimeStretchContract",
   "Browser/SoundFileContract",
   "Browser/KeyContract",
   "Browser/CanvasContract",
   "Browser/ShaperContract",
+  "Browser/ImageDecoderContract",
 ];
 // Every suite together, the waits included, well inside this.
 const kBound = 180000;

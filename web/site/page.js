@@ -22,9 +22,12 @@
   // The audio context, made in the start tap (where a browser lets sound
   // start) and shared by the sound output and the microphone. What plays is
   // the course's own mixer, in the wasm: its driver
-  // (runtime/web/web_sound_driver.cpp, sound_worklet.js) connects to
-  // output(). The analyser taps what the page plays (the browser tests read
-  // it).
+  // (runtime/web/web_sound_driver.cpp) connects to output(). The analyser
+  // taps what the page plays (the browser tests read it). The "playback"
+  // latency has the browser take sound a 1,024-frame buffer at a time
+  // (about 23 ms), as it does for an <audio> element, rather than every
+  // 10 ms: half the audio thread's wake-ups, and the driver's lead is
+  // what keeps the sound in step with the stage.
 
   const audio = {
     ctx: null,
@@ -34,7 +37,7 @@
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return null;
       try {
-        this.ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
+        this.ctx = new Context({ sampleRate: 44100, latencyHint: "playback" });
       } catch (e) {
         this.ctx = new Context();
       }
@@ -87,7 +90,7 @@
     mic: null, // the microphone's own state (runtime/web/web_capture.js), for the browser tests
     backCount: 0,
     pointerEvents: 0, // sent to the stage
-    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
+    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0, stepMs: 0 },
     // The module's memory, in bytes (the benchmark follows it).
     memoryBytes: () => (Module ? Module.HEAPU8.length : 0),
     wantFullScreen() {
@@ -160,7 +163,9 @@
       }
       // A resized canvas is blank; in ?test nothing else would draw it again.
       if (testMode && Module) Module._course_draw(width, height);
+      return true;
     }
+    return false;
   }
 
   // Where a pointer event falls on the canvas, in CSS pixels.
@@ -367,7 +372,8 @@
       wake();
       if (shown) acquireWakeLock();
     });
-    window.addEventListener("resize", fitCanvas);
+    // A resized canvas is blank: the next step draws it whole, now.
+    window.addEventListener("resize", () => { if (fitCanvas()) wake(); });
   }
 
   // The host's step (runtime/host/host_loop.h), run by a timer set for when
@@ -389,7 +395,8 @@
     if (!running) return;
     fitCanvas();
     const drawn = Module._course_draws();
-    const next = Module._course_step(performance.now() / 1000);
+    const began = performance.now();
+    const next = Module._course_step(began / 1000);
     // The step plans the next for the next tick that can change anything,
     // letting the quiet ones before it run with it; a step that ran two
     // ticks or more beyond that plan came over a frame late for them.
@@ -400,6 +407,7 @@
     stats.ticks += ticks;
     stats.lateTicks += Math.max(0, ticks - planned - 1);
     stats.mostTicks = Math.max(stats.mostTicks, ticks);
+    stats.stepMs += performance.now() - began;
     if (Module._course_draws() !== drawn) {
       stats.draws += 1;
       if (!page.firstFrame) {
@@ -411,6 +419,7 @@
     // A field the course changed itself (a revealed answer) shows in the input.
     if (document.activeElement === typing) typingMirror.follow();
     const wait = Math.max(0, next * 1000 - performance.now());
+    if (frameTimer !== null) clearTimeout(frameTimer);
     frameTimer = setTimeout(frame, Math.ceil(wait) + 1);
   }
 
@@ -701,13 +710,18 @@
       this.worker.postMessage({ kind: "start", wasm });
     },
     // The first batch's files, then its check (the later files named).
+    // Without workers the headers alone are checked, as before any decoding.
     first(files, later) {
-      if (!this.worker) return;
+      if (!this.worker) {
+        this.answered({ paths: files.map(([path]) => path), faults: [] });
+        return;
+      }
       this.worker.postMessage({ kind: "files", files: files.map(([path, bytes]) => ({ path, bytes })) });
       this.worker.postMessage({ kind: "check", paths: files.map(([path]) => path), later });
     },
     arrived(path, bytes) {
-      this.worker?.postMessage({ kind: "arrived", path, bytes });
+      if (this.worker) this.worker.postMessage({ kind: "arrived", path, bytes });
+      else this.answered({ paths: [path], faults: [] });
     },
     answered(answer) {
       if (answer.faults.length) {

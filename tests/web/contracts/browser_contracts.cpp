@@ -19,18 +19,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include "runtime/png/png_image_decoder.h"
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "runtime/web/browser_keys.h"
 #include "runtime/web/vorbis_sound_source.h"
 #include "runtime/web/web_canvas.h"
 #include "runtime/web/web_capture.h"
+#include "runtime/web/web_clipboard.h"
 #include "runtime/web/web_shaper.h"
 #include "runtime/web/web_sound_driver.h"
+#include "tests/content/damaged_assets.h"
 #include "tests/contracts/canvas_contract.h"
 #include "tests/contracts/capture_contract.h"
+#include "tests/contracts/clipboard_contract.h"
+#include "tests/contracts/image_decoder_contract.h"
 #include "tests/contracts/key_contract.h"
 #include "tests/contracts/shaper_contract.h"
 #include "tests/contracts/sound_driver_contract.h"
@@ -39,7 +45,7 @@
 
 namespace {
 
-// --- the sound driver: blocks posted to the audio worklet ---------------------
+// --- the sound driver: blocks scheduled on the audio context ----------------
 
 struct WebSound {
     rt::web::WebSoundDriver driver;
@@ -68,6 +74,14 @@ struct WebMic {
     }
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, CaptureContract, WebMic);
+
+// --- the clipboard: navigator.clipboard outside the page's clipboard events --
+
+struct WebClip {
+    rt::web::WebClipboard held;
+    rt::Clipboard& clipboard() { return held; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ClipboardContract, WebClip);
 
 // --- the time stretch: SoundTouch in the wasm ---------------------------------
 
@@ -167,6 +181,22 @@ struct WebShaperImpl {
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ShaperContract, WebShaperImpl);
 
+// --- the image decoder: libpng compiled into the wasm -------------------------
+
+struct PngPictures {
+    rt::png::PngImageDecoder decoder;
+    std::string path = "/tmp/four.png";
+    PngPictures() {
+        // The contract's picture with straight alpha, rows unfiltered.
+        const std::string rows = std::string("\0\xFF\0\0\xFF\0\xFF\0\x80", 9) +
+                                 std::string("\0\0\0\0\0\0\0\xFF\xFF", 9);
+        using namespace content_test;
+        std::ofstream(path, std::ios::binary)
+            << kPngSignature + ihdr(2, 2) + pngChunk("IDAT", zlibStored(rows)) + kPngEnd;
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, ImageDecoderContract, PngPictures);
+
 // --- the report to the page ---------------------------------------------------
 
 EM_JS(void, jsTestEnded, (const char* name, int passed, const char* failure), {
@@ -193,10 +223,6 @@ class PageReport final : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
-
-// The sound driver's audio thread asks for a top-up when its lead runs low;
-// here the tests pump the driver themselves.
-extern "C" EMSCRIPTEN_KEEPALIVE int course_audio_pump() { return 0; }
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,8 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#include <type_traits>
-
 #include "app/subsystems.h"
 #include "content/package_loader.h"
 #include "runtime/standard_actions.h"
@@ -28,16 +26,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One subsystem's install, with the settings where it takes them.
-template <class Install>
-void installSubsystem(Install install, rt::ActionRegistry& actions, rt::Requirements& needs,
-                      const shell::Settings& settings) {
-    if constexpr (std::is_invocable_v<Install, rt::ActionRegistry&, rt::Requirements&, const shell::Settings&>)
-        install(actions, needs, settings);
-    else
-        install(actions, needs);
-}
 
 // An environment variable's value, or `fallback` when it is unset or empty.
 std::string environmentOr(const char* variable, const char* fallback) {
@@ -123,12 +111,7 @@ rt::Result<std::unique_ptr<Course>> Course::prepare(const std::string& packageDi
         if (check.arriving) course->arriving_.push_back(std::move(check));
     rt::Requirements needs;
     rt::bindStandardActions(course->actions_);
-    if (options.subsystems == Subsystems::All) {
-#define COURSE_SUBSYSTEM(folder, module) \
-    installSubsystem(&folder::install, course->actions_, needs, options.settings);
-        COURSE_SUBSYSTEMS(COURSE_SUBSYSTEM)
-#undef COURSE_SUBSYSTEM
-    }
+    if (options.subsystems == Subsystems::All) installSubsystems(course->actions_, needs, options.settings);
     rt::ErrorList faults = needs.check(course->library_, course->actions_);
     if (!faults.empty()) return rt::Error{distinctLines(faults)};
     return course;

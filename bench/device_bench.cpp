@@ -26,6 +26,7 @@
 #include "runtime/host/scene_digest.h"
 #include "runtime/frame.h"
 #include "runtime/headless/headless_services.h"
+#include "runtime/terminal_diagnostics.h"
 
 namespace {
 
@@ -211,7 +212,8 @@ void BM_MixFourStreamedTracks(benchmark::State& state) {
         state.SkipWithError("cannot write the test sound");
         return;
     }
-    rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch);
+    rt::TerminalDiagnostics diagnostics("device_bench");
+    rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch, diagnostics);
     rt::EventQueue events;
     rt::SoundDef sound{file.string(), 1, 3600};
     std::vector<rt::FrameSoundPlay> playing;
@@ -247,7 +249,8 @@ void BM_MixOneSoundOnManyClips(benchmark::State& state) {
     auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
     const double filesBefore = filesOpen(), heapBefore = heapBytes();
     {
-        rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch);
+        rt::TerminalDiagnostics diagnostics("device_bench");
+        rt::host::Mixer mixer(rt::device::openSoundFile, rt::soundtouch::makeSoundTouchStretch, diagnostics);
         rt::EventQueue events;
         rt::SoundDef sound{file.string(), 1, 120};
         std::vector<rt::FrameSoundPlay> playing;

@@ -59,6 +59,22 @@ struct SimRun {
 std::unique_ptr<SimRun> simRun;
 std::string simOut, simErr;
 
+// The smallest and the largest size, in stage units, that the shown texts of
+// `o` and what it holds are drawn at (none shown: an empty answer).
+void shownTextSizes(const rt::Stage& stage, const rt::DisplayObject& o, double& least, double& most) {
+    if (!o.visible()) return;
+    if (const rt::TextField* field = const_cast<rt::DisplayObject&>(o).asTextField(); field && !field->text().empty()) {
+        const rt::Stage::Matrix m = stage.worldMatrix(o);
+        const double size = field->def().size * std::hypot(m.c, m.d);
+        least = std::min(least, size);
+        most = std::max(most, size);
+    }
+    if (const rt::Clip* clip = o.asClip())
+        for (const auto& child : clip->children()) shownTextSizes(stage, *child, least, most);
+    if (const rt::Button* button = const_cast<rt::DisplayObject&>(o).asButton(); button && button->look())
+        shownTextSizes(stage, *button->look(), least, most);
+}
+
 // A fault of the settings or the package, as course-sim says it: each of its
 // lines after the program's name.
 void fault(std::ostream& err, std::string_view message) {
@@ -182,7 +198,9 @@ EMSCRIPTEN_KEEPALIVE const char* course_sim_err() { return simErr.c_str(); }
 
 // What the page's tests look at in the course on show: an instance's state
 // as course-sim's `print` has it, plus its box on the stage
-// ("box":[x,y,width,height]). JSON, valid until the next call.
+// ("box":[x,y,width,height]) and the smallest and largest size its shown
+// texts are drawn at ("texts":[least,most], stage units). JSON, valid until
+// the next call.
 EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
     static std::string shown;
     rt::Stage* stage = rt::web::shownStage();
@@ -203,6 +221,9 @@ EMSCRIPTEN_KEEPALIVE const char* course_inspect(const char* path) {
         if (const rt::TextField* field = object->asTextField()) answer["text"] = field->text();
         if (const rt::Slider* slider = object->asSlider()) answer["value"] = slider->value();
         answer["box"] = stageBox(*stage, *object);
+        double least = 1e9, most = 0;
+        shownTextSizes(*stage, *object, least, most);
+        answer["texts"] = most > 0 ? Json::array({least, most}) : Json::array();
     }
     shown = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
     return shown.c_str();

@@ -202,24 +202,16 @@ EMSCRIPTEN_KEEPALIVE int course_planned_ticks() { return static_cast<int>(rt::we
 EMSCRIPTEN_KEEPALIVE int course_frame_ticks() { return static_cast<int>(rt::web::lastTicks); }
 
 // The sound output as the browser tests see it: whether the frame clock
-// follows the audio clock, and the driver's lead in frames.
+// follows the audio clock, the driver's lead in frames, and how often what
+// it scheduled had run out before the next block (at rest, or too late).
 EMSCRIPTEN_KEEPALIVE const char* course_audio_state() {
     static std::string state;
     if (!live) return "null";
     state = "{\"following\":" + std::string(live->loop->clock().followingAudio() ? "true" : "false") +
             ",\"open\":" + std::string(live->services.audio.deviceOpen() ? "true" : "false") +
-            ",\"lead\":" + std::to_string(live->services.soundDriver.lead()) + "}";
+            ",\"lead\":" + std::to_string(live->services.soundDriver.lead()) +
+            ",\"restarts\":" + std::to_string(live->services.soundDriver.restarts()) + "}";
     return state.c_str();
-}
-
-// The audio thread played a block and the lead it was posted is low: the
-// sound output is pumped now, between the page's frames (the mixer decodes
-// ahead, the driver posts what it mixed). 1 when that queued an event for
-// the stage (a generated sound played out): the page then runs a frame.
-EMSCRIPTEN_KEEPALIVE int course_audio_pump() {
-    if (!live) return 0;
-    live->services.audio.pump(emscripten_get_now() / 1000);
-    return live->services.events.empty() ? 0 : 1;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 # Puts the static site together in OUT: the page's files from SITE_SOURCE,
 # the module (course.js, course.wasm) from BUILT, the package file by file from PACKAGE, the home-screen icons drawn
-# from the SVG ones (rsvg-convert), the sound worklet (WORKLET), and the
+# from the SVG ones (rsvg-convert), and the
 # libraries' licences from LICENCES
 # (in licences/, which the service worker does not keep offline).
 # TEST_MODE (ON or OFF) says whether the page offers course-sim (`?test`).
@@ -9,7 +9,7 @@
 # cache only with files that match, so that a new version is never mixed
 # with pieces of an old one. Its version is made from the same hashes.
 cmake_minimum_required(VERSION 3.21)
-foreach(input SITE_SOURCE BUILT PACKAGE LICENCES WORKLET OUT)
+foreach(input SITE_SOURCE BUILT PACKAGE LICENCES OUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "stage_site.cmake: -D${input}= is missing")
   endif()
@@ -123,9 +123,6 @@ foreach(icon "icon.svg;192;icon-192.png" "icon.svg;512;icon-512.png"
   list(APPEND files ${to})
 endforeach()
 
-# The sound output's audio-thread half (runtime/web/sound_worklet.js).
-configure_file(${WORKLET} ${OUT}/sound_worklet.js COPYONLY)
-list(APPEND files sound_worklet.js)
 file(REMOVE_RECURSE ${OUT}/licences)
 file(COPY ${LICENCES}/ DESTINATION ${OUT}/licences)
 

@@ -155,8 +155,22 @@ DeviceLog::DeviceLog(Diagnostics& diagnostics, std::string path) {
 
 DeviceLog::~DeviceLog() = default;
 
+// One entry stays one line of the file: a line break it holds is written
+// as \n (\r), and so a backslash as \\.
 void DeviceLog::write(const std::string& line) {
-    if (writer_) writer_->queue(line);
+    if (!writer_) return;
+    if (line.find_first_of("\n\r\\") == std::string::npos) {
+        writer_->queue(line);
+        return;
+    }
+    std::string escaped;
+    for (char c : line) {
+        if (c == '\n') escaped += "\\n";
+        else if (c == '\r') escaped += "\\r";
+        else if (c == '\\') escaped += "\\\\";
+        else escaped += c;
+    }
+    writer_->queue(escaped);
 }
 
 void DeviceLog::flush() {

@@ -11,7 +11,8 @@
 // blocking. The log is whole or dropped, never written with gaps: when the
 // file cannot be opened or written, or is not read as fast as lines come,
 // one message says so, and every later line is dropped. A name that holds a
-// line break is refused at once.
+// line break is refused at once. A line that holds one is written with it
+// escaped (\n), so that each line of the file is one line written.
 
 #include <memory>
 #include <string>

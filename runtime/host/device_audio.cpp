@@ -18,7 +18,7 @@ DeviceAudio::DeviceAudio(EventQueue& events, Diagnostics& diagnostics, std::uniq
     : events_(events),
       diagnostics_(diagnostics),
       driver_(std::move(driver)),
-      mixer_(std::move(opener), std::move(stretch), &diagnostics),
+      mixer_(std::move(opener), std::move(stretch), diagnostics),
       silentBuffer_(kSilentChunk * 2) {}
 
 DeviceAudio::~DeviceAudio() { close(); }

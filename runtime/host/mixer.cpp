@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace rt::host {
@@ -16,7 +15,7 @@ constexpr std::size_t kStretchBlock = 4096;
 constexpr std::size_t kStretchFeed = 512;
 }  // namespace
 
-Mixer::Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics* diagnostics)
+Mixer::Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics& diagnostics)
     : opener_(std::move(opener)), makeStretch_(std::move(stretch)), diagnostics_(diagnostics) {
     scratch_.resize(std::max(kStreamAhead, kStreamChunk) * 2);
     stretchIn_.resize(kStretchFeed * 2);
@@ -68,8 +67,7 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
             if (!saidTooMany_) {
                 const std::string message = "more than " + std::to_string(kSoundingMost) +
                                             " clips sound at once; the ones past them are not heard";
-                if (diagnostics_) diagnostics_->warning(message);
-                else std::fprintf(stderr, "%s\n", message.c_str());
+                diagnostics_.warning(message);
             }
             saidTooMany_ = true;
             break;
@@ -89,8 +87,7 @@ void Mixer::updateFrameSounds(const std::vector<FrameSoundPlay>& playing) {
                     files_[source.file] = file;
                 } else if (reportedFiles_.insert(source.file).second) {
                     // Once per file: the clip plays on silent.
-                    if (diagnostics_) diagnostics_->warning(opened.error().message);
-                    else std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+                    diagnostics_.warning(opened.error().message);
                 }
             }
             if (file) source.stream = std::make_unique<SoundStream>(file->reader());
@@ -184,8 +181,13 @@ void Mixer::topUp(std::uint64_t clipId, Source& source, std::size_t most) {
         drop = track.deficit;
         // Topped up once down to half, in one long read rather than a short
         // one every frame: clips that share a file move it for each read.
+        // Half is where framesUntilRefill() wakes the main loop, but the
+        // device takes whole buffers: woken there, the main loop may find up
+        // to a buffer still held above half, and that is topped up too
+        // rather than waking again for the rest of the buffer.
         std::size_t held = track.fifo.size();
-        want = held > kStreamAhead / 2 ? 0 : std::min({kStreamAhead - held, track.fifo.space(), most});
+        want = held > kStreamAhead / 2 + kDeviceBufferMost ? 0
+                                                           : std::min({kStreamAhead - held, track.fifo.space(), most});
     }
     // What the device already missed is skipped, so that the sound stays
     // where its clip is.

@@ -66,9 +66,8 @@ class Mixer {
 public:
     // Sound files are opened by `opener` and stretched by what `stretch`
     // makes, the platform's leaves. A sound file that cannot be opened is
-    // said through `diagnostics` (on standard error without one), once per
-    // file.
-    Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics* diagnostics = nullptr);
+    // said through `diagnostics`, once per file.
+    Mixer(SoundOpener opener, TimeStretchMaker stretch, Diagnostics& diagnostics);
     ~Mixer();
 
     // --- main thread -------------------------------------------------------
@@ -117,6 +116,9 @@ public:
     static constexpr std::size_t kStreamAhead = 22050;    // frames buffered per sound
     static constexpr std::size_t kStreamChunk = 4096;     // frames decoded at a time
     static constexpr std::size_t kGeneratedAhead = 16384; // frames asked of a feeder ahead
+    // The most a device takes at a time (SDL's output takes 2048 frames, the
+    // browser's driver a block of 2048).
+    static constexpr std::size_t kDeviceBufferMost = 4096;
     static constexpr double kSkewBehind = 4;   // tolerated lag of a sound, in clip frames
     static constexpr double kSkewAhead = 60;   // tolerated lead of a sound, in clip frames
     // Clips sounding at once. A package is refused at load when more of its
@@ -170,7 +172,7 @@ private:
     std::set<std::string> waiting_;
     std::vector<FrameSoundPlay> lastPlaying_;
     TimeStretchMaker makeStretch_;
-    Diagnostics* diagnostics_;
+    Diagnostics& diagnostics_;
     double frameRate_ = 60;
     double speed_ = 1;             // under lock_
     bool stretching_ = false;      // under lock_: the speed has been changed once

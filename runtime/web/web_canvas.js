@@ -292,35 +292,36 @@ var LibraryWebCanvas = {
   },
 
   // For each byte of the text the x where its character begins, and the
-  // whole width after them. A character's x is the width of the words
-  // before it and of its own word up to it, each measured whole, so a line
-  // costs a measurement per word and per character of the longest word.
+  // whole width after them. A character's x is measured from the last
+  // anchor: the start of its word, or within a long word the character a
+  // stretch of kAnchorEvery before it, whose own x was measured the same
+  // way. So every character costs one measurement of at most a word (or a
+  // stretch) and a paragraph costs time in proportion to its length: a
+  // 10,000-character word measured from its start at each character would
+  // take seconds. What is lost is the kerning across an anchor, a small
+  // fraction of a pixel, and never at a space.
   web_shaper_carets__deps: ["$WebCanvas"],
   web_shaper_carets: function (family, size, bold, text, bytes, out) {
+    var kAnchorEvery = 64;
     WebCanvas.init();
     var g = WebCanvas.measuring();
     g.font = WebCanvas.cssFont(UTF8ToString(family), size, bold);
     var s = WebCanvas.text(text, 0, bytes);
-    var o = out >> 3, b = 0, u = 0, wordStart = 0, wordX = 0;
+    var o = out >> 3, b = 0, u = 0, anchor = 0, anchorX = 0;
     for (var ch of s) {
       if (b >= bytes) break;
       var code = ch.codePointAt(0);
       var n = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-      var x;
-      if (u === 0) x = 0;
-      else if (ch === " " || s[u - 1] === " ") {
-        // A word begins or ends here: measured from the start.
-        x = g.measureText(s.slice(0, u)).width;
-        wordStart = u;
-        wordX = x;
-      } else {
-        x = wordX + g.measureText(s.slice(wordStart, u)).width;
+      var x = u === anchor ? anchorX : anchorX + g.measureText(s.slice(anchor, u)).width;
+      if (ch === " " || (u > 0 && s[u - 1] === " ") || u - anchor >= kAnchorEvery) {
+        anchor = u;
+        anchorX = x;
       }
       for (var k = 0; k < n && b < bytes; ++k) HEAPF64[o + b++] = x;
       u += ch.length;
     }
     for (; b < bytes; ++b) HEAPF64[o + b] = b > 0 ? HEAPF64[o + b - 1] : 0;
-    HEAPF64[o + bytes] = g.measureText(s).width;
+    HEAPF64[o + bytes] = u === anchor ? anchorX : anchorX + g.measureText(s.slice(anchor, u)).width;
   },
 };
 

@@ -68,7 +68,7 @@ public:
 
 // Everything a run in the browser needs, wired together. The sound output
 // is the host's, the desktop's own (the mixer, SoundTouch's stretching, the
-// audio clock), over the browser's leaves: the worklet driver and
+// audio clock), over the browser's leaves: the Web Audio driver and
 // libvorbis as the sound file opener.
 struct WebServices {
     WebServices() : WebServices(std::make_unique<WebSoundDriver>()) {}

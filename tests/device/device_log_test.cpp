@@ -58,6 +58,24 @@ TEST(DeviceLog, LinesGoToTheChosenFileAndNeverToTheTerminal) {
     fs::remove(file);
 }
 
+// A line the content writes that holds a line break stays one line of the
+// file, escaped as a message's names are; one without is written as it is.
+TEST(DeviceLog, ALineHoldingALineBreakIsWrittenAsOneLine) {
+    const fs::path file = fs::temp_directory_path() / ("course_debug_breaks_" + std::to_string(::getpid()) + ".log");
+    fs::remove(file);
+    rt::HeadlessDiagnostics said;
+    {
+        rt::device::DeviceLog log(said, file.string());
+        log.write("two\nlines");
+        log.write("a return\r and a back\\slash");
+        log.write("SOUND_COMPLETE");
+        log.flush();
+    }
+    EXPECT_EQ(contents(file), "two\\nlines\na return\\r and a back\\\\slash\nSOUND_COMPLETE\n");
+    EXPECT_TRUE(said.messages.empty()) << said.text();
+    fs::remove(file);
+}
+
 // Files that would block a writer, or fail it: the lines the frame thread
 // hands over are written, or the log is dropped with one line that says why,
 // and write() returns at once in every case (a write that blocked would hang

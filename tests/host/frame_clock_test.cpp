@@ -10,6 +10,7 @@
 #include <random>
 
 #include "runtime/host/audio_clock.h"
+#include "runtime/headless/headless_services.h"
 #include "runtime/host/mixer.h"
 #include "runtime/soundtouch/soundtouch_stretch.h"
 #include "tests/host/fake_sound.h"
@@ -95,9 +96,10 @@ double rampFrame(float sample, double near) {
 DriftRun runTenMinutes(double cardSpeed, bool followAudio, unsigned seed, std::vector<SpeedChange> speeds = {}) {
     constexpr double fps = 60;
     constexpr std::size_t kBuffer = 512;
+    rt::HeadlessDiagnostics diagnostics;
     Mixer mixer([](const std::string&) -> rt::Result<std::unique_ptr<rt::SoundSource>> {
         return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, 44100LL * 700));
-    }, rt::soundtouch::makeSoundTouchStretch);
+    }, rt::soundtouch::makeSoundTouchStretch, diagnostics);
     mixer.setFrameRate(fps);
     AudioClock audio;
     FrameClock clock(fps);

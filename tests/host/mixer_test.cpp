@@ -35,7 +35,8 @@ rt::SoundOpener fakeOpener() {
 }
 
 struct MixerFixture : ::testing::Test {
-    Mixer mixer{fakeOpener(), rt::soundtouch::makeSoundTouchStretch};
+    rt::HeadlessDiagnostics diagnostics;
+    Mixer mixer{fakeOpener(), rt::soundtouch::makeSoundTouchStretch, diagnostics};
     rt::EventQueue events;
     SoundDef ramp{"ramp", 1, 40000};
     SoundDef quarter{"quarter", 1, 40000};
@@ -119,10 +120,9 @@ TEST_F(MixerFixture, OtherRatesAreResampledAndSeekedInTime) {
 TEST_F(MixerFixture, ASoundPastItsEndAndABrokenFileAreSilent) {
     SoundDef shortSound{"short", 1, 10};
     SoundDef missing{"missing.ogg", 1, 10};
-    testing::internal::CaptureStderr();
     mixer.updateFrameSounds({play(1, shortSound, 0, false), play(2, missing, 0, false)});
     mixer.updateFrameSounds({play(1, shortSound, 0, false), play(2, missing, 1, true)});
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = diagnostics.text();
     EXPECT_NE(err.find("missing.ogg"), std::string::npos);
     EXPECT_EQ(err.find("missing.ogg"), err.rfind("missing.ogg")) << "reported once";
     auto out = pull(200);
@@ -179,7 +179,7 @@ TEST_F(MixerFixture, WhatWasBufferedPastTheLoopPointGoesWhenTheClipStopsOrJumps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Mixer fresh{fakeOpener(), rt::soundtouch::makeSoundTouchStretch};
+        Mixer fresh{fakeOpener(), rt::soundtouch::makeSoundTouchStretch, diagnostics};
         fresh.setFrameRate(60);
         fresh.updateFrameSounds({looped(turn, 0, false, 4)});
         fresh.updateFrameSounds({looped(turn, 3, false, 4)});
@@ -222,6 +222,32 @@ TEST_F(MixerFixture, AStarvedBufferSkipsWhatTheDeviceMissed) {
     EXPECT_EQ(mixer.soundPosition(1), 60000);
     auto next = pull(1);
     EXPECT_FLOAT_EQ(next[0], devtest::rampValue(60000));
+}
+
+// A main loop that sleeps as long as framesUntilRefill() says, with a device
+// that takes whole buffers: each wake tops the stream up, so it wakes once
+// for each half of kStreamAhead played, not again for the rest of a buffer.
+TEST_F(MixerFixture, AStreamIsToppedUpOnTheWakeItsRefillAskedFor) {
+    for (std::size_t buffer : {std::size_t{1024}, std::size_t{2048}, Mixer::kDeviceBufferMost}) {
+        SCOPED_TRACE("device buffer " + std::to_string(buffer));
+        Mixer fresh{fakeOpener(), rt::soundtouch::makeSoundTouchStretch, diagnostics};
+        fresh.updateFrameSounds({play(1, ramp, 0, false)});
+        fresh.pump(events);
+        std::vector<float> out(buffer * 2);
+        std::uint64_t now = 0, taken = 0;
+        int wakes = 0;
+        const std::uint64_t fourSeconds = 4 * 44100;
+        while (now < fourSeconds) {
+            std::optional<std::size_t> refill = fresh.framesUntilRefill();
+            ASSERT_TRUE(refill);
+            now += std::max<std::size_t>(1, *refill);
+            for (; taken + buffer <= now; taken += buffer) fresh.render(out.data(), buffer);
+            fresh.pump(events);
+            ++wakes;
+        }
+        EXPECT_LE(wakes, static_cast<int>(fourSeconds / (Mixer::kStreamAhead / 2)) + 1);
+        EXPECT_FLOAT_EQ(out[2 * (buffer - 1)], devtest::rampValue(static_cast<std::int64_t>(taken) - 1)) << "no gap";
+    }
 }
 
 // --- generated sound -------------------------------------------------------
@@ -317,7 +343,7 @@ TEST_F(MixerFixture, GeneratedSoundIsUnderTheVolumeToo) {
 TEST_F(MixerFixture, AStretchedToneKeepsItsPitch) {
     for (double speed : {0.7, 0.85}) {
         SCOPED_TRACE(testing::Message() << speed << "x");
-        Mixer stretched{fakeOpener(), rt::soundtouch::makeSoundTouchStretch};
+        Mixer stretched{fakeOpener(), rt::soundtouch::makeSoundTouchStretch, diagnostics};
         stretched.setFrameRate(60);
         stretched.setSpeed(speed);
         SoundDef tone{"tone440", 1, 1800};
@@ -395,6 +421,7 @@ TEST_F(MixerFixture, GeneratedSoundIsNotStretched) {
 // limit is heard, and what the mixer buffers is bounded whatever it is
 // handed.
 TEST(MixerFiles, OneSoundOnManyClipsIsOpenedOnceAndBounded) {
+    rt::HeadlessDiagnostics diagnostics;
     constexpr std::int64_t kShortFrames = 16000;
     int opened = 0;
     Mixer mixer(
@@ -402,7 +429,7 @@ TEST(MixerFiles, OneSoundOnManyClipsIsOpenedOnceAndBounded) {
             ++opened;
             return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, kShortFrames));
         },
-        rt::soundtouch::makeSoundTouchStretch);
+        rt::soundtouch::makeSoundTouchStretch, diagnostics);
     mixer.setFrameRate(60);
     rt::EventQueue events;
     SoundDef shortSound{"short", 1, 120};
@@ -442,7 +469,7 @@ TEST(MixerFiles, OneSoundOnManyClipsIsOpenedOnceAndBounded) {
             ++opened;
             return std::unique_ptr<rt::SoundSource>(new devtest::RampSource(44100, kShortFrames));
         },
-        rt::soundtouch::makeSoundTouchStretch, &said);
+        rt::soundtouch::makeSoundTouchStretch, said);
     opened = 0;
     flooded.updateFrameSounds(clips(3000, false));
     flooded.pump(events);

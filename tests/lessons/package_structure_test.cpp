@@ -9,14 +9,13 @@
 #include <map>
 #include <set>
 
+#include "app/subsystems.h"
 #include "content/package_loader.h"
-#include "grammar/grammar.h"
 #include "lessons/auto_advance.h"
 #include "lessons/dialogue_lines.h"
 #include "lessons/lessons.h"
 #include "lessons/line_table.h"
 #include "lessons/narration_tracks.h"
-#include "practice/practice.h"
 #include "runtime/requirements.h"
 #include "runtime/standard_actions.h"
 #include "shell/shell.h"
@@ -207,10 +206,7 @@ rt::ErrorList checkAll(const rt::Library& library) {
     rt::ActionRegistry actions;
     rt::Requirements needs;
     rt::bindStandardActions(actions);
-    shell::install(actions, needs, shell::Settings{"https://a.example/", "https://b.example/"});
-    lessons::install(actions, needs);
-    grammar::install(actions, needs);
-    practice::install(actions, needs);
+    app::installSubsystems(actions, needs, shell::Settings{"https://a.example/", "https://b.example/"});
     return needs.check(library, actions);
 }
 

@@ -16,10 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/subsystems.h"
 #include "content/package_loader.h"
-#include "grammar/grammar.h"
-#include "lessons/lessons.h"
-#include "practice/practice.h"
 #include "runtime/requirements.h"
 #include "runtime/standard_actions.h"
 #include "runtime/text_editing.h"
@@ -46,10 +44,11 @@ inline const rt::Library& defaultLibrary() {
 inline void installAll(rt::ActionRegistry& actions, rt::Requirements& practiceNeeds) {
     rt::Requirements others;
     rt::bindStandardActions(actions);
-    shell::install(actions, others, {"https://social.example.org/gradedcourse", "https://www.example.org/gradedcourse"});
-    lessons::install(actions, others);
-    grammar::install(actions, others);
-    practice::install(actions, practiceNeeds);
+    app::installSubsystems(actions,
+                           {"https://social.example.org/gradedcourse", "https://www.example.org/gradedcourse"},
+                           [&](std::string_view folder) -> rt::Requirements& {
+                               return folder == "practice" ? practiceNeeds : others;
+                           });
 }
 
 class Run : public test_support::StageRun {

@@ -7,11 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "app/subsystems.h"
 #include "content/package_loader.h"
-#include "grammar/grammar.h"
 #include "home_fixture.h"
 #include "lessons/lessons.h"
-#include "practice/practice.h"
 #include "runtime/requirements.h"
 #include "runtime/standard_actions.h"
 #include "shell/shell.h"
@@ -23,10 +22,7 @@ rt::ErrorList check(const rt::Library& library) {
     rt::ActionRegistry actions;
     rt::Requirements needs;
     rt::bindStandardActions(actions);
-    shell::install(actions, needs, shell::Settings{});
-    lessons::install(actions, needs);
-    grammar::install(actions, needs);
-    practice::install(actions, needs);
+    app::installSubsystems(actions, needs, shell::Settings{});
     return needs.check(library, actions);
 }
 

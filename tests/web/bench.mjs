@@ -1,7 +1,12 @@
 // The web edition's benchmarks, in headless Chromium from a local server:
 //
-//   node tests/web/bench.mjs [--seconds N] [--only size|startup|cpu|memory]
+//   node tests/web/bench.mjs [--seconds N] [--only size|startup|cpu|memory] [--before SITE] [--threads]
 //        (the web edition built first: scripts/run --web builds it)
+// --before SITE: the CPU figures of another build of the site (a folder
+//   like build/web/, say an older one) measured beside this one's, in the
+//   same seconds against the same <audio> element.
+// --threads: with the CPU figures, where each browser spent it: its
+//   busiest threads, by process type and thread name.
 //
 // 1. Download size of the app without the package: every file of build/web/
 //    but the package/ and licences/ folders, gzip -9 and brotli compressed (what a static host sends).
@@ -39,6 +44,8 @@ const memorySeconds = option("--memory-seconds", 60);
 // One part alone: `--only startup` (the start-up figures), and so on.
 const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
 const part = (name) => !only || only === name;
+const byThread = process.argv.includes("--threads");
+const beforeDir = process.argv.includes("--before") ? process.argv[process.argv.indexOf("--before") + 1] : null;
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
 const ticksPerSecond = 100;
 
@@ -87,6 +94,48 @@ function treeCpu(pid) {
   };
   walk(pid);
   return total;
+}
+
+// CPU seconds of each thread of a process tree, by "process-type thread-name"
+// (Chromium names its processes with --type= and its threads).
+function threadCpu(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch { /* gone */ }
+  }
+  const byName = new Map();
+  const walk = (p) => {
+    let type = "browser";
+    try {
+      const found = fs.readFileSync(`/proc/${p}/cmdline`, "utf8").match(/--type=([a-z-]+)/);
+      if (found) type = found[1];
+    } catch { /* gone */ }
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${p}/task`); } catch { /* gone */ }
+    for (const task of tasks) {
+      try {
+        const stat = fs.readFileSync(`/proc/${p}/task/${task}/stat`, "utf8");
+        const name = `${type} ${stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"))}`;
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        byName.set(name, (byName.get(name) || 0) + (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+      } catch { /* gone */ }
+    }
+    for (const child of children.get(p) || []) walk(child);
+  };
+  walk(pid);
+  return byName;
+}
+
+function busiestThreads(before, after, seconds, count = 5) {
+  return [...after].map(([name, cpu]) => [name, (cpu - (before.get(name) || 0)) / seconds])
+    .sort((a, b) => b[1] - a[1]).slice(0, count)
+    .map(([name, share]) => `${name} ${(share * 100).toFixed(1)}%`).join(", ");
 }
 
 // The page's whole download as one file beside a plain page that fetches
@@ -200,7 +249,9 @@ async function narrationMemory(site, secondsToRun) {
               `(lines ${samples[0]?.line}..${samples[samples.length - 1]?.line})`);
 }
 
-async function narrationCpu(site, speed) {
+// The course on each of `sites` ({ name, site }) and the peer, each in a
+// browser of its own, over the same seconds.
+async function narrationCpu(sites, speed) {
   // The peer: the same narration file, played by the browser's own <audio>.
   const peerDir = fs.mkdtempSync(path.join(os.tmpdir(), "course-audio-peer-"));
   const sounds = path.join(buildDir, "package", "sounds");
@@ -211,40 +262,56 @@ async function narrationCpu(site, speed) {
                    `<!doctype html><audio id="a" src="track.ogg" loop></audio><script>a.playbackRate = ${speed}; a.play()</script>`);
   const peerSite = await serve(peerDir);
 
-  const course = await launch();
-  const peer = await launch();
-  const coursePage = await openPage(course, site.url);
-  await coursePage.waitForFunction(() => document.documentElement.dataset.ready === "1" && !document.getElementById("start-button").disabled);
-  await coursePage.click("#start-button");
-  await coursePage.waitForFunction(() => window.course.inspect("root")?.frame === 203, { timeout: 20000 });
-  // The speed key goes 1x, 0.85x, 0.7x.
-  for (const step of [0.85, 0.7].filter((s) => s >= speed)) {
-    await coursePage.keyboard.press("s");
-    await coursePage.waitForFunction((s) => window.course.inspect("root").speed === s, {}, step);
+  const courses = [];
+  for (const { name, site } of sites) {
+    const browser = await launch();
+    const page = await openPage(browser, site.url);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1" && !document.getElementById("start-button").disabled);
+    await page.click("#start-button");
+    await page.waitForFunction(() => window.course.inspect("root")?.frame === 203, { timeout: 20000 });
+    // The speed key goes 1x, 0.85x, 0.7x.
+    for (const step of [0.85, 0.7].filter((s) => s >= speed)) {
+      await page.keyboard.press("s");
+      await page.waitForFunction((s) => window.course.inspect("root").speed === s, {}, step);
+    }
+    courses.push({ name, browser, page });
   }
+  const peer = await launch();
   const peerPage = await openPage(peer, peerSite.url);
   await peerPage.waitForFunction(() => !document.getElementById("a").paused);
 
-  const startStats = await coursePage.evaluate(() => ({ ...window.course.page.frameStats }));
-  const c0 = treeCpu(course.process().pid), p0 = treeCpu(peer.process().pid);
+  for (const c of courses) {
+    c.startStats = await c.page.evaluate(() => ({ ...window.course.page.frameStats }));
+    c.cpu0 = treeCpu(c.browser.process().pid);
+    c.threads0 = threadCpu(c.browser.process().pid);
+  }
+  const p0 = treeCpu(peer.process().pid), peerThreads0 = threadCpu(peer.process().pid);
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const c1 = treeCpu(course.process().pid), p1 = treeCpu(peer.process().pid);
-  const endStats = await coursePage.evaluate(() => ({ ...window.course.page.frameStats }));
-  const narrating = await coursePage.evaluate(() => window.course.inspect("mysound")?.exists);
+  for (const c of courses) {
+    c.cpu1 = treeCpu(c.browser.process().pid);
+    c.threads1 = threadCpu(c.browser.process().pid);
+  }
+  const p1 = treeCpu(peer.process().pid), peerThreads1 = threadCpu(peer.process().pid);
 
-  await course.close();
+  const results = [];
+  for (const c of courses) {
+    const endStats = await c.page.evaluate(() => ({ ...window.course.page.frameStats }));
+    results.push({
+      name: c.name,
+      course: (c.cpu1 - c.cpu0) / seconds,
+      narrating: await c.page.evaluate(() => window.course.inspect("mysound")?.exists),
+      frames: endStats.frames - c.startStats.frames,
+      ticks: endStats.ticks - c.startStats.ticks,
+      lateTicks: endStats.lateTicks - c.startStats.lateTicks,
+      mostTicks: endStats.mostTicks,
+      threads: busiestThreads(c.threads0, c.threads1, seconds),
+    });
+    await c.browser.close();
+  }
   await peer.close();
   await peerSite.close();
   fs.rmSync(peerDir, { recursive: true, force: true });
-  return {
-    course: (c1 - c0) / seconds,
-    peer: (p1 - p0) / seconds,
-    narrating,
-    frames: endStats.frames - startStats.frames,
-    ticks: endStats.ticks - startStats.ticks,
-    lateTicks: endStats.lateTicks - startStats.lateTicks,
-    mostTicks: endStats.mostTicks,
-  };
+  return { peer: (p1 - p0) / seconds, peerThreads: busiestThreads(peerThreads0, peerThreads1, seconds), courses: results };
 }
 
 const site = await serve();
@@ -254,17 +321,28 @@ try {
     console.log(`download without the package: ${(size.gzip / 1048576).toFixed(2)} MiB gzip, ` +
                 `${(size.brotli / 1048576).toFixed(2)} MiB brotli (${(size.raw / 1048576).toFixed(2)} MiB as built)`);
   if (part("startup")) await startUp(site, runs);
-  const course = {};
-  for (const speed of part("cpu") ? [1, 0.85, 0.7] : []) {
-    const cpu = await narrationCpu(site, speed);
-    course[speed] = cpu.course;
-    console.log(`CPU over ${seconds} s at ${speed}x: course narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
-                `<audio> playing the same Ogg ${(cpu.peer * 100).toFixed(1)}% (ratio ${(cpu.course / cpu.peer).toFixed(2)})` +
-                `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
-    console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.ticks} in ${cpu.frames} frames, ${cpu.lateTicks} more than a frame late ` +
-                `(most in one frame: ${cpu.mostTicks})`);
+  if (part("cpu")) {
+    const beforeSite = beforeDir ? await serve(path.resolve(beforeDir)) : null;
+    const sites = [{ name: "course", site }];
+    if (beforeSite) sites.push({ name: `before (${beforeDir})`, site: beforeSite });
+    const atSpeed = {};
+    for (const speed of [1, 0.85, 0.7]) {
+      const run = await narrationCpu(sites, speed);
+      atSpeed[speed] = run;
+      for (const cpu of run.courses) {
+        console.log(`CPU over ${seconds} s at ${speed}x: ${cpu.name} narrating ${(cpu.course * 100).toFixed(1)}% of a core, ` +
+                    `<audio> playing the same Ogg ${(run.peer * 100).toFixed(1)}% (ratio ${(cpu.course / run.peer).toFixed(2)})` +
+                    `${cpu.narrating ? "" : " [the course was not narrating!]"}`);
+        console.log(`ticks over ${seconds} s at ${speed}x: ${cpu.name} ${cpu.ticks} in ${cpu.frames} frames, ` +
+                    `${cpu.lateTicks} more than a frame late (most in one frame: ${cpu.mostTicks})`);
+        if (byThread) console.log(`  ${cpu.name}'s busiest threads: ${cpu.threads}`);
+      }
+      if (byThread) console.log(`  <audio>'s busiest threads: ${run.peerThreads}`);
+    }
+    sites.forEach((s, i) => console.log(`${s.name} narrating at 0.7x against 1x: ` +
+                                        `${(atSpeed[0.7].courses[i].course / atSpeed[1].courses[i].course).toFixed(2)} times the CPU`));
+    await beforeSite?.close();
   }
-  if (part("cpu")) console.log(`course narrating at 0.7x against 1x: ${(course[0.7] / course[1]).toFixed(2)} times the CPU`);
   if (part("memory")) await narrationMemory(site, memorySeconds);
 } finally {
   await site.close();

@@ -58,12 +58,9 @@ after(async () => {
 const script = path.join(out, "ticks.sim");
 fs.writeFileSync(script, "tick 100\n");
 
-// A bound on a row's run, not a figure: the page's first drawing of a
-// 10,000-character word takes most of 30 s on a loaded machine (its text
-// wrapping measures the word a character at a time).
 rows.forEach((row, index) => {
   const skip = whyNotInThePage(row.package);
-  test(row.what, { skip: skip ?? false, timeout: 90000 }, async () => {
+  test(row.what, { skip: skip ?? false, timeout: 30000 }, async () => {
     try {
       await runInThePage(row, index);
     } catch (error) {

@@ -56,7 +56,6 @@ describe("updates and offline copies", () => {
       const built = path.join(buildDir, "web-build", "web");
       execFileSync("cmake", [`-DSITE_SOURCE=${source}`, `-DBUILT=${built}`, `-DPACKAGE=${path.join(buildDir, "package")}`,
                              `-DLICENCES=${path.join(built, "licences")}`, `-DOUT=${dir}`, "-DTEST_MODE=ON",
-                             `-DWORKLET=${path.join(root, "runtime", "web", "sound_worklet.js")}`,
                              "-P", path.join(root, "web", "stage_site.cmake")]);
       age(dir, 3600, ["page.js", "sw.js"]);
 

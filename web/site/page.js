@@ -21,9 +21,12 @@
   // The audio context, made in the start tap (where a browser lets sound
   // start) and shared by the sound output and the microphone. What plays is
   // the course's own mixer, in the wasm: its driver
-  // (runtime/web/web_sound_driver.cpp, sound_worklet.js) connects to
-  // output(). The analyser taps what the page plays (the browser tests read
-  // it).
+  // (runtime/web/web_sound_driver.cpp) connects to output(). The analyser
+  // taps what the page plays (the browser tests read it). The "playback"
+  // latency has the browser take sound a 1,024-frame buffer at a time
+  // (about 23 ms), as it does for an <audio> element, rather than every
+  // 10 ms: half the audio thread's wake-ups, and the driver's lead is
+  // what keeps the sound in step with the stage.
 
   const audio = {
     ctx: null,
@@ -33,7 +36,7 @@
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return null;
       try {
-        this.ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
+        this.ctx = new Context({ sampleRate: 44100, latencyHint: "playback" });
       } catch (e) {
         this.ctx = new Context();
       }

@@ -41,7 +41,7 @@
 
 namespace {
 
-// --- the sound driver: blocks posted to the audio worklet ---------------------
+// --- the sound driver: blocks scheduled on the audio context ----------------
 
 struct WebSound {
     rt::web::WebSoundDriver driver;
@@ -190,10 +190,6 @@ class PageReport final : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
-
-// The sound driver's audio thread asks for a top-up when its lead runs low;
-// here the tests pump the driver themselves.
-extern "C" EMSCRIPTEN_KEEPALIVE int course_audio_pump() { return 0; }
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,12 +7,16 @@
 // Files go out with "Cache-Control: no-cache". --last-modified serves them
 // as many static hosts do instead: a Last-Modified date and no
 // Cache-Control, answering a request that has the file's date with 304, so
-// that the browser's HTTP cache keeps them by its own reckoning.
+// that the browser's HTTP cache keeps them by its own reckoning. Either way
+// text and the module go out gzip-compressed to a browser that takes it, as
+// static hosts send them (sounds and pictures as they are: they do not
+// compress).
 
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 const kTypes = {
   ".html": "text/html; charset=utf-8",
@@ -28,6 +32,18 @@ const kTypes = {
   ".ogg": "audio/ogg",
   ".txt": "text/plain; charset=utf-8",
 };
+
+const kCompressed = new Set([".html", ".css", ".js", ".mjs", ".wasm", ".json", ".webmanifest", ".svg", ".txt"]);
+
+// Each file compressed once for as long as it is unchanged.
+const compressed = new Map(); // file -> { size, mtimeMs, bytes }
+function gzipped(file, status) {
+  const known = compressed.get(file);
+  if (known && known.size === status.size && known.mtimeMs === status.mtimeMs) return known.bytes;
+  const bytes = zlib.gzipSync(fs.readFileSync(file), { level: 6 });
+  compressed.set(file, { size: status.size, mtimeMs: status.mtimeMs, bytes });
+  return bytes;
+}
 
 // Resolves to { url, close } once listening; port 0 picks a free one.
 // `caching`: "no-cache" or "last-modified" (above).
@@ -59,6 +75,15 @@ export function serve(dir, port = 0, host = "127.0.0.1", { caching = "no-cache" 
       }
     } else {
       headers["cache-control"] = "no-cache";
+    }
+    if (kCompressed.has(path.extname(file)) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      const body = gzipped(file, fs.statSync(file));
+      headers["content-encoding"] = "gzip";
+      headers["content-length"] = body.length;
+      headers["vary"] = "Accept-Encoding";
+      response.writeHead(200, headers);
+      response.end(body);
+      return;
     }
     response.writeHead(200, headers);
     fs.createReadStream(file).pipe(response);

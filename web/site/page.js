@@ -756,6 +756,7 @@
   const checker = {
     worker: null,
     checked: new Set(), // paths that passed
+    expected: Infinity, // files in the package
     onFault: () => {},
     onPassed: () => {},
     start(wasm) {
@@ -771,6 +772,7 @@
     // The first batch's files, then its check (the later files named).
     // Without workers the headers alone are checked, as before any decoding.
     first(files, later) {
+      this.expected = files.length + later.length;
       if (!this.worker) {
         this.answered({ paths: files.map(([path]) => path), faults: [] });
         return;
@@ -789,6 +791,11 @@
       }
       for (const path of answer.paths) this.checked.add(path);
       this.onPassed(answer.paths);
+      // Every file has passed: the worker goes, with its copy of the package.
+      if (this.worker && this.checked.size >= this.expected) {
+        this.worker.terminate();
+        this.worker = null;
+      }
     },
   };
   page.checker = checker;

@@ -491,7 +491,9 @@
     }
     running = true;
     page.showPortraitHint?.();
-    frame();
+    // The first step in a task of its own: the tap's task only builds the
+    // stage, so that neither holds the page for long on a slow phone.
+    frameTimer = setTimeout(frame, 0);
   }
 
   // The first tap: sound may start only after a gesture; full screen and the

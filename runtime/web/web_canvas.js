@@ -9,6 +9,9 @@
 
 var LibraryWebCanvas = {
   $WebCanvas: {
+    // The command buffer's operation codes (web_canvas_ops.h).
+    Op: { Begin: 1, End: 2, Clear: 3, Save: 4, Restore: 5, Transform: 6, Clip: 7, Path: 8, Fill: 9, Stroke: 10,
+          Image: 11, Font: 12, Text: 13, Layer: 14, LayerEnd: 15, Move: 0, Line: 1, Cubic: 2, Close: 3 },
     states: null, // canvas id -> { images: Map(image id -> canvas) }
     nextId: 1,
     styles: null, // packed colour -> CSS colour
@@ -114,6 +117,7 @@ var LibraryWebCanvas = {
       layer.canvas.height = layer.height;
       layer.g = layer.canvas.getContext("2d", layer.pool ? { willReadFrequently: true } : undefined);
       layer.g.setTransform(m.a, m.b, m.c, m.d, m.e - ix0, m.f - iy0);
+      layer.g.imageSmoothingQuality = "medium";
       return layer;
     },
 
@@ -138,12 +142,13 @@ var LibraryWebCanvas = {
       var target = Module.page && Module.page.canvas;
       if (!target) return;
       var base = target.getContext("2d");
+      var Op = WebCanvas.Op;
       var f = HEAPF64.subarray(ops >> 3, (ops >> 3) + count);
       var g = base, layers = [], limit = null, font = "";
       var i = 0, open = false;
       while (i < count) {
         var code = f[i++];
-        if (code === 1) { // Begin
+        if (code === Op.Begin) {
           limit = { x: f[i], y: f[i + 1], width: f[i + 2], height: f[i + 3] };
           i += 6;
           base.save();
@@ -151,66 +156,67 @@ var LibraryWebCanvas = {
           base.setTransform(1, 0, 0, 1, 0, 0);
           base.globalAlpha = 1;
           base.globalCompositeOperation = "source-over";
-          base.imageSmoothingQuality = "high";
+          // Bilinear, with mipmaps when shrinking: as Cairo's filter stretches.
+          base.imageSmoothingQuality = "medium";
           base.beginPath();
           base.rect(limit.x, limit.y, limit.width, limit.height);
           base.clip();
-        } else if (code === 2) { // End
+        } else if (code === Op.End) {
           break;
-        } else if (code === 3) { // Clear: the region's pixels, opaque
+        } else if (code === Op.Clear) { // the region's pixels, opaque
           var c = f[i++];
           g.save();
           g.setTransform(1, 0, 0, 1, 0, 0);
           g.fillStyle = WebCanvas.style(Math.floor(c / 256) * 256 + 255);
           g.fillRect(0, 0, g.canvas.width, g.canvas.height);
           g.restore();
-        } else if (code === 4) {
+        } else if (code === Op.Save) {
           g.save();
-        } else if (code === 5) {
+        } else if (code === Op.Restore) {
           g.restore();
-        } else if (code === 6) {
+        } else if (code === Op.Transform) {
           g.transform(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
           i += 6;
-        } else if (code === 7) {
+        } else if (code === Op.Clip) {
           g.beginPath();
           g.rect(f[i], f[i + 1], f[i + 2], f[i + 3]);
           g.clip();
           i += 4;
-        } else if (code === 8) { // Path
+        } else if (code === Op.Path) {
           var n = f[i++];
           g.beginPath();
           for (var s = 0; s < n; ++s) {
             var kind = f[i++];
-            if (kind === 0) { g.moveTo(f[i], f[i + 1]); i += 2; }
-            else if (kind === 1) { g.lineTo(f[i], f[i + 1]); i += 2; }
-            else if (kind === 2) { g.bezierCurveTo(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; }
+            if (kind === Op.Move) { g.moveTo(f[i], f[i + 1]); i += 2; }
+            else if (kind === Op.Line) { g.lineTo(f[i], f[i + 1]); i += 2; }
+            else if (kind === Op.Cubic) { g.bezierCurveTo(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; }
             else g.closePath();
           }
-        } else if (code === 9) {
+        } else if (code === Op.Fill) {
           g.fillStyle = WebCanvas.style(f[i++]);
           g.fill();
-        } else if (code === 10) {
+        } else if (code === Op.Stroke) {
           g.strokeStyle = WebCanvas.style(f[i]);
           g.lineWidth = f[i + 1];
           g.lineCap = f[i + 2] ? "round" : "butt";
           g.lineJoin = f[i + 3] ? "round" : "miter";
           g.stroke();
           i += 4;
-        } else if (code === 11) { // Image
+        } else if (code === Op.Image) {
           var picture = state.images.get(f[i]);
           if (picture) g.drawImage(picture, 0, 0, f[i + 1], f[i + 2]);
           i += 3;
-        } else if (code === 12) { // Font
+        } else if (code === Op.Font) {
           font = WebCanvas.cssFont(WebCanvas.text(strings, f[i], f[i + 1]), f[i + 2], f[i + 3]);
           i += 4;
-        } else if (code === 13) { // Text
+        } else if (code === Op.Text) {
           g.font = font;
           g.textBaseline = "alphabetic";
           g.textAlign = "left";
           g.fillStyle = WebCanvas.style(f[i + 4]);
           g.fillText(WebCanvas.text(strings, f[i], f[i + 1]), f[i + 2], f[i + 3]);
           i += 5;
-        } else if (code === 14) { // Layer
+        } else if (code === Op.Layer) {
           var outerLimit = layers.length ? { x: 0, y: 0, width: layers[layers.length - 1].width,
                                              height: layers[layers.length - 1].height } : limit;
           var layer = WebCanvas.layer(g, outerLimit, [f[i], f[i + 1], f[i + 2], f[i + 3]], f[i + 4],
@@ -218,7 +224,7 @@ var LibraryWebCanvas = {
           i += 13;
           layers.push(layer);
           g = layer.g;
-        } else if (code === 15) { // LayerEnd
+        } else if (code === Op.LayerEnd) {
           if (layers.length) {
             var done = layers.pop();
             WebCanvas.endLayer(done);

@@ -7,6 +7,9 @@
 //   same seconds against the same <audio> element.
 // --threads: with the CPU figures, where each browser spent it: its
 //   busiest threads, by process type and thread name.
+// --settle N: seconds every browser plays before the CPU is counted
+//   (default 5: an <audio> element decodes ahead as it starts, and the
+//   course has just been tapped).
 //
 // 1. Download size of the app without the package: every file of build/web/
 //    but the package/ and licences/ folders, gzip -9 and brotli compressed (what a static host sends).
@@ -22,8 +25,9 @@
 //    the home screen): the course narrating line after line, against a page
 //    playing the same Ogg file in an <audio> element at the same rate (its
 //    pitch kept), each in a browser of its own, side by side in the same N
-//    seconds (default 30); CPU time of each browser's whole process tree,
-//    from /proc. Then the course at 0.7x against itself at 1x.
+//    seconds (default 30) once each has played a while (--settle); CPU time
+//    of each browser's whole process tree, from /proc. Then the course at
+//    0.7x against itself at 1x.
 // 4. Late ticks over the same run: ticks that ran more than one frame after
 //    they fell due (beyond the quiet ticks the page planned to run together
 //    with the next tick that can change anything, one more; see page.js).
@@ -45,6 +49,7 @@ const memorySeconds = option("--memory-seconds", 60);
 const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
 const part = (name) => !only || only === name;
 const byThread = process.argv.includes("--threads");
+const settle = process.argv.includes("--settle") ? Number(process.argv[process.argv.indexOf("--settle") + 1]) : 5;
 const beforeDir = process.argv.includes("--before") ? process.argv[process.argv.indexOf("--before") + 1] : null;
 // /proc's CPU times are in clock ticks of USER_HZ, 100 a second on Linux.
 const ticksPerSecond = 100;
@@ -283,6 +288,7 @@ async function narrationCpu(sites, speed) {
   const peer = await launch();
   const peerPage = await openPage(peer, peerSite.url);
   await peerPage.waitForFunction(() => !document.getElementById("a").paused);
+  await new Promise((r) => setTimeout(r, settle * 1000));
 
   for (const c of courses) {
     c.startStats = await c.page.evaluate(() => ({ ...window.course.page.frameStats }));

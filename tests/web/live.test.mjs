@@ -46,6 +46,22 @@ describe("the course in the page", () => {
     await page.close();
   });
 
+  test("a page resized at rest is drawn again at once, and a tap lands at the new size", async () => {
+    const page = await startCourse();
+    await new Promise((r) => setTimeout(r, 500));
+    await page.setViewport({ width: 740, height: 360 });
+    // A resized canvas is blank (transparent) until it is drawn again.
+    await page.waitForFunction(() => {
+      const canvas = document.getElementById("stage");
+      if (canvas.width !== 740) return false;
+      const g = canvas.getContext("2d");
+      return [[370, 180], [20, 20], [720, 340]].every(([x, y]) => g.getImageData(x, y, 1, 1).data[3] === 255);
+    }, { timeout: 1000, polling: 20 });
+    await tap(page, "**.lesson3");
+    await waitFor(page, "txtcon", "label", "l3");
+    await page.close();
+  });
+
   test("the fake microphone records a take that plays back aloud", async () => {
     const page = await startCourse();
     await tap(page, "record");

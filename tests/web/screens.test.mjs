@@ -14,7 +14,7 @@
 //   show, grown by 3 pixels) are left to the second measure. At most 0.02 %
 //   of those flat pixels may be off: the screens here measure 0 to 0.007 %
 //   (a few pixels by one rounded corner of the lesson list), the mid-fade
-//   screen 0; the same fade one frame apart puts 10.7 % off.
+//   screen 0; the same fade one frame apart puts 11 % off.
 // - Everywhere, text included, the looser one: the share of pixels of one
 //   picture that have no pixel within 2 pixels of the same place in the
 //   other whose every channel is within 64 (of 255), taken both ways, the
@@ -54,8 +54,9 @@ const screens = {
 // A package of its own (tests/web/fixtures/fade): a clip fading out with
 // three overlapping children, half transparent at tick 9 (drawn once as a
 // whole, so that the children do not show through each other), colour
-// transforms that clamp, one of them on a half-transparent clip, and a
-// rotated curve stroked with round joins.
+// transforms that clamp, one of them on a half-transparent clip, a rotated
+// curve stroked with round joins, and a picture of 8x8 pixels stretched 18
+// times, once half transparent.
 const fixtureDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "fade");
 const fixture = { content: "/fixtures/fade", bare: true, dir: fixtureDir };
 // Another (tests/web/fixtures/picture): an RGBA PNG of four blocks, opaque,
@@ -73,7 +74,8 @@ before(async () => {
   page = await openPage(browser, site.url + "?test");
   await page.evaluate(() => window.course.ready);
   for (const { content, dir } of [fixture, pictureFixture]) {
-    for (const name of fs.readdirSync(dir)) {
+    for (const name of fs.readdirSync(dir, { recursive: true })) {
+      if (!fs.statSync(path.join(dir, name)).isFile()) continue;
       const bytes = fs.readFileSync(path.join(dir, name));
       await page.evaluate((file, data) => window.course.writeFile(file, new Uint8Array(data)), `${content}/${name}`, [...bytes]);
     }

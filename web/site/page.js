@@ -186,7 +186,7 @@
     mic,
     backCount: 0,
     pointerEvents: 0, // sent to the stage
-    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0 },
+    frameStats: { frames: 0, ticks: 0, lateTicks: 0, mostTicks: 0, draws: 0, stepMs: 0 },
     // The module's memory, in bytes (the benchmark follows it).
     memoryBytes: () => (Module ? Module.HEAPU8.length : 0),
     wantFullScreen() {
@@ -251,7 +251,9 @@
       }
       // A resized canvas is blank; in ?test nothing else would draw it again.
       if (testMode && Module) Module._course_draw(width, height);
+      return true;
     }
+    return false;
   }
 
   // Where a pointer event falls on the canvas, in CSS pixels.
@@ -435,7 +437,8 @@
       wake();
       if (shown) acquireWakeLock();
     });
-    window.addEventListener("resize", fitCanvas);
+    // A resized canvas is blank: the next step draws it whole, now.
+    window.addEventListener("resize", () => { if (fitCanvas()) wake(); });
   }
 
   // The host's step (runtime/host/host_loop.h), run by a timer set for when
@@ -457,7 +460,8 @@
     if (!running) return;
     fitCanvas();
     const drawn = Module._course_draws();
-    const next = Module._course_step(performance.now() / 1000);
+    const began = performance.now();
+    const next = Module._course_step(began / 1000);
     // The step plans the next for the next tick that can change anything,
     // letting the quiet ones before it run with it; a step that ran two
     // ticks or more beyond that plan came over a frame late for them.
@@ -468,6 +472,7 @@
     stats.ticks += ticks;
     stats.lateTicks += Math.max(0, ticks - planned - 1);
     stats.mostTicks = Math.max(stats.mostTicks, ticks);
+    stats.stepMs += performance.now() - began;
     if (Module._course_draws() !== drawn) {
       stats.draws += 1;
       if (!page.firstFrame) {
@@ -479,6 +484,7 @@
     // A field the course changed itself (a revealed answer) shows in the input.
     if (document.activeElement === typing) typingMirror.follow();
     const wait = Math.max(0, next * 1000 - performance.now());
+    if (frameTimer !== null) clearTimeout(frameTimer);
     frameTimer = setTimeout(frame, Math.ceil(wait) + 1);
   }
 

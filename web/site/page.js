@@ -500,7 +500,9 @@
     running = true;
     page.plannedTicks = 0;
     page.showPortraitHint?.();
-    frame();
+    // The first step in a task of its own: the tap's task only builds the
+    // stage, so that neither holds the page for long on a slow phone.
+    frameTimer = setTimeout(frame, 0);
   }
 
   // The first tap: sound may start only after a gesture; full screen and the
@@ -765,6 +767,7 @@
   const checker = {
     worker: null,
     checked: new Set(), // paths that passed
+    expected: Infinity, // files in the package
     onFault: () => {},
     onPassed: () => {},
     start(wasm) {
@@ -780,6 +783,7 @@
     // The first batch's files, then its check (the later files named).
     // Without workers the headers alone are checked, as before any decoding.
     first(files, later) {
+      this.expected = files.length + later.length;
       if (!this.worker) {
         this.answered({ paths: files.map(([path]) => path), faults: [] });
         return;
@@ -798,6 +802,11 @@
       }
       for (const path of answer.paths) this.checked.add(path);
       this.onPassed(answer.paths);
+      // Every file has passed: the worker goes, with its copy of the package.
+      if (this.worker && this.checked.size >= this.expected) {
+        this.worker.terminate();
+        this.worker = null;
+      }
     },
   };
   page.checker = checker;

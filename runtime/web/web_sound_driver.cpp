@@ -67,7 +67,9 @@ EM_JS(void, jsSoundPost, (const float* samples, int frames), {
         left[i] = HEAPF32[from + 2 * i];
         right[i] = HEAPF32[from + 2 * i + 1];
     }
-    const node = new AudioBufferSourceNode(ctx, { buffer });
+    // createBufferSource rather than the constructor: older Safari has only it.
+    const node = ctx.createBufferSource();
+    node.buffer = buffer;
     node.connect(driver.output);
     node.start(driver.start + driver.frames / driver.rate);
     driver.frames += frames;

@@ -189,10 +189,13 @@ async function visit(browser, url, { throttle = 1, course = true } = {}) {
   await new Promise((r) => setTimeout(r, 1000));
   const result = await page.evaluate(() => {
     const first = Number(document.documentElement.dataset.firstFrame);
-    let bytes = 0;
-    for (const entry of [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")])
-      if (entry.responseEnd <= first) bytes += entry.transferSize || entry.encodedBodySize || 0;
-    return { first, longest: window.longestTask, bytes };
+    let bytes = 0, decoded = 0;
+    for (const entry of [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")]) {
+      if (entry.responseEnd > first) continue;
+      bytes += entry.transferSize || entry.encodedBodySize || 0;
+      decoded += entry.decodedBodySize || 0;
+    }
+    return { first, longest: window.longestTask, bytes, decoded };
   });
   await page.close();
   return result;
@@ -230,7 +233,8 @@ async function startUp(site, runs) {
               `warm ${ms(rows.peerWarm)}`);
   console.log(`longest main-thread task after the tap: ${ms(rows.cold, "longest")} cold, ${ms(rows.warm, "longest")} warm, ` +
               `${Math.max(...rows.throttled.map((r) => r.longest)).toFixed(0)} ms at 4x CPU throttling`);
-  console.log(`bytes fetched before the first frame: ${(median(rows.cold.map((r) => r.bytes)) / 1048576).toFixed(2)} MiB cold`);
+  console.log(`bytes fetched before the first frame: ${(median(rows.cold.map((r) => r.bytes)) / 1048576).toFixed(2)} MiB cold ` +
+              `(${(median(rows.cold.map((r) => r.decoded)) / 1048576).toFixed(2)} MiB uncompressed)`);
 }
 
 // Wasm memory while the course narrates lesson after lesson, sampled every

@@ -395,13 +395,15 @@
     if (!running) return;
     fitCanvas();
     const drawn = Module._course_draws();
+    // Each step plans the next for the next tick that can change anything,
+    // letting the quiet ones before it run with it; a step that ran two
+    // ticks or more beyond the plan the step before it made came over a
+    // frame late for them.
+    const planned = page.plannedTicks;
     const began = performance.now();
     const next = Module._course_step(began / 1000);
-    // The step plans the next for the next tick that can change anything,
-    // letting the quiet ones before it run with it; a step that ran two
-    // ticks or more beyond that plan came over a frame late for them.
     const ticks = Module._course_frame_ticks();
-    const planned = Module._course_planned_ticks();
+    page.plannedTicks = Module._course_planned_ticks();
     const stats = page.frameStats;
     stats.frames += 1;
     stats.ticks += ticks;
@@ -431,8 +433,11 @@
       return;
     }
     running = true;
+    page.plannedTicks = 0;
     page.showPortraitHint?.();
-    frame();
+    // The first step in a task of its own: the tap's task only builds the
+    // stage, so that neither holds the page for long on a slow phone.
+    frameTimer = setTimeout(frame, 0);
   }
 
   // The first tap: sound may start only after a gesture; full screen and the
@@ -697,6 +702,7 @@
   const checker = {
     worker: null,
     checked: new Set(), // paths that passed
+    expected: Infinity, // files in the package
     onFault: () => {},
     onPassed: () => {},
     start(wasm) {
@@ -712,6 +718,7 @@
     // The first batch's files, then its check (the later files named).
     // Without workers the headers alone are checked, as before any decoding.
     first(files, later) {
+      this.expected = files.length + later.length;
       if (!this.worker) {
         this.answered({ paths: files.map(([path]) => path), faults: [] });
         return;
@@ -730,6 +737,11 @@
       }
       for (const path of answer.paths) this.checked.add(path);
       this.onPassed(answer.paths);
+      // Every file has passed: the worker goes, with its copy of the package.
+      if (this.worker && this.checked.size >= this.expected) {
+        this.worker.terminate();
+        this.worker = null;
+      }
     },
   };
   page.checker = checker;

@@ -460,13 +460,15 @@
     if (!running) return;
     fitCanvas();
     const drawn = Module._course_draws();
+    // Each step plans the next for the next tick that can change anything,
+    // letting the quiet ones before it run with it; a step that ran two
+    // ticks or more beyond the plan the step before it made came over a
+    // frame late for them.
+    const planned = page.plannedTicks;
     const began = performance.now();
     const next = Module._course_step(began / 1000);
-    // The step plans the next for the next tick that can change anything,
-    // letting the quiet ones before it run with it; a step that ran two
-    // ticks or more beyond that plan came over a frame late for them.
     const ticks = Module._course_frame_ticks();
-    const planned = Module._course_planned_ticks();
+    page.plannedTicks = Module._course_planned_ticks();
     const stats = page.frameStats;
     stats.frames += 1;
     stats.ticks += ticks;
@@ -496,6 +498,7 @@
       return;
     }
     running = true;
+    page.plannedTicks = 0;
     page.showPortraitHint?.();
     // The first step in a task of its own: the tap's task only builds the
     // stage, so that neither holds the page for long on a slow phone.

@@ -199,20 +199,7 @@ std::optional<rt::SoundDef> ManifestLoader::readSound(const json& value, const C
         sound.frameCount = static_cast<int>(length);
     }
     if (!fine) return std::nullopt;
-    const double heard = sound.frameCount / lib_.frameRate;
-    if (heard > limits::kSoundSeconds) {
-        fault(at, "heard for " + numberText(heard) + " s, beyond the limit of " + numberText(limits::kSoundSeconds) +
-                      " s a sound may last");
-        return std::nullopt;
-    }
-    AssetCheck check;
-    check.kind = AssetCheck::Kind::Sound;
-    check.file = sound.file;
-    check.where = file_ + ": " + inFile;
-    check.sound = probed.value();
-    check.heardSeconds = heard;
-    noteAsset(std::move(check));
-    return sound;
+    return acceptedSound(sound, at, inFile, probed.value());
 }
 
 // A sound still on its way: its length must be given, since its headers
@@ -224,6 +211,15 @@ std::optional<rt::SoundDef> ManifestLoader::arrivingSound(const rt::SoundDef& so
         return std::nullopt;
     }
     if (!fine) return std::nullopt;
+    return acceptedSound(sound, at, inFile, std::nullopt);
+}
+
+// A sound whose span is known: within the limit of how long a sound may be
+// heard, it is listed for decoding (with its headers, or as arriving when
+// they cannot be read yet).
+std::optional<rt::SoundDef> ManifestLoader::acceptedSound(const rt::SoundDef& sound, const std::string& at,
+                                                          const std::string& inFile,
+                                                          const std::optional<SoundInfo>& headers) {
     const double heard = sound.frameCount / lib_.frameRate;
     if (heard > limits::kSoundSeconds) {
         fault(at, "heard for " + numberText(heard) + " s, beyond the limit of " + numberText(limits::kSoundSeconds) +
@@ -234,8 +230,9 @@ std::optional<rt::SoundDef> ManifestLoader::arrivingSound(const rt::SoundDef& so
     check.kind = AssetCheck::Kind::Sound;
     check.file = sound.file;
     check.where = file_ + ": " + inFile;
+    if (headers) check.sound = *headers;
     check.heardSeconds = heard;
-    check.arriving = true;
+    check.arriving = !headers;
     noteAsset(std::move(check));
     return sound;
 }

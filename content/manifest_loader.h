@@ -109,6 +109,8 @@ private:
     std::optional<rt::SoundDef> readSound(const json& value, const ClipFrames& frames, const std::string& where);
     std::optional<rt::SoundDef> arrivingSound(const rt::SoundDef& sound, bool framesGiven, bool fine, const std::string& at,
                                              const std::string& inFile);
+    std::optional<rt::SoundDef> acceptedSound(const rt::SoundDef& sound, const std::string& at, const std::string& inFile,
+                                              const std::optional<SoundInfo>& headers);
 
     void readChildren(const json& children, const ClipFrames& frames, rt::ClipDef& clip,  // manifest_children.cpp
                       const std::string& where);

@@ -118,7 +118,7 @@ std::uint64_t WebSoundDriver::restarts() const {
 
 void WebSoundDriver::pump() {
     if (!isOpen()) return;
-    for (std::size_t ahead = lead(); ahead + kBlock <= kLead; ahead += kBlock) {
+    for (std::size_t ahead = lead(); ahead + kBlock <= kLead + kGranule; ahead += kBlock) {
         fill_(block_.data(), kBlock);
         jsSoundPost(block_.data(), static_cast<int>(kBlock));
     }

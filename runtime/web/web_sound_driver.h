@@ -9,11 +9,14 @@
 // messages between threads, and the frames played are read off the
 // context's clock.
 //
-// The lead (frames scheduled but not yet played) is kept at most kLead.
-// pump() tops it up a block at a time, from the host's step while
-// something plays; secondsUntilRefill() is how long the posted frames last
-// beyond kLowWater, part of the one sleeping rule, so the step that sleeps
-// is back before the lead runs out. When what was scheduled has run out (at
+// The lead (frames scheduled but not yet played) is kept at most kLead and
+// a granule. pump() tops it up a block at a time, from the host's step
+// while something plays; secondsUntilRefill() is how long the posted frames
+// last beyond kLowWater, part of the one sleeping rule, so the step that
+// sleeps is back before the lead runs out. The context's clock moves a
+// buffer at a time (kGranule), so a step that wakes when the lead should be
+// down to kLowWater may find it up to a granule above: it tops it up then
+// rather than waking again and again until the clock moves. When what was scheduled has run out (at
 // rest nothing is; or a page stalled for longer than the lead), the next
 // block starts a fresh run a little after the context's clock (restarts()).
 //
@@ -35,6 +38,9 @@ public:
     static constexpr std::size_t kBlock = 2048;         // frames a block holds
     static constexpr std::size_t kLead = 2 * kBlock;    // scheduled ahead at most
     static constexpr std::size_t kLowWater = kLead - kBlock;
+    // The most the context's clock moves at a time: one buffer of the
+    // "playback" latency.
+    static constexpr std::size_t kGranule = 1024;
 
     ~WebSoundDriver() override;
     Result<void> open(int rate, Fill fill) override;
@@ -42,7 +48,7 @@ public:
     bool isOpen() const override;
     std::uint32_t id() const override { return opened_ ? 1 : 0; }
 
-    // Mixes and schedules blocks while one more fits in kLead.
+    // Mixes and schedules blocks while one more fits in kLead and a granule.
     void pump() override;
     // How long the scheduled frames last beyond kLowWater; empty when closed.
     std::optional<double> secondsUntilRefill() const override;

@@ -63,6 +63,8 @@ describe("the sound output", () => {
     for (let i = 0; i < 16; ++i) {
       samples.push(await page.evaluate(() => ({
         ...window.course.audioState(),
+        steps: window.course.page.frameStats.frames,
+        at: performance.now(),
         line: window.course.inspect("txtcon").frame,
         playing: window.course.inspect("mysound").playing,
       })));
@@ -72,12 +74,17 @@ describe("the sound output", () => {
     for (let i = 1; i < samples.length; ++i) {
       const [a, b] = [samples[i - 1], samples[i]];
       assert.ok(b.open && b.following, JSON.stringify(b));
-      assert.ok(b.lead <= 4096, JSON.stringify(b));
+      assert.ok(b.lead <= 4096 + 1024, JSON.stringify(b));
       if (!a.playing || !b.playing || a.line !== b.line) continue;
       within += 1;
       assert.equal(b.restarts, a.restarts, "a fresh run while the line sounds: " + JSON.stringify(samples));
     }
     assert.ok(within >= 8, "the line sounded on: " + JSON.stringify(samples));
+    // A step for each block and tick due, not a step woken again and again
+    // while the context's clock has not moved.
+    const [first, last] = [samples[0], samples[samples.length - 1]];
+    const perSecond = (1000 * (last.steps - first.steps)) / (last.at - first.at);
+    assert.ok(perSecond < 60, `${perSecond.toFixed(0)} steps a second`);
     await page.close();
   });
 });
